@@ -1,0 +1,81 @@
+#pragma once
+// The nineteen algorithms: their keys, labels, text lengths, cost weights and result order.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tarnwick::hasher {
+
+inline constexpr std::size_t algorithm_count = 19;
+
+// The catalogue index: the position of the algorithm's field in HashOptions.
+enum class Algorithm : std::uint8_t {
+  md4 = 0,
+  md5,
+  sha1,
+  sha224,
+  sha256,
+  sha384,
+  sha512,
+  sha3_256,
+  sha3_512,
+  ripemd160,
+  blake2b_512,
+  blake2s_256,
+  blake3,
+  crc1,
+  crc8,
+  crc16,
+  crc24,
+  crc32,
+  xxh3_64,
+};
+
+struct AlgorithmInfo {
+  Algorithm algorithm;
+  std::string_view key;    // option key, e.g. "sha256"
+  std::string_view label;  // result label, e.g. "SHA-256"
+  unsigned text_length;    // length of the hexadecimal hash text
+  unsigned cost_weight;    // relative cost per byte, used to balance worker threads
+  unsigned result_position;  // 1-based place in every result list
+};
+
+inline constexpr std::array<AlgorithmInfo, algorithm_count> catalogue{{
+    {Algorithm::md4, "md4", "MD4", 32, 1, 10},
+    {Algorithm::md5, "md5", "MD5", 32, 2, 11},
+    {Algorithm::sha1, "sha1", "SHA-1", 40, 2, 12},
+    {Algorithm::sha224, "sha224", "SHA-224", 56, 3, 1},
+    {Algorithm::sha256, "sha256", "SHA-256", 64, 3, 2},
+    {Algorithm::sha384, "sha384", "SHA-384", 96, 2, 3},
+    {Algorithm::sha512, "sha512", "SHA-512", 128, 2, 4},
+    {Algorithm::sha3_256, "sha3256", "SHA3-256", 64, 4, 5},
+    {Algorithm::sha3_512, "sha3512", "SHA3-512", 128, 6, 6},
+    {Algorithm::ripemd160, "ripemd160", "RIPEMD-160", 40, 5, 13},
+    {Algorithm::blake2b_512, "blake2b512", "BLAKE2b-512", 128, 1, 7},
+    {Algorithm::blake2s_256, "blake2s256", "BLAKE2s-256", 64, 2, 8},
+    {Algorithm::blake3, "blake3", "BLAKE3", 64, 1, 9},
+    {Algorithm::crc1, "crc1", "CRC1", 2, 1, 14},
+    {Algorithm::crc8, "crc8", "CRC8", 2, 1, 15},
+    {Algorithm::crc16, "crc16", "CRC16", 4, 1, 16},
+    {Algorithm::crc24, "crc24", "CRC24", 6, 1, 17},
+    {Algorithm::crc32, "crc32", "CRC32", 8, 1, 18},
+    {Algorithm::xxh3_64, "xxh364", "XXH3-64", 16, 1, 19},
+}};
+
+constexpr std::size_t index_of(Algorithm algorithm) { return static_cast<std::size_t>(algorithm); }
+
+constexpr const AlgorithmInfo& info(Algorithm algorithm) { return catalogue[index_of(algorithm)]; }
+
+// The algorithms in result order (SHA-224 first, XXH3-64 last).
+inline constexpr std::array<Algorithm, algorithm_count> result_order = [] {
+  std::array<Algorithm, algorithm_count> order{};
+  for (const AlgorithmInfo& row : catalogue) order[row.result_position - 1] = row.algorithm;
+  return order;
+}();
+
+std::optional<Algorithm> algorithm_from_key(std::string_view key);
+
+}  // namespace tarnwick::hasher

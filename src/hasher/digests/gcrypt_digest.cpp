@@ -1,0 +1,60 @@
+// MD4 and RIPEMD-160 from libgcrypt: its RIPEMD-160 is faster than OpenSSL's, and OpenSSL keeps
+// MD4 in its legacy provider.
+
+#include <gcrypt.h>
+
+#include <mutex>
+#include <stdexcept>
+
+#include "hasher/hash_state.h"
+#include "hasher/hex.h"
+
+namespace tarnwick::hasher {
+namespace {
+
+void initialise_gcrypt() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The library must be initialised by its version check before first use.
+    if (gcry_check_version(GCRYPT_VERSION) == nullptr) throw std::runtime_error("libgcrypt version mismatch");
+    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+  });
+}
+
+int gcrypt_algorithm(Algorithm algorithm) {
+  switch (algorithm) {
+    case Algorithm::md4: return GCRY_MD_MD4;
+    case Algorithm::ripemd160: return GCRY_MD_RMD160;
+    default: throw std::logic_error("not a libgcrypt algorithm");
+  }
+}
+
+class GcryptState final : public HashState {
+ public:
+  explicit GcryptState(int algorithm) : algorithm_(algorithm) {
+    if (gcry_md_open(&handle_, algorithm, 0) != 0) throw std::runtime_error("libgcrypt digest initialisation failed");
+  }
+  GcryptState(const GcryptState&) = delete;
+  GcryptState& operator=(const GcryptState&) = delete;
+  ~GcryptState() override { gcry_md_close(handle_); }
+
+  void update(const std::uint8_t* data, std::size_t size) override { gcry_md_write(handle_, data, size); }
+
+  std::string finish() override {
+    const unsigned char* digest = gcry_md_read(handle_, algorithm_);
+    return hex_bytes(digest, gcry_md_get_algo_dlen(algorithm_));
+  }
+
+ private:
+  int algorithm_;
+  gcry_md_hd_t handle_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<HashState> make_gcrypt_state(Algorithm algorithm) {
+  initialise_gcrypt();
+  return std::make_unique<GcryptState>(gcrypt_algorithm(algorithm));
+}
+
+}  // namespace tarnwick::hasher

@@ -1,0 +1,78 @@
+#pragma once
+// The few operating-system calls the core makes, behind one interface so that tests can inject
+// faults (EINTR, EIO, ENOSPC, EEXIST...) without touching the real file system.
+//
+// Every call returns 0 on success or a positive errno value; results come back through out
+// parameters. Calls are not retried here: the callers decide what EINTR means for them.
+// Thread-safety: the real implementation is stateless and may be used from any thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tarnwick::platform {
+
+struct FileStatus {
+  bool is_directory = false;
+  bool is_regular = false;
+  std::uint64_t size = 0;
+};
+
+class Os {
+ public:
+  virtual ~Os() = default;
+
+  // Metadata of a path, following symbolic links.
+  virtual int stat_path(const std::string& path, FileStatus& status) = 0;
+  // Opens a file read-only and advises the kernel that it will be read sequentially.
+  virtual int open_read_sequential(const std::string& path, int& fd) = 0;
+  virtual int stat_fd(int fd, FileStatus& status) = 0;
+  // One read(2); `got` is 0 at the end of the file.
+  virtual int read(int fd, void* buffer, std::size_t length, std::size_t& got) = 0;
+  // Creates a new file for writing (mode 0666 before umask); EEXIST when the name is taken.
+  virtual int create_exclusive(const std::string& path, int& fd) = 0;
+  // One write(2).
+  virtual int write(int fd, const void* data, std::size_t length, std::size_t& written) = 0;
+  virtual int sync(int fd) = 0;
+  // Closes the descriptor. Never retried: after EINTR the descriptor is already gone on Linux.
+  virtual int close(int fd) = 0;
+  // Replaces `to` atomically when it exists.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int remove(const std::string& path) = 0;
+  // Number of logical processors this process may run on; 0 when it cannot be told.
+  virtual unsigned processor_count() = 0;
+  virtual std::int64_t process_id() = 0;
+};
+
+// The process's real operating system.
+Os& system_os();
+
+// The system's description of an errno value, e.g. "No such file or directory".
+std::string error_text(int error);
+
+// Closes a descriptor when it goes out of scope; reports nothing (close errors on a read-only
+// descriptor carry no information).
+class FileHandle {
+ public:
+  FileHandle(Os& os, int fd) noexcept : os_(&os), fd_(fd) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  FileHandle(FileHandle&& other) noexcept : os_(other.os_), fd_(other.fd_) { other.fd_ = -1; }
+  FileHandle& operator=(FileHandle&&) = delete;
+  ~FileHandle() { reset(); }
+
+  int fd() const noexcept { return fd_; }
+  // Closes now and returns the close result (0 when already closed).
+  int reset() noexcept {
+    int result = 0;
+    if (fd_ >= 0) result = os_->close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  Os* os_;
+  int fd_;
+};
+
+}  // namespace tarnwick::platform
