@@ -65,9 +65,10 @@ hasher::FileJobOutcome run(const CliOptions& options, const hasher::CancelToken&
   }
   std::string path = options.input;
   if (options.input_kind == InputKind::standard_input) {
-    // A redirected file is hashed like a named one, in parallel where it pays; a pipe as a stream.
+    // A redirected file read from its start is hashed like a named one, in parallel where it
+    // pays; a pipe, or a file whose reading has begun, as a stream from where it stands.
     platform::FileStatus status;
-    if (os.stat_fd(STDIN_FILENO, status) != 0 || !status.is_regular) {
+    if (os.stat_fd(STDIN_FILENO, status) != 0 || !status.is_regular || ::lseek(STDIN_FILENO, 0, SEEK_CUR) != 0) {
       return hash_stream(os, STDIN_FILENO, options.algorithms, token,
                          [&](std::uint64_t done) { meter.update(done, 0, false); });
     }
