@@ -4,9 +4,8 @@
 // instruction, so the lanes cannot overflow for any slice a process can hold); four accumulators
 // keep the additions independent. Only the total modulo 256 is kept.
 
-#include <immintrin.h>
-
 #include "hasher/kernels/kernel_table.h"
+#include "hasher/kernels/simd_intrinsics.h"
 
 namespace tarnwick::hasher::kernels {
 

@@ -3,9 +3,8 @@
 // As the AVX2 kernel: vpsadbw against zero adds each group of eight bytes into a 64-bit lane,
 // four accumulators keep the additions independent.
 
-#include <immintrin.h>
-
 #include "hasher/kernels/kernel_table.h"
+#include "hasher/kernels/simd_intrinsics.h"
 
 namespace tarnwick::hasher::kernels {
 

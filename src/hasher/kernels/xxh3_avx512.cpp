@@ -1,5 +1,8 @@
 // XXH3-64 from xxhash.h, AVX-512 accumulator loop. Compiled with -mavx512f.
 
+// The intrinsics first, for the warning settings of simd_intrinsics.h; xxhash.h then reuses them.
+#include "hasher/kernels/simd_intrinsics.h"
+
 #define XXH_INLINE_ALL
 #define XXH_VECTOR XXH_AVX512
 #include <xxhash.h>
