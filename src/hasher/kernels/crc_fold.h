@@ -94,7 +94,8 @@ __m128i register_block(std::uint32_t reg) {
   }
 }
 
-// Folds the whole vectors at the front of [p, p + n) into one 128-bit block; advances p and n.
+// Folds the whole vectors at the front of [p, p + n), at least one, into one 128-bit block, with
+// `first` added to the first block; advances p and n.
 template <class V, bool Reflected>
 __m128i fold_vectors(const CrcConstants& c, __m128i first, const std::uint8_t*& p_ref, std::size_t& n_ref) {
   using Vector = typename V::Vector;
@@ -142,17 +143,10 @@ __m128i fold_vectors(const CrcConstants& c, __m128i first, const std::uint8_t*& 
 
 template <class V, bool Reflected>
 std::uint32_t fold_update(const CrcConstants& c, std::uint32_t reg, const std::uint8_t* p, std::size_t n) {
+  static_assert(min_fold_bytes >= 16 * V::lanes, "the fold needs one whole vector");
   if (n < min_fold_bytes) return crc_update_portable(c, reg, p, n);
 
-  const __m128i first = register_block<V, Reflected>(reg);
-  __m128i block;
-  if (n >= 16 * V::lanes) {
-    block = fold_vectors<V, Reflected>(c, first, p, n);
-  } else {
-    block = _mm_xor_si128(order128<V, Reflected>(load128<V>(p)), first);
-    p += 16;
-    n -= 16;
-  }
+  __m128i block = fold_vectors<V, Reflected>(c, register_block<V, Reflected>(reg), p, n);
   const __m128i k_128 = multipliers<V, 16>(c);
   for (; n >= 16; p += 16, n -= 16) block = fold128<V>(block, k_128, order128<V, Reflected>(load128<V>(p)));
 
