@@ -1,0 +1,3 @@
+export { deferred, installFakeBridge, removeBridge, type FakeBridge } from "./fakeBridge";
+export { mediaQueryState } from "./media";
+export { render } from "./render";
