@@ -70,6 +70,7 @@ export function AppHeader({ navOpened, onToggleNav }: AppHeaderProps) {
           hiddenFrom="sm"
           size="sm"
           aria-label={t.toggleNavigation}
+          aria-expanded={navOpened}
         />
         <Title order={4}>{t.appName}</Title>
       </Group>
