@@ -3,7 +3,8 @@ import { cleanup } from "@testing-library/react";
 import { afterEach } from "vitest";
 import { mediaQueryState } from "./src/test-utils/media";
 
-// jsdom lacks the layout APIs that the UI toolkit reads.
+// jsdom lacks some browser APIs that the UI toolkit calls: it does not implement getComputedStyle for pseudo
+// elements (so the second argument is dropped), scrollIntoView, ResizeObserver or matchMedia.
 const { getComputedStyle } = window;
 window.getComputedStyle = (element: Element) => getComputedStyle(element);
 window.HTMLElement.prototype.scrollIntoView = () => {};

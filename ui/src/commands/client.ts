@@ -7,6 +7,7 @@ import {
   DRAG_DROP_EVENT_TYPES,
   SHELL_COMMANDS,
   type BridgeChannel,
+  type DragDropEventType,
   type DragDropListener,
   type TarnwickBridge,
 } from "./bridge";
@@ -116,7 +117,7 @@ export async function getArch(): Promise<string> {
  */
 export async function subscribeDragDrop(handler: DragDropListener): Promise<() => void> {
   const target = bridge();
-  const subscribed: typeof DRAG_DROP_EVENT_TYPES[number][] = [];
+  const subscribed: DragDropEventType[] = [];
   const unsubscribe = () => {
     for (const type of subscribed.splice(0)) target.unlisten(type, handler);
   };

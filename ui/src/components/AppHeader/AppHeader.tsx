@@ -9,6 +9,7 @@ import {
   useMantineColorScheme,
 } from "@mantine/core";
 import { IconCheck, IconLanguage, IconMoon, IconSun } from "@tabler/icons-react";
+import { useState } from "react";
 import { LOCALES } from "../../i18n";
 import { useSettings } from "../../settings";
 
@@ -33,9 +34,11 @@ function ThemeButton({ label }: { label: string }) {
 
 function LanguageButton({ label }: { label: string }) {
   const { locale, setLocale } = useSettings();
+  // The tooltip would otherwise stay up, half hidden, under the open menu.
+  const [menuOpened, setMenuOpened] = useState(false);
   return (
-    <Menu width={160} position="bottom-end" shadow="md">
-      <Tooltip label={label} withArrow>
+    <Menu width={160} position="bottom-end" shadow="md" opened={menuOpened} onChange={setMenuOpened}>
+      <Tooltip label={label} withArrow disabled={menuOpened}>
         <Menu.Target>
           <ActionIcon variant="default" size="lg" aria-label={label}>
             <IconLanguage size={18} />
