@@ -54,6 +54,8 @@ describe("page entries", () => {
 });
 
 describe("help", () => {
+  const helpRequests = () => bridge.invoke.mock.calls.filter(([name]) => name === "open_help_documentation").length;
+
   it("sends one request for two fast clicks, and again once it has ended", async () => {
     const answer = deferred();
     bridge.respond("open_help_documentation", () => answer.promise);
@@ -61,12 +63,12 @@ describe("help", () => {
     const help = screen.getByRole("button", { name: "Help" });
     await userEvent.click(help);
     await userEvent.click(help);
-    expect(bridge.invoke).toHaveBeenCalledTimes(2); // is_flatpak and one help request
+    expect(helpRequests()).toBe(1);
     expect(onNavigate).toHaveBeenCalledTimes(2);
 
     await act(async () => answer.resolve(null));
     await userEvent.click(help);
-    expect(bridge.invoke.mock.calls.filter(([name]) => name === "open_help_documentation")).toHaveLength(2);
+    expect(helpRequests()).toBe(2);
   });
 
   it("passes a failure to onError as text", async () => {
