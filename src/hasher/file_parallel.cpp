@@ -134,7 +134,6 @@ PathOutcome hash_file_in_parallel(const FileRun& run, std::vector<AlgorithmHashe
   // The reader keeps no sending end, so the pool reports when every worker has ended.
   pool_end.disconnect();
 
-  std::uint64_t expected = run.expected_size;
   std::uint64_t read = 0;
   std::uint64_t reported = 0;  // the hashed count of the last progress message
   MonotonicClock::time_point last_progress = run.clock.now();
@@ -147,7 +146,8 @@ PathOutcome hash_file_in_parallel(const FileRun& run, std::vector<AlgorithmHashe
     const MonotonicClock::time_point now = run.clock.now();
     const std::uint64_t hashed = flags.hashed.load(std::memory_order_acquire);
     if (hashed <= reported || (!any_time && now - last_progress < progress_interval)) return;
-    const std::uint64_t total = std::max({expected, read, hashed});
+    // Also right when the file has grown since its metadata was read.
+    const std::uint64_t total = std::max({run.expected_size, read, hashed});
     run.send({hashed, total, percentage_while_hashing(hashed, total)});
     reported = hashed;
     last_progress = now;
@@ -178,8 +178,6 @@ PathOutcome hash_file_in_parallel(const FileRun& run, std::vector<AlgorithmHashe
   }
 
   if (end_of_file) {
-    // The file may have grown since its metadata was read.
-    expected = std::max(expected, read);
     crew.close_channels();
     // Report progress while the workers drain their queues; the pool ends once they all have.
     stopped = run.token.is_set();

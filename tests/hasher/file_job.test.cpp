@@ -52,7 +52,7 @@ class FileJobTest : public ::testing::Test {
     return run(path, options, processors, no_cancel);
   }
 
-  // The first message, middle ones that never go back and stay below 100, the last at 100.
+  // The first message; middle ones only when the count has grown, below 100; the last at 100.
   void expect_progress_of_a_completed_run(std::uint64_t first_total, std::uint64_t last_total) const {
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages.front(), (FileHashProgress{0, first_total, first_total == 0 ? 100.0 : 0.0}));
@@ -60,7 +60,7 @@ class FileJobTest : public ::testing::Test {
     for (std::size_t i = 1; i + 1 < messages.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "message " << i);
       const FileHashProgress& message = messages[i];
-      EXPECT_GE(message.bytes_processed, messages[i - 1].bytes_processed);
+      EXPECT_GT(message.bytes_processed, messages[i - 1].bytes_processed);
       EXPECT_LE(message.bytes_processed, message.total_bytes);
       EXPECT_GE(message.total_bytes, first_total);
       EXPECT_EQ(message.percentage, percentage_while_hashing(message.bytes_processed, message.total_bytes));
@@ -247,6 +247,7 @@ TEST_P(FileJobPathTest, AFileThatGrowsOrShrinksWhileReadIsHashedAsRead) {
       {"grows", [&] { dir.write("data", grown); }, grown},
       {"shrinks", [&] { std::filesystem::resize_file(path, shrunk.size()); }, shrunk},
   };
+  clock.step = 50ms;  // a message after every buffer, before and after the change
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.write("data", bytes);
