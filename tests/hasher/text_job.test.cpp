@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <string>
 #include <stdexcept>
 #include <thread>
@@ -115,18 +113,8 @@ TEST(TextJob, ATokenSetBeforehandCancelsBeforeReading) {
   EXPECT_EQ(text.pages_read(), 0u);
 }
 
-// CPU time of every thread of the process but the calling one: grows only while a job hashes.
-std::chrono::nanoseconds cpu_time_of_other_threads() {
-  const auto read = [](clockid_t clock) {
-    timespec time{};
-    ::clock_gettime(clock, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-  };
-  return read(CLOCK_PROCESS_CPUTIME_ID) - read(CLOCK_THREAD_CPUTIME_ID);
-}
-
-// The token is set once the job has spent 20 ms hashing, a small part of its work. The job must
-// answer cancelled, having stopped between slices: far from the end of the text.
+// The token is set once the job has read 1 MiB of the text. The job must answer cancelled, having
+// stopped between slices: far from the end of the text.
 TEST(TextJob, ATokenSetWhileHashingStopsEveryPath) {
   for (const PathCase& c : sequential_and_parallel) {
     SCOPED_TRACE(c.path);
@@ -134,18 +122,14 @@ TEST(TextJob, ATokenSetWhileHashingStopsEveryPath) {
     TestToken token;
     std::atomic<bool> finished{false};
     TextJobOutcome outcome;
-    const std::chrono::nanoseconds before = cpu_time_of_other_threads();
     std::jthread job([&] {
       outcome = run_text_job(text.text(), c.options, *token, c.processors);
       finished.store(true);
     });
-    while (!finished.load() && cpu_time_of_other_threads() - before < std::chrono::milliseconds(20)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (!finished.load() && text.pages_read() < MiB / 4096) std::this_thread::yield();
     token.cancel();
     job.join();
     EXPECT_TRUE(std::holds_alternative<JobCancelled>(outcome)) << ::testing::PrintToString(outcome);
-    EXPECT_GT(text.pages_read(), 0u);
     EXPECT_LT(text.pages_read(), text.pages() / 2);
   }
 }
