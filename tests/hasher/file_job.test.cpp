@@ -231,6 +231,8 @@ TEST_P(FileJobPathTest, ATokenSetBeforehandSendsNothing) {
   EXPECT_TRUE(std::holds_alternative<JobCancelled>(outcome)) << ::testing::PrintToString(outcome);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(os.reads(), 0u);
+  // Even before it finds that there is nothing to hash.
+  EXPECT_TRUE(std::holds_alternative<JobCancelled>(run(path, HashOptions{}, GetParam(), *token)));
 }
 
 TEST_P(FileJobPathTest, AFileThatGrowsOrShrinksWhileReadIsHashedAsRead) {

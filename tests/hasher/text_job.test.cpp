@@ -110,6 +110,7 @@ TEST(TextJob, ATokenSetBeforehandCancelsBeforeReading) {
     EXPECT_TRUE(std::holds_alternative<JobCancelled>(outcome)) << ::testing::PrintToString(outcome);
   }
   EXPECT_TRUE(std::holds_alternative<JobCancelled>(run_text_job("", options_of({A::md5}), *token, 2)));
+  EXPECT_TRUE(std::holds_alternative<JobCancelled>(run_text_job("", HashOptions{}, *token, 2)));
   EXPECT_EQ(text.pages_read(), 0u);
 }
 
