@@ -41,8 +41,8 @@ struct Chunk {
 // Shared by the reader and all workers for one run.
 struct RunFlags {
   const CancelToken& token;
-  std::atomic<bool> abort{false};            // set by the reader when it gives up (read error)
-  std::atomic<std::uint64_t> hashed{0};      // bytes of buffers every group has finished
+  std::atomic<bool> abort{false};        // set by the reader when it gives up (read error)
+  std::atomic<std::uint64_t> hashed{0};  // bytes of buffers every group has finished
 
   bool should_stop() const { return token.is_set() || abort.load(std::memory_order_acquire); }
 };
@@ -79,10 +79,9 @@ class WorkerCrew {
       // If this throws, the members already built unwind in reverse: the channels close first,
       // so the workers already started finish, and then their threads are joined.
       threads_.push_back(start_worker_thread([this, g, group = std::move(groups[g]), receiver = std::move(receiver),
-                             pool_end = Sender<BufferPtr>(pool)]() mutable {
-        run_worker(outcomes_[g], [&] {
-          return hash_group(std::move(group), std::move(receiver), std::move(pool_end), flags_);
-        });
+                                              pool_end = Sender<BufferPtr>(pool)]() mutable {
+        run_worker(outcomes_[g],
+                   [&] { return hash_group(std::move(group), std::move(receiver), std::move(pool_end), flags_); });
       }));
     }
   }

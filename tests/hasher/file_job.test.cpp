@@ -79,8 +79,8 @@ class FileJobTest : public ::testing::Test {
  private:
   void record(const Json& message) {
     message_texts.push_back(message.dump());
-    messages.push_back({message.at("bytesProcessed").get<std::uint64_t>(), message.at("totalBytes").get<std::uint64_t>(),
-                        message.at("percentage").get<double>()});
+    messages.push_back({message.at("bytesProcessed").get<std::uint64_t>(),
+                        message.at("totalBytes").get<std::uint64_t>(), message.at("percentage").get<double>()});
     if (on_message) on_message(messages.back());
   }
 };
@@ -110,7 +110,8 @@ TEST_F(FileJobTest, AnEmptyFileSendsTheFirstAndLastMessageAt100) {
 TEST_F(FileJobTest, NoAlgorithmAnswersTheSizeAtOnceWithoutProgress) {
   const std::string path = dir.write("data", testing::generated_bytes(1000));
   const FileHashes answer = completed(run(path, HashOptions{}, 2));
-  EXPECT_EQ(file_completed_answer(answer).dump(), R"({"status":"completed","hashes":[],"totalBytes":1000,"elapsedMs":0.0})");
+  EXPECT_EQ(file_completed_answer(answer).dump(),
+            R"({"status":"completed","hashes":[],"totalBytes":1000,"elapsedMs":0.0})");
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(os.reads(), 0u);
   EXPECT_EQ(os.open_descriptors(), 0);
@@ -135,7 +136,9 @@ TEST_F(FileJobTest, PathsThatAreNotReadableRegularFilesAreRefused) {
       {"metadata of the open file", file, [](testing::FakeOs& fake) { fake.stat_fd_error = EIO; },
        "Failed to read file metadata: Input/output error"},
       {"open file became a directory", file,
-       [](testing::FakeOs& fake) { fake.open_file_status = platform::FileStatus{true, false, 4096}; },
+       [](testing::FakeOs& fake) {
+         fake.open_file_status = platform::FileStatus{true, false, 4096};
+       },
        "Selected path is a directory, not a file"},
   };
   for (const Case& c : cases) {
@@ -319,18 +322,24 @@ TEST_P(FillBuffer, ReadsUntilFullOrEndOfFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FillBuffer,
-    ::testing::Values(
-        FillCase{"OneWholeRead", 10'000, SIZE_MAX, {}, {4096, 0}, 1},
-        FillCase{"ShortReadsAddUp", 10'000, 1000, {}, {4096, 0}, 5},
-        FillCase{"TheEndOfTheFileStopsIt", 100, 1000, {}, {100, 0}, 2},
-        FillCase{"AtTheEndItReturnsZero", 0, SIZE_MAX, {}, {0, 0}, 1},
-        FillCase{"InterruptedReadsAreRetried", 10'000, 1000,
-                 [](std::size_t read) { return read == 0 || read == 2 ? EINTR : 0; }, {4096, 0}, 7},
-        FillCase{"AnErrorAfterSomeBytesFails", 10'000, 1000, [](std::size_t read) { return read == 2 ? EIO : 0; },
-                 {2000, EIO}, 3}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FillBuffer,
+                         ::testing::Values(FillCase{"OneWholeRead", 10'000, SIZE_MAX, {}, {4096, 0}, 1},
+                                           FillCase{"ShortReadsAddUp", 10'000, 1000, {}, {4096, 0}, 5},
+                                           FillCase{"TheEndOfTheFileStopsIt", 100, 1000, {}, {100, 0}, 2},
+                                           FillCase{"AtTheEndItReturnsZero", 0, SIZE_MAX, {}, {0, 0}, 1},
+                                           FillCase{"InterruptedReadsAreRetried",
+                                                    10'000,
+                                                    1000,
+                                                    [](std::size_t read) { return read == 0 || read == 2 ? EINTR : 0; },
+                                                    {4096, 0},
+                                                    7},
+                                           FillCase{"AnErrorAfterSomeBytesFails",
+                                                    10'000,
+                                                    1000,
+                                                    [](std::size_t read) { return read == 2 ? EIO : 0; },
+                                                    {2000, EIO},
+                                                    3}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace tarnwick::hasher

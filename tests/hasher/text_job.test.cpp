@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "support/allocation_failure.h"
@@ -43,9 +43,9 @@ TEST(TextJob, HashesSmallTextsAsTheirUtf8Bytes) {
   // Expected values from Python's hashlib and zlib.
   EXPECT_EQ(hashes_of(run_text_job("", options_of({A::md5}), token, 2)),
             (std::vector<HashResult>{{"MD5", "d41d8cd98f00b204e9800998ecf8427e"}}));
-  EXPECT_EQ(hashes_of(run_text_job("\xC3\xA9", options_of({A::crc32, A::md5, A::crc1}), token, 2)),
-            (std::vector<HashResult>{
-                {"MD5", "66ddcd97cfdeabb2f6fb8a999b4bc76f"}, {"CRC1", "6c"}, {"CRC32", "0e048d3e"}}));
+  EXPECT_EQ(
+      hashes_of(run_text_job("\xC3\xA9", options_of({A::crc32, A::md5, A::crc1}), token, 2)),
+      (std::vector<HashResult>{{"MD5", "66ddcd97cfdeabb2f6fb8a999b4bc76f"}, {"CRC1", "6c"}, {"CRC32", "0e048d3e"}}));
   EXPECT_EQ(hashes_of(run_text_job("some text", HashOptions{}, token, 2)), std::vector<HashResult>{});
 }
 
@@ -80,7 +80,8 @@ class UntouchedText {
   std::size_t pages_read() const {
     std::vector<unsigned char> resident(pages());
     if (::mincore(data_, size_, resident.data()) != 0) throw std::runtime_error("mincore failed");
-    return static_cast<std::size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+    return static_cast<std::size_t>(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
   }
 
  private:

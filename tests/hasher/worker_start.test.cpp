@@ -85,8 +85,7 @@ TEST_F(WorkerStart, TheFileJobFailsAndClosesTheFile) {
     testing::FakeOs os;
     const CancelToken token;
     const FileJobEnvironment environment{os, steady_clock_source(), 2, [](const Json&) {}};
-    const FileJobOutcome outcome =
-        run_file_job(path, testing::options_of({A::sha256, A::crc32}), token, environment);
+    const FileJobOutcome outcome = run_file_job(path, testing::options_of({A::sha256, A::crc32}), token, environment);
     return is_failure_to_start(std::get_if<JobFailed>(&outcome)) && os.open_descriptors() == 0;
   }));
 }
