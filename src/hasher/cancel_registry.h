@@ -72,10 +72,10 @@ class CancelRegistry {
  private:
   std::mutex mutex_;
   bool unusable_ = false;
-  std::set<std::uint64_t> pending_;          // every element is above latest_id_
-  std::shared_ptr<CancelToken> current_;     // the calculation admitted last, while it runs
-  std::uint64_t current_id_ = 0;             // equals latest_id_ while current_ is set
-  std::uint64_t latest_id_ = 0;              // highest id ever admitted
+  std::set<std::uint64_t> pending_;       // every element is above latest_id_
+  std::shared_ptr<CancelToken> current_;  // the calculation admitted last, while it runs
+  std::uint64_t current_id_ = 0;          // equals latest_id_ while current_ is set
+  std::uint64_t latest_id_ = 0;           // highest id ever admitted
 };
 
 // The two shared states of the command dispatcher: one registry per kind of calculation, so a

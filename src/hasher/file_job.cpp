@@ -45,7 +45,8 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
   if (auto error = kind_error(status)) return std::move(*error);
 
   int fd = -1;
-  if (const int error = os.open_read_sequential(path, fd)) return error_with_system_text("Failed to open file: ", error);
+  if (const int error = os.open_read_sequential(path, fd))
+    return error_with_system_text("Failed to open file: ", error);
   platform::FileHandle file(os, fd);
 
   // The path may have been replaced between the two looks: what counts is the open file.

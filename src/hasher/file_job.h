@@ -16,14 +16,14 @@
 namespace tarnwick::hasher {
 
 // Receives each progress message ({bytesProcessed, totalBytes, percentage}; see answers.h),
-// in order, on the job's thread. Must not throw: a message the channel cannot deliver is the
+// in order, on the job's thread. Required. Must not throw: a message the channel cannot deliver is the
 // sink's to drop, and the calculation goes on.
 using ProgressSink = std::function<void(const Json&)>;
 
 struct FileJobEnvironment {
-  platform::Os& os;         // every file operation of the job goes through it
-  MonotonicClock& clock;    // elapsed time and progress spacing; read on the job's thread only
-  unsigned processors;      // logical processor count (see logical_processor_count)
+  platform::Os& os;       // every file operation of the job goes through it
+  MonotonicClock& clock;  // elapsed time and progress spacing; read on the job's thread only
+  unsigned processors;    // logical processor count (see logical_processor_count)
   ProgressSink progress;
 };
 

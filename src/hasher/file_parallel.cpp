@@ -41,8 +41,8 @@ struct Chunk {
 // Shared by the reader and all workers for one run.
 struct RunFlags {
   const CancelToken& token;
-  std::atomic<bool> abort{false};            // set by the reader when it gives up (read error)
-  std::atomic<std::uint64_t> hashed{0};      // bytes of buffers every group has finished
+  std::atomic<bool> abort{false};        // set by the reader when it gives up (read error)
+  std::atomic<std::uint64_t> hashed{0};  // bytes of buffers every group has finished
 
   bool should_stop() const { return token.is_set() || abort.load(std::memory_order_acquire); }
 };
@@ -79,10 +79,9 @@ class WorkerCrew {
       // If this throws, the members already built unwind in reverse: the channels close first,
       // so the workers already started finish, and then their threads are joined.
       threads_.push_back(start_worker_thread([this, g, group = std::move(groups[g]), receiver = std::move(receiver),
-                             pool_end = Sender<BufferPtr>(pool)]() mutable {
-        run_worker(outcomes_[g], [&] {
-          return hash_group(std::move(group), std::move(receiver), std::move(pool_end), flags_);
-        });
+                                              pool_end = Sender<BufferPtr>(pool)]() mutable {
+        run_worker(outcomes_[g],
+                   [&] { return hash_group(std::move(group), std::move(receiver), std::move(pool_end), flags_); });
       }));
     }
   }
@@ -134,7 +133,6 @@ PathOutcome hash_file_in_parallel(const FileRun& run, std::vector<AlgorithmHashe
   // The reader keeps no sending end, so the pool reports when every worker has ended.
   pool_end.disconnect();
 
-  std::uint64_t expected = run.expected_size;
   std::uint64_t read = 0;
   std::uint64_t reported = 0;  // the hashed count of the last progress message
   MonotonicClock::time_point last_progress = run.clock.now();
@@ -147,7 +145,8 @@ PathOutcome hash_file_in_parallel(const FileRun& run, std::vector<AlgorithmHashe
     const MonotonicClock::time_point now = run.clock.now();
     const std::uint64_t hashed = flags.hashed.load(std::memory_order_acquire);
     if (hashed <= reported || (!any_time && now - last_progress < progress_interval)) return;
-    const std::uint64_t total = std::max({expected, read, hashed});
+    // Also right when the file has grown since its metadata was read.
+    const std::uint64_t total = std::max({run.expected_size, read, hashed});
     run.send({hashed, total, percentage_while_hashing(hashed, total)});
     reported = hashed;
     last_progress = now;
@@ -178,8 +177,6 @@ PathOutcome hash_file_in_parallel(const FileRun& run, std::vector<AlgorithmHashe
   }
 
   if (end_of_file) {
-    // The file may have grown since its metadata was read.
-    expected = std::max(expected, read);
     crew.close_channels();
     // Report progress while the workers drain their queues; the pool ends once they all have.
     stopped = run.token.is_set();

@@ -18,10 +18,11 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 TextJobOutcome hash_sequentially(Bytes bytes, std::vector<AlgorithmHasher> hashers, const CancelToken& token) {
-  const bool fed = feed_in_slices(bytes, [&] { return token.is_set(); }, [&](Bytes slice) {
+  const auto cancelled = [&] { return token.is_set(); };
+  const auto feed_all = [&](Bytes slice) {
     for (AlgorithmHasher& hasher : hashers) hasher.update(slice);
-  });
-  if (!fed || token.is_set()) return JobCancelled{};
+  };
+  if (!feed_in_slices(bytes, cancelled, feed_all) || cancelled()) return JobCancelled{};
   TextHashes completed;
   completed.hashes.reserve(hashers.size());
   for (AlgorithmHasher& hasher : hashers) completed.hashes.push_back(std::move(hasher).finalise());
@@ -44,13 +45,16 @@ TextJobOutcome hash_in_parallel(Bytes bytes, std::vector<AlgorithmHasher> hasher
     std::vector<std::jthread> workers;
     workers.reserve(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
-      workers.push_back(start_worker_thread([&outcome = outcomes[g], &token, bytes, group = std::move(groups[g])]() mutable {
-        run_worker(outcome, [&] { return hash_group(bytes, std::move(group), token); });
-      }));
+      workers.push_back(
+          start_worker_thread([&outcome = outcomes[g], &token, bytes, group = std::move(groups[g])]() mutable {
+            run_worker(outcome, [&] { return hash_group(bytes, std::move(group), token); });
+          }));
     }
     for (std::jthread& worker : workers) worker.join();
   }
 
+  // A failed worker is a fault, not a cancellation: answered as cancelled, the user would see
+  // neither a result nor an error.
   for (const GroupOutcome& outcome : outcomes) {
     if (outcome.end == GroupOutcome::End::failed) return JobFailed{worker_failed_text};
   }

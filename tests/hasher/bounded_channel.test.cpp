@@ -31,9 +31,7 @@ TEST(BoundedChannel, TrySendRefusesWhenFullOrUnheardAndKeepsTheItem) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(**receiver.try_receive(), 1);
   EXPECT_EQ(receiver.try_receive(), std::nullopt);
-  {
-    auto gone = std::move(receiver);
-  }
+  { auto gone = std::move(receiver); }
   EXPECT_FALSE(sender.try_send(second));
   EXPECT_NE(second, nullptr);
 }
@@ -43,9 +41,7 @@ TEST(BoundedChannel, ASenderWaitingForRoomGivesUpWhenTheReceiverGoes) {
   ASSERT_TRUE(sender.send(1));
   bool accepted = true;
   std::jthread blocked([&accepted, &sender] { accepted = sender.send(2); });
-  {
-    auto gone = std::move(receiver);
-  }
+  { auto gone = std::move(receiver); }
   blocked.join();
   EXPECT_FALSE(accepted);
 }

@@ -52,7 +52,7 @@ class FileJobTest : public ::testing::Test {
     return run(path, options, processors, no_cancel);
   }
 
-  // The first message, middle ones that never go back and stay below 100, the last at 100.
+  // The first message; middle ones only when the count has grown, below 100; the last at 100.
   void expect_progress_of_a_completed_run(std::uint64_t first_total, std::uint64_t last_total) const {
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages.front(), (FileHashProgress{0, first_total, first_total == 0 ? 100.0 : 0.0}));
@@ -60,7 +60,7 @@ class FileJobTest : public ::testing::Test {
     for (std::size_t i = 1; i + 1 < messages.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "message " << i);
       const FileHashProgress& message = messages[i];
-      EXPECT_GE(message.bytes_processed, messages[i - 1].bytes_processed);
+      EXPECT_GT(message.bytes_processed, messages[i - 1].bytes_processed);
       EXPECT_LE(message.bytes_processed, message.total_bytes);
       EXPECT_GE(message.total_bytes, first_total);
       EXPECT_EQ(message.percentage, percentage_while_hashing(message.bytes_processed, message.total_bytes));
@@ -79,8 +79,8 @@ class FileJobTest : public ::testing::Test {
  private:
   void record(const Json& message) {
     message_texts.push_back(message.dump());
-    messages.push_back({message.at("bytesProcessed").get<std::uint64_t>(), message.at("totalBytes").get<std::uint64_t>(),
-                        message.at("percentage").get<double>()});
+    messages.push_back({message.at("bytesProcessed").get<std::uint64_t>(),
+                        message.at("totalBytes").get<std::uint64_t>(), message.at("percentage").get<double>()});
     if (on_message) on_message(messages.back());
   }
 };
@@ -110,7 +110,8 @@ TEST_F(FileJobTest, AnEmptyFileSendsTheFirstAndLastMessageAt100) {
 TEST_F(FileJobTest, NoAlgorithmAnswersTheSizeAtOnceWithoutProgress) {
   const std::string path = dir.write("data", testing::generated_bytes(1000));
   const FileHashes answer = completed(run(path, HashOptions{}, 2));
-  EXPECT_EQ(file_completed_answer(answer).dump(), R"({"status":"completed","hashes":[],"totalBytes":1000,"elapsedMs":0.0})");
+  EXPECT_EQ(file_completed_answer(answer).dump(),
+            R"({"status":"completed","hashes":[],"totalBytes":1000,"elapsedMs":0.0})");
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(os.reads(), 0u);
   EXPECT_EQ(os.open_descriptors(), 0);
@@ -135,7 +136,9 @@ TEST_F(FileJobTest, PathsThatAreNotReadableRegularFilesAreRefused) {
       {"metadata of the open file", file, [](testing::FakeOs& fake) { fake.stat_fd_error = EIO; },
        "Failed to read file metadata: Input/output error"},
       {"open file became a directory", file,
-       [](testing::FakeOs& fake) { fake.open_file_status = platform::FileStatus{true, false, 4096}; },
+       [](testing::FakeOs& fake) {
+         fake.open_file_status = platform::FileStatus{true, false, 4096};
+       },
        "Selected path is a directory, not a file"},
   };
   for (const Case& c : cases) {
@@ -231,6 +234,8 @@ TEST_P(FileJobPathTest, ATokenSetBeforehandSendsNothing) {
   EXPECT_TRUE(std::holds_alternative<JobCancelled>(outcome)) << ::testing::PrintToString(outcome);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(os.reads(), 0u);
+  // Even before it finds that there is nothing to hash.
+  EXPECT_TRUE(std::holds_alternative<JobCancelled>(run(path, HashOptions{}, GetParam(), *token)));
 }
 
 TEST_P(FileJobPathTest, AFileThatGrowsOrShrinksWhileReadIsHashedAsRead) {
@@ -247,6 +252,7 @@ TEST_P(FileJobPathTest, AFileThatGrowsOrShrinksWhileReadIsHashedAsRead) {
       {"grows", [&] { dir.write("data", grown); }, grown},
       {"shrinks", [&] { std::filesystem::resize_file(path, shrunk.size()); }, shrunk},
   };
+  clock.step = 50ms;  // a message after every buffer, before and after the change
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir.write("data", bytes);
@@ -316,18 +322,24 @@ TEST_P(FillBuffer, ReadsUntilFullOrEndOfFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FillBuffer,
-    ::testing::Values(
-        FillCase{"OneWholeRead", 10'000, SIZE_MAX, {}, {4096, 0}, 1},
-        FillCase{"ShortReadsAddUp", 10'000, 1000, {}, {4096, 0}, 5},
-        FillCase{"TheEndOfTheFileStopsIt", 100, 1000, {}, {100, 0}, 2},
-        FillCase{"AtTheEndItReturnsZero", 0, SIZE_MAX, {}, {0, 0}, 1},
-        FillCase{"InterruptedReadsAreRetried", 10'000, 1000,
-                 [](std::size_t read) { return read == 0 || read == 2 ? EINTR : 0; }, {4096, 0}, 7},
-        FillCase{"AnErrorAfterSomeBytesFails", 10'000, 1000, [](std::size_t read) { return read == 2 ? EIO : 0; },
-                 {2000, EIO}, 3}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FillBuffer,
+                         ::testing::Values(FillCase{"OneWholeRead", 10'000, SIZE_MAX, {}, {4096, 0}, 1},
+                                           FillCase{"ShortReadsAddUp", 10'000, 1000, {}, {4096, 0}, 5},
+                                           FillCase{"TheEndOfTheFileStopsIt", 100, 1000, {}, {100, 0}, 2},
+                                           FillCase{"AtTheEndItReturnsZero", 0, SIZE_MAX, {}, {0, 0}, 1},
+                                           FillCase{"InterruptedReadsAreRetried",
+                                                    10'000,
+                                                    1000,
+                                                    [](std::size_t read) { return read == 0 || read == 2 ? EINTR : 0; },
+                                                    {4096, 0},
+                                                    7},
+                                           FillCase{"AnErrorAfterSomeBytesFails",
+                                                    10'000,
+                                                    1000,
+                                                    [](std::size_t read) { return read == 2 ? EIO : 0; },
+                                                    {2000, EIO},
+                                                    3}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace tarnwick::hasher

@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "support/allocation_failure.h"
@@ -45,9 +43,9 @@ TEST(TextJob, HashesSmallTextsAsTheirUtf8Bytes) {
   // Expected values from Python's hashlib and zlib.
   EXPECT_EQ(hashes_of(run_text_job("", options_of({A::md5}), token, 2)),
             (std::vector<HashResult>{{"MD5", "d41d8cd98f00b204e9800998ecf8427e"}}));
-  EXPECT_EQ(hashes_of(run_text_job("\xC3\xA9", options_of({A::crc32, A::md5, A::crc1}), token, 2)),
-            (std::vector<HashResult>{
-                {"MD5", "66ddcd97cfdeabb2f6fb8a999b4bc76f"}, {"CRC1", "6c"}, {"CRC32", "0e048d3e"}}));
+  EXPECT_EQ(
+      hashes_of(run_text_job("\xC3\xA9", options_of({A::crc32, A::md5, A::crc1}), token, 2)),
+      (std::vector<HashResult>{{"MD5", "66ddcd97cfdeabb2f6fb8a999b4bc76f"}, {"CRC1", "6c"}, {"CRC32", "0e048d3e"}}));
   EXPECT_EQ(hashes_of(run_text_job("some text", HashOptions{}, token, 2)), std::vector<HashResult>{});
 }
 
@@ -82,7 +80,8 @@ class UntouchedText {
   std::size_t pages_read() const {
     std::vector<unsigned char> resident(pages());
     if (::mincore(data_, size_, resident.data()) != 0) throw std::runtime_error("mincore failed");
-    return static_cast<std::size_t>(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+    return static_cast<std::size_t>(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
   }
 
  private:
@@ -112,21 +111,12 @@ TEST(TextJob, ATokenSetBeforehandCancelsBeforeReading) {
     EXPECT_TRUE(std::holds_alternative<JobCancelled>(outcome)) << ::testing::PrintToString(outcome);
   }
   EXPECT_TRUE(std::holds_alternative<JobCancelled>(run_text_job("", options_of({A::md5}), *token, 2)));
+  EXPECT_TRUE(std::holds_alternative<JobCancelled>(run_text_job("", HashOptions{}, *token, 2)));
   EXPECT_EQ(text.pages_read(), 0u);
 }
 
-// CPU time of every thread of the process but the calling one: grows only while a job hashes.
-std::chrono::nanoseconds cpu_time_of_other_threads() {
-  const auto read = [](clockid_t clock) {
-    timespec time{};
-    ::clock_gettime(clock, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-  };
-  return read(CLOCK_PROCESS_CPUTIME_ID) - read(CLOCK_THREAD_CPUTIME_ID);
-}
-
-// The token is set once the job has spent 20 ms hashing, a small part of its work. The job must
-// answer cancelled, having stopped between slices: far from the end of the text.
+// The token is set once the job has read 1 MiB of the text. The job must answer cancelled, having
+// stopped between slices: far from the end of the text.
 TEST(TextJob, ATokenSetWhileHashingStopsEveryPath) {
   for (const PathCase& c : sequential_and_parallel) {
     SCOPED_TRACE(c.path);
@@ -134,18 +124,14 @@ TEST(TextJob, ATokenSetWhileHashingStopsEveryPath) {
     TestToken token;
     std::atomic<bool> finished{false};
     TextJobOutcome outcome;
-    const std::chrono::nanoseconds before = cpu_time_of_other_threads();
     std::jthread job([&] {
       outcome = run_text_job(text.text(), c.options, *token, c.processors);
       finished.store(true);
     });
-    while (!finished.load() && cpu_time_of_other_threads() - before < std::chrono::milliseconds(20)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (!finished.load() && text.pages_read() < MiB / 4096) std::this_thread::yield();
     token.cancel();
     job.join();
     EXPECT_TRUE(std::holds_alternative<JobCancelled>(outcome)) << ::testing::PrintToString(outcome);
-    EXPECT_GT(text.pages_read(), 0u);
     EXPECT_LT(text.pages_read(), text.pages() / 2);
   }
 }

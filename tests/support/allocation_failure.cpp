@@ -28,8 +28,11 @@ AllocationsFailOnOtherThreads::~AllocationsFailOnOtherThreads() {
 
 }  // namespace tarnwick::testing
 
-// The array and nothrow forms of the standard library call this one.
-void* operator new(std::size_t size) {
+// Every unaligned form is replaced, so that each allocation is released by its own family
+// (sanitizers check the pairing); the aligned forms keep the standard library's own pair.
+namespace {
+
+void* allocate(std::size_t size) {
   if (fail_next_here) {
     fail_next_here = false;
     throw std::bad_alloc();
@@ -39,5 +42,23 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 
+void* allocate(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return allocate(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return allocate(size, tag); }
 void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
