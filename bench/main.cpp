@@ -1,5 +1,6 @@
 // tarnwick_bench: every algorithm of the engine beside the other implementations that Debian
-// offers, on the same cached 16 MiB input fed in 64 KiB slices. Benchmarks are named
+// offers, on the same cached 2 MiB input fed in 64 KiB slices: the size of the buffers the file
+// job reads into, so the figures are those of hashing a buffer the reader has just filled. Benchmarks are named
 // BM_<option key>/<implementation> so that the implementations of one algorithm sit together;
 // bench/compare.py turns a run into a table.
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace tarnwick;
 
-constexpr std::size_t input_size = 16 * 1024 * 1024;
+constexpr std::size_t input_size = 2 * 1024 * 1024;
 
 // Bytes without structure that any implementation could take a shortcut on.
 std::vector<std::uint8_t> make_input() {
