@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/permissions.h"
@@ -72,12 +71,17 @@ int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFa
                                             "user-content-manager", content_manager.get(),
                                             "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // Held until everything below that listens to them has gone, after the window is destroyed.
+  const auto window_ref = retain(window);
+  const auto view_ref = retain(view);
   gtk_window_set_title(GTK_WINDOW(window), std::string(context.window.title).c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), context.window.width, context.window.height);
   gtk_window_set_resizable(GTK_WINDOW(window), context.window.resizable);
   set_icon(GTK_WINDOW(window), context.icon_png);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // The view asks to close (a WebDriver session ending, say): the one window goes with it.
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 
   FileDialogs dialogs(GTK_WINDOW(window));
   Bridge bridge(context, view, GTK_WINDOW(window), dialogs);
