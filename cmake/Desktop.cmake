@@ -7,7 +7,6 @@ set(TARNWICK_ID "com.quorlane.tarnwick")
 set(TARNWICK_NAME "Tarnwick")
 set(TARNWICK_DESCRIPTION "File and text hash calculator")
 set(TARNWICK_HOMEPAGE "https://www.quorlane.com/")
-set(TARNWICK_LAUNCHER "${CMAKE_INSTALL_FULL_BINDIR}/tarnwick")
 
 # Icon: the UI's logo when there is one, else the icon drawn for the program.
 if(EXISTS ${TARNWICK_UI_DIR}/public/logo512.png)

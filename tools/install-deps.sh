@@ -13,6 +13,10 @@ packages=(
   nlohmann-json3-dev libbrotli-dev brotli
   # tests and benchmarks, with the reference tools the tests compare against
   libgtest-dev libgmock-dev libbenchmark-dev openssl b3sum xxhash rhash
+  # the desktop program: toolkit and web view, help document, icons, packaging checks
+  libgtk-3-dev libwebkit2gtk-4.1-dev groff imagemagick desktop-file-utils appstream
+  # its end-to-end tests and start-up benchmark: WebDriver, a virtual X server, a D-Bus session
+  webkit2gtk-driver xvfb xauth xdotool dbus dbus-x11
 )
 
 export DEBIAN_FRONTEND=noninteractive
