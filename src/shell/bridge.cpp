@@ -120,7 +120,7 @@ void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   } else {
     channels_.adopt(call, args);
     try {
-      dispatch_(call, name, args);
+      dispatch_(call, name, std::move(args));
     } catch (const std::exception& error) {
       // The dispatcher answers every call itself; this is the last line against a fault in it.
       if (pending_.contains(call)) reject(call, "Command " + name + " failed: " + error.what());
@@ -149,6 +149,12 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
         return;
       }
       case app::ShellFacility::open_file_dialog: {
+        for (const char* key : {"multiple", "directory"}) {
+          const auto flag = args.find(key);
+          if (flag != args.end() && !flag->is_null() && *flag != false) {
+            invalid_argument(key, facility, "only a single file can be chosen");
+          }
+        }
         OpenDialogRequest request{optional_string(args, "title", facility), decode_filters(args)};
         dialogs_.show_open(request, [this, call](std::optional<std::string> path) {
           resolve(call, path ? Json(*path) : Json());

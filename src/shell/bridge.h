@@ -27,7 +27,8 @@
 
 namespace tarnwick::shell {
 
-using DispatchFunction = std::function<void(app::CallId, const std::string&, const Json&)>;
+// Takes the arguments by value: a large text moves on into its job without a copy.
+using DispatchFunction = std::function<void(app::CallId, const std::string&, Json)>;
 
 class Bridge {
  public:

@@ -2,6 +2,7 @@
 // It defines window.__TARNWICK__, the page's only way into the shell:
 //   invoke(command, args)  -> Promise of the JSON result; rejects with the error text (a string)
 //   listen(event, handler) -> function that removes the handler; events: enter, over, drop, leave
+//   unlisten(event, handler) removes it too
 //   os                     -> { platform, arch, family, eol }
 // A channel (an object with an id and an onmessage function) may be passed as an argument
 // value; its messages reach onmessage in order until the call ends.
@@ -63,9 +64,13 @@
     const set = listeners[event];
     if (!set) throw new Error("unknown window event: " + event);
     if (typeof callback !== "function") throw new Error("listen needs a function");
-    const entry = (payload) => callback(payload);
-    set.add(entry);
-    return () => set.delete(entry);
+    set.add(callback);
+    return () => unlisten(event, callback);
+  }
+
+  function unlisten(event, callback) {
+    const set = listeners[event];
+    if (set) set.delete(callback);
   }
 
   // Called by the shell once per main-loop turn with everything that arrived in it, in order.
@@ -99,6 +104,7 @@
   const api = {
     invoke,
     listen,
+    unlisten,
     os: Object.freeze({ platform: "linux", arch: "x86_64", family: "unix", eol: "\n" }),
   };
   Object.defineProperty(api, "__deliver", { value: deliver });

@@ -53,6 +53,37 @@ void set_icon(GtkWindow* window, std::span<const unsigned char> png) {
 
 }  // namespace
 
+// Everything the running window needs, in the order it is built. Worker threads of the
+// dispatcher hold on to the host (and through it the queue and the bridge) while they run.
+struct Session {
+  Session(const app::AppContext& context, const app::DispatcherFactory& install_dispatcher, bool automation)
+      : data_manager(make_data_manager(context.identity)),
+        web_context(webkit_web_context_new_with_website_data_manager(data_manager.get())),
+        content_manager(webkit_user_content_manager_new()),
+        view(retain(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
+                                                 "user-content-manager", content_manager.get(),
+                                                 "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                                 nullptr)))),
+        window(retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
+        dialogs(GTK_WINDOW(window.get())),
+        bridge(context, view.get(), GTK_WINDOW(window.get()), dialogs),
+        queue([this] { bridge.flush(); }),
+        host(queue, bridge, dialogs, GTK_WINDOW(window.get())),
+        dispatcher(install_dispatcher(host)) {}
+
+  GObjectPtr<WebKitWebsiteDataManager> data_manager;
+  GObjectPtr<WebKitWebContext> web_context;
+  GObjectPtr<WebKitUserContentManager> content_manager;
+  GObjectPtr<WebKitWebView> view;
+  GObjectPtr<GtkWidget> window;
+  FileDialogs dialogs;
+  Bridge bridge;
+  MainQueue queue;
+  GtkHost host;
+  std::unique_ptr<app::Dispatcher> dispatcher;
+  std::optional<DropTarget> drop_target;
+};
+
 int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFactory& install_dispatcher) {
   const bool automation = automation_requested(argc_, argv_);
   g_set_prgname("tarnwick");
@@ -62,18 +93,14 @@ int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFa
   }
   g_set_application_name(std::string(context.identity.name).c_str());
 
-  GObjectPtr<WebKitWebsiteDataManager> data_manager = make_data_manager(context.identity);
-  GObjectPtr<WebKitWebContext> web_context(webkit_web_context_new_with_website_data_manager(data_manager.get()));
-  register_asset_scheme(web_context.get(), context);
+  // Never destroyed: when the window closes, a calculation or an export may still be running on
+  // a worker that answers through the host, and the run routine ends the process right after
+  // this function returns instead of waiting for it.
+  auto* session = new Session(context, install_dispatcher, automation);
+  register_asset_scheme(session->web_context.get(), context);
 
-  GObjectPtr<WebKitUserContentManager> content_manager(webkit_user_content_manager_new());
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
-                                            "user-content-manager", content_manager.get(),
-                                            "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  // Held until everything below that listens to them has gone, after the window is destroyed.
-  const auto window_ref = retain(window);
-  const auto view_ref = retain(view);
+  WebKitWebView* view = session->view.get();
+  GtkWidget* window = session->window.get();
   gtk_window_set_title(GTK_WINDOW(window), std::string(context.window.title).c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), context.window.width, context.window.height);
   gtk_window_set_resizable(GTK_WINDOW(window), context.window.resizable);
@@ -83,24 +110,18 @@ int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFa
   // The view asks to close (a WebDriver session ending, say): the one window goes with it.
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 
-  FileDialogs dialogs(GTK_WINDOW(window));
-  Bridge bridge(context, view, GTK_WINDOW(window), dialogs);
-  MainQueue queue([&bridge] { bridge.flush(); });
-  GtkHost host(queue, bridge, dialogs, GTK_WINDOW(window));
-  std::unique_ptr<app::Dispatcher> dispatcher = install_dispatcher(host);
-  bridge.set_dispatcher([&dispatcher](app::CallId call, const std::string& command, const Json& args) {
-    dispatcher->dispatch(call, command, args);
+  session->bridge.set_dispatcher([session](app::CallId call, const std::string& command, Json args) {
+    session->dispatcher->dispatch(call, command, std::move(args));
   });
-  bridge.install(content_manager.get());
+  session->bridge.install(session->content_manager.get());
   lock_navigation(view, GTK_WINDOW(window));
-  std::optional<DropTarget> drop_target;
   if (context.window.accepts_file_drops) {
-    drop_target.emplace(window, GTK_WIDGET(view), [&bridge](const std::string& type, Json payload) {
-      bridge.queue_event(type, std::move(payload));
-      bridge.flush();
+    session->drop_target.emplace(window, GTK_WIDGET(view), [session](const std::string& type, Json payload) {
+      session->bridge.queue_event(type, std::move(payload));
+      session->bridge.flush();
     });
   }
-  if (automation) allow_automation(web_context.get(), view, context.identity);
+  if (automation) allow_automation(session->web_context.get(), view, context.identity);
 
   const std::string entry = std::string(app::app_origin) + "/";
   webkit_web_view_load_uri(view, entry.c_str());

@@ -115,7 +115,7 @@ describe("one running program", () => {
     const facts = await driver.executeScript("return window.__TARNWICK__.os");
     assert.deepEqual(facts, { platform: "linux", arch: "x86_64", family: "unix", eol: "\n" });
     const keys = await driver.executeScript("return Object.keys(window.__TARNWICK__).sort()");
-    assert.deepEqual(keys, ["invoke", "listen", "os"]);
+    assert.deepEqual(keys, ["invoke", "listen", "os", "unlisten"]);
   });
 
   test("the opener refuses a file URL and hands https and mailto to the system", async () => {
@@ -160,10 +160,13 @@ describe("one running program", () => {
     assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { title: "Pick", filters: [{ name: "Text", extensions: ["txt"] }] }), {
       ok: "/tmp/picked by test.txt",
     });
-    assert.deepEqual(await invoke(driver, "shell:open_file_dialog", {}), { ok: null });
+    assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { multiple: false, directory: false }), { ok: null });
     const log = readFileSync(path.join(home.root, "dialogs.log"), "utf8").trim().split("\n").map((line) => JSON.parse(line));
     assert.deepEqual(log[0], { dialog: "open", request: { title: "Pick", filters: [{ name: "Text", extensions: ["txt"] }] } });
     assert.deepEqual(log[1], { dialog: "open", request: { title: null, filters: [] } });
+    assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { multiple: true }), {
+      error: "invalid args `multiple` for command `shell:open_file_dialog`: only a single file can be chosen",
+    });
     assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { filters: "txt" }), {
       error: "invalid args `filters` for command `shell:open_file_dialog`: expected an array, found string",
     });
