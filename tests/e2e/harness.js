@@ -52,7 +52,7 @@ export function freshHome() {
   return dirs;
 }
 
-// Registers a stand-in browser for https and mailto URLs that writes the URL it is given to
+// Registers a stand-in handler for https and mailto URLs and PDF files that writes what it is given to
 // `marker`, so a test sees what the system was asked to open without any network.
 export function installUrlCatcher(home, marker) {
   const applications = path.join(home.XDG_DATA_HOME, "applications");
@@ -66,7 +66,7 @@ export function installUrlCatcher(home, marker) {
       "Type=Application",
       "Name=URL catcher",
       `Exec=${catcher} %u`,
-      "MimeType=x-scheme-handler/https;x-scheme-handler/mailto;",
+      "MimeType=x-scheme-handler/https;x-scheme-handler/mailto;application/pdf;",
       "NoDisplay=true",
       "",
     ].join("\n"),
@@ -74,7 +74,7 @@ export function installUrlCatcher(home, marker) {
   writeFileSync(
     path.join(home.XDG_CONFIG_HOME, "mimeapps.list"),
     "[Default Applications]\nx-scheme-handler/https=tarnwick-test-catcher.desktop\n" +
-      "x-scheme-handler/mailto=tarnwick-test-catcher.desktop\n",
+      "x-scheme-handler/mailto=tarnwick-test-catcher.desktop\napplication/pdf=tarnwick-test-catcher.desktop\n",
   );
 }
 
