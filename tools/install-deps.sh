@@ -8,7 +8,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git python3
   # hash implementations
-  libssl-dev libgcrypt20-dev librust-blake3-dev libxxhash-dev libisal-dev
+  libssl-dev libgcrypt20-dev librust-blake3-dev libxxhash-dev libisal-dev zlib1g-dev
   # core libraries
   nlohmann-json3-dev libbrotli-dev brotli
   # tests and benchmarks, with the reference tools the tests compare against

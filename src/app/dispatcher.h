@@ -2,26 +2,40 @@
 // The command dispatcher: routes a named call with a JSON argument object to its command and
 // makes sure that every call is answered exactly once through the Host.
 //
-// dispatch() is called on the shell's main thread. Immediate commands (the two cancels and
-// is_flatpak) are answered before it returns; the others run on a pool for blocking jobs and
-// answer later from their thread.
+// dispatch() is called on the shell's main thread. Arguments are decoded there, so a bad call is
+// answered before dispatch() returns, and so are the immediate commands (the two cancels and
+// is_flatpak): a cancel never waits behind hashing. The other commands run on a pool for
+// blocking jobs and answer later from their thread.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/host.h"
 #include "hasher/json.h"
+#include "hasher/monotonic_clock.h"
+#include "platform/os.h"
 
 namespace tarnwick::app {
 
+// What the commands need from the world besides the Host; tests replace parts of it.
+struct DispatcherEnvironment {
+  platform::Os& os = platform::system_os();
+  hasher::MonotonicClock& clock = hasher::steady_clock_source();
+  // Present inside a Flatpak sandbox.
+  std::filesystem::path flatpak_marker = "/.flatpak-info";
+};
+
 class Dispatcher {
  public:
-  explicit Dispatcher(Host& host);
+  explicit Dispatcher(Host& host, DispatcherEnvironment environment = {});
+  // Tells running calculations to stop and waits for every job to answer.
   ~Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
-  void dispatch(CallId call, const std::string& command, const Json& args);
+  // `args` is taken by value so that a large text can move into its job without a copy.
+  void dispatch(CallId call, const std::string& command, Json args);
 
  private:
   struct State;

@@ -1,0 +1,55 @@
+#include "app/arguments.h"
+
+namespace tarnwick::app {
+
+ArgumentError::ArgumentError(const std::string& key, const std::string& command, const std::string& reason)
+    : std::runtime_error("invalid args `" + key + "` for command `" + command + "`: " + reason) {}
+
+const Json& Arguments::required(const std::string& key) const {
+  if (args_.is_object()) {
+    const auto member = args_.find(key);
+    if (member != args_.end()) return *member;
+  }
+  throw fail(key, "command " + command_ + " missing required key " + key);
+}
+
+std::string Arguments::required_string(const std::string& key) const {
+  return decode(key, [](const Json& value) { return value.get<std::string>(); });
+}
+
+std::uint64_t Arguments::id_value(const std::string& key, const Json& value) const {
+  // The JSON reader converts negative and fractional numbers to unsigned without complaint, so
+  // the kind of number is checked first.
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+  if (value.is_number_integer()) {
+    throw fail(key, "invalid value: integer `" + value.dump() + "`, expected an unsigned 64-bit integer");
+  }
+  if (value.is_number_float()) {
+    throw fail(key, "invalid value: floating point `" + value.dump() + "`, expected an unsigned 64-bit integer");
+  }
+  throw fail(key, std::string("invalid type: ") + value.type_name() + ", expected an unsigned 64-bit integer");
+}
+
+std::uint64_t Arguments::required_id(const std::string& key) const { return id_value(key, required(key)); }
+
+std::optional<std::uint64_t> Arguments::optional_id(const std::string& key) const {
+  if (!args_.is_object()) return std::nullopt;
+  const auto member = args_.find(key);
+  if (member == args_.end() || member->is_null()) return std::nullopt;
+  return id_value(key, *member);
+}
+
+hasher::HashOptions Arguments::required_options(const std::string& key) const {
+  return decode(key, [](const Json& value) { return hasher::decode_hash_options(value); });
+}
+
+ChannelId Arguments::required_channel(const std::string& key) const {
+  const Json& value = required(key);
+  if (value.is_object()) {
+    const auto id = value.find(channel_key);
+    if (id != value.end() && id->is_number_unsigned()) return id->get<ChannelId>();
+  }
+  throw fail(key, "expected a channel, found " + std::string(value.type_name()));
+}
+
+}  // namespace tarnwick::app

@@ -1,0 +1,50 @@
+#include "app/blocking_pool.h"
+
+namespace tarnwick::app {
+
+BlockingPool::BlockingPool(std::chrono::milliseconds idle_timeout) : idle_timeout_(idle_timeout) {}
+
+BlockingPool::~BlockingPool() {
+  std::unique_lock lock(mutex_);
+  stopping_ = true;
+  wake_.notify_all();
+  all_done_.wait(lock, [this] { return running_ == 0; });
+}
+
+void BlockingPool::submit(std::function<void()> job) {
+  std::unique_lock lock(mutex_);
+  queue_.push_back(std::move(job));
+  if (idle_ >= queue_.size()) {
+    wake_.notify_one();
+    return;
+  }
+  // Threads are detached and counted instead of joined, so an idle thread can end on its own.
+  try {
+    std::thread(&BlockingPool::worker_loop, this).detach();
+  } catch (...) {
+    queue_.pop_back();
+    throw;
+  }
+  ++running_;
+}
+
+void BlockingPool::worker_loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    ++idle_;
+    const bool has_work = wake_.wait_for(lock, idle_timeout_, [this] { return !queue_.empty() || stopping_; });
+    --idle_;
+    if (queue_.empty()) {
+      if (stopping_ || !has_work) break;
+      continue;
+    }
+    auto job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    job();  // jobs catch their own exceptions: each answers its call
+    lock.lock();
+  }
+  if (--running_ == 0) all_done_.notify_all();
+}
+
+}  // namespace tarnwick::app

@@ -1,0 +1,53 @@
+#pragma once
+// The seven commands of the command table. Each decodes its arguments (throwing ArgumentError,
+// which the dispatcher answers), then answers at once or hands a job to the blocking pool that
+// answers later. Every path answers the call exactly once.
+
+#include <functional>
+#include <string>
+
+#include "app/blocking_pool.h"
+#include "app/dispatcher.h"
+#include "app/host.h"
+#include "hasher/cancel_registry.h"
+#include "hasher/json.h"
+
+namespace tarnwick::app {
+
+struct CommandContext {
+  CommandContext(Host& h, DispatcherEnvironment e) : host(h), environment(std::move(e)) {}
+
+  Host& host;
+  DispatcherEnvironment environment;
+  hasher::FileHashCancelState file_state;
+  hasher::TextHashCancelState text_state;
+  BlockingPool pool;  // declared last: destroyed first, while the states its jobs use still exist
+};
+
+// One answer: a result, or an error text.
+struct Reply {
+  bool ok = true;
+  Json value;
+  std::string error;
+
+  static Reply success(Json result) { return {true, std::move(result), {}}; }
+  static Reply failure(std::string message) { return {false, nullptr, std::move(message)}; }
+};
+
+void deliver(Host& host, CallId call, Reply reply);
+
+// Runs `job` on the blocking pool and delivers its reply. When the job throws, or no thread can
+// take it, the call is answered with `failure_prefix` and the reason ("Hash task failed: ...").
+// `on_not_started` runs when the job never starts (to release what the caller registered).
+void run_blocking(CommandContext& context, CallId call, std::string failure_prefix, std::function<Reply()> job,
+                  std::function<void()> on_not_started = {});
+
+void calculate_file_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
+void calculate_text_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
+void cancel_file_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
+void cancel_text_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
+void export_hashes(CommandContext& context, CallId call, const std::string& command, Json& args);
+void open_help_documentation(CommandContext& context, CallId call, const std::string& command, Json& args);
+void is_flatpak(CommandContext& context, CallId call, const std::string& command, Json& args);
+
+}  // namespace tarnwick::app

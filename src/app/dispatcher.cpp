@@ -1,0 +1,64 @@
+#include "app/dispatcher.h"
+
+#include <array>
+#include <functional>
+#include <string_view>
+#include <variant>
+
+#include "app/arguments.h"
+#include "app/blocking_pool.h"
+#include "app/commands.h"
+
+namespace tarnwick::app {
+
+struct Dispatcher::State {
+  State(Host& h, DispatcherEnvironment e) : context(h, std::move(e)) {}
+  CommandContext context;
+};
+
+namespace {
+
+using Handler = void (*)(CommandContext&, CallId, const std::string& command, Json& args);
+
+struct CommandEntry {
+  std::string_view name;
+  Handler handler;
+};
+
+// Looked up by exact, case-sensitive name.
+constexpr std::array<CommandEntry, 7> command_table{{
+    {"calculate_file_hash", calculate_file_hash},
+    {"calculate_text_hash", calculate_text_hash},
+    {"cancel_file_hash", cancel_file_hash},
+    {"cancel_text_hash", cancel_text_hash},
+    {"export_hashes", export_hashes},
+    {"open_help_documentation", open_help_documentation},
+    {"is_flatpak", is_flatpak},
+}};
+
+}  // namespace
+
+Dispatcher::Dispatcher(Host& host, DispatcherEnvironment environment)
+    : state_(std::make_unique<State>(host, std::move(environment))) {}
+
+Dispatcher::~Dispatcher() {
+  // Calculations still running are abandoned; the pool's destructor then waits for their jobs,
+  // which notice their tokens within one slice.
+  state_->context.file_state.registry.request_cancel(std::nullopt);
+  state_->context.text_state.registry.request_cancel(std::nullopt);
+}
+
+void Dispatcher::dispatch(CallId call, const std::string& command, Json args) {
+  for (const CommandEntry& entry : command_table) {
+    if (entry.name != command) continue;
+    try {
+      entry.handler(state_->context, call, command, args);
+    } catch (const ArgumentError& error) {
+      state_->context.host.reject(call, error.what());
+    }
+    return;
+  }
+  state_->context.host.reject(call, "Command " + command + " not found");
+}
+
+}  // namespace tarnwick::app

@@ -1,0 +1,27 @@
+#pragma once
+// Decoding of the `hashes` argument of the export command.
+
+#include <stdexcept>
+#include <vector>
+
+#include "hasher/hash_result.h"
+#include "hasher/json.h"
+
+namespace tarnwick::exporting {
+
+// A JSON value that is not a list of results. what() is the reason alone, e.g.
+// "element 2: missing field `hash`"; the caller adds which argument and command it concerns.
+class InvalidHashList : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Reads a JSON array whose elements are either objects with the string members `type` and
+// `hash` (other members ignored) or arrays of exactly two strings, type first. The list keeps
+// its order and may be empty. Throws InvalidHashList.
+//
+// A duplicate member ({"type": "a", "type": "b"}) cannot be refused here: the JSON parser has
+// already kept the last of the two by the time the value reaches this function.
+std::vector<hasher::HashResult> decode_hash_list(const Json& value);
+
+}  // namespace tarnwick::exporting

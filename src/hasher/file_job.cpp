@@ -1,0 +1,85 @@
+#include "hasher/file_job.h"
+
+#include <cerrno>
+#include <chrono>
+#include <exception>
+#include <optional>
+
+#include "hasher/file_paths.h"
+#include "hasher/path_choice.h"
+
+namespace tarnwick::hasher {
+namespace {
+
+JobError error_with_system_text(const char* prefix, int error) {
+  return JobError{prefix + platform::error_text(error)};
+}
+
+// Check K: only regular files are hashed.
+std::optional<JobError> kind_error(const platform::FileStatus& status) {
+  if (status.is_directory) return JobError{"Selected path is a directory, not a file"};
+  if (!status.is_regular) return JobError{"Selected path is not a regular file"};
+  return std::nullopt;
+}
+
+// The elapsed time runs from just before the first progress message to the end of the path.
+FileJobOutcome as_file_outcome(PathOutcome&& outcome, MonotonicClock& clock, MonotonicClock::time_point start) {
+  if (auto* completed = std::get_if<PathCompleted>(&outcome)) {
+    const std::chrono::duration<double, std::milli> elapsed = clock.now() - start;
+    return FileHashes{std::move(completed->hashes), completed->total_bytes, elapsed.count()};
+  }
+  if (auto* error = std::get_if<JobError>(&outcome)) return std::move(*error);
+  return JobCancelled{};
+}
+
+FileJobOutcome hash_file(const std::string& path, const HashOptions& options, const CancelToken& token,
+                         const FileJobEnvironment& environment) {
+  platform::Os& os = environment.os;
+  if (token.is_set()) return JobCancelled{};
+
+  // The system calls take a C string: a name with a NUL in it would silently name another file.
+  if (path.find('\0') != std::string::npos) return error_with_system_text("Failed to open file: ", EINVAL);
+
+  platform::FileStatus status;
+  if (const int error = os.stat_path(path, status)) return error_with_system_text("Failed to open file: ", error);
+  if (auto error = kind_error(status)) return std::move(*error);
+
+  int fd = -1;
+  if (const int error = os.open_read_sequential(path, fd)) return error_with_system_text("Failed to open file: ", error);
+  platform::FileHandle file(os, fd);
+
+  // The path may have been replaced between the two looks: what counts is the open file.
+  if (const int error = os.stat_fd(fd, status)) {
+    return error_with_system_text("Failed to read file metadata: ", error);
+  }
+  if (auto error = kind_error(status)) return std::move(*error);
+  const std::uint64_t size = status.size;
+
+  std::vector<AlgorithmHasher> hashers = build_hashers(options);
+  if (hashers.empty()) return FileHashes{{}, size, 0.0};
+  if (token.is_set()) return JobCancelled{};
+
+  const MonotonicClock::time_point start = environment.clock.now();
+  const FileRun run{os, fd, size, token, environment.clock, environment.progress};
+  run.send({0, size, size == 0 ? 100.0 : 0.0});
+
+  const PathChoice choice = choose_file_path(size, hashers.size(), total_cost(hashers), environment.processors);
+  PathOutcome outcome = choice.parallel ? hash_file_in_parallel(run, std::move(hashers), choice.groups)
+                                        : hash_file_sequentially(run, std::move(hashers));
+  return as_file_outcome(std::move(outcome), environment.clock, start);
+}
+
+}  // namespace
+
+JobError read_error(int error) { return error_with_system_text("Failed to read file: ", error); }
+
+FileJobOutcome run_file_job(const std::string& path, const HashOptions& options, const CancelToken& token,
+                            const FileJobEnvironment& environment) {
+  try {
+    return hash_file(path, options, token, environment);
+  } catch (const std::exception& error) {
+    return JobFailed{error.what()};
+  }
+}
+
+}  // namespace tarnwick::hasher

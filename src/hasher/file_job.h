@@ -1,0 +1,38 @@
+#pragma once
+// The file job: checks the path, opens the file, reads it once and feeds every chunk to every
+// enabled algorithm, on the calling thread for small files or as a reader in front of scoped
+// worker threads for large ones, sending progress messages at most every 50 ms.
+
+#include <functional>
+#include <string>
+
+#include "hasher/cancel_registry.h"
+#include "hasher/hash_options.h"
+#include "hasher/job_outcome.h"
+#include "hasher/json.h"
+#include "hasher/monotonic_clock.h"
+#include "platform/os.h"
+
+namespace tarnwick::hasher {
+
+// Receives each progress message ({bytesProcessed, totalBytes, percentage}; see answers.h),
+// in order, on the job's thread. Must not throw: a message the channel cannot deliver is the
+// sink's to drop, and the calculation goes on.
+using ProgressSink = std::function<void(const Json&)>;
+
+struct FileJobEnvironment {
+  platform::Os& os;         // every file operation of the job goes through it
+  MonotonicClock& clock;    // elapsed time and progress spacing; read on the job's thread only
+  unsigned processors;      // logical processor count (see logical_processor_count)
+  ProgressSink progress;
+};
+
+// Blocks until the job and all its workers have ended; the file is closed on every outcome.
+// Error texts (JobError): "Failed to open file: ...", "Selected path is a directory, not a
+// file", "Selected path is not a regular file", "Failed to read file metadata: ...", "Failed to
+// read file: ...", "Hash worker thread panicked". Never throws: a failure of the job itself
+// (a worker thread that cannot be started, memory running out) comes back as JobFailed.
+FileJobOutcome run_file_job(const std::string& path, const HashOptions& options, const CancelToken& token,
+                            const FileJobEnvironment& environment);
+
+}  // namespace tarnwick::hasher

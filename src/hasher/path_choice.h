@@ -1,0 +1,31 @@
+#pragma once
+// Which path a calculation takes: everything on the job's thread, or spread over worker threads.
+// Small inputs stay on one thread, where starting workers would cost more than it saves.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/os.h"
+
+namespace tarnwick::hasher {
+
+struct PathChoice {
+  bool parallel = false;
+  std::size_t groups = 0;  // worker threads of the parallel path: min(processors, hashers); 0 otherwise
+
+  friend bool operator==(const PathChoice&, const PathChoice&) = default;
+};
+
+// Text: parallel with two or more hashers and two or more processors, above 16,777,215 bytes
+// when the total cost is below 3 (two weight-1 algorithms), else above 4,194,303 bytes.
+PathChoice choose_text_path(std::uint64_t length, std::size_t hasher_count, unsigned total_cost, unsigned processors);
+
+// File: parallel with two or more processors above 8,388,607 bytes for one hasher (so that
+// reading and hashing overlap), else above 4,194,303 bytes when the total cost is above 2, else
+// above 16,777,215 bytes.
+PathChoice choose_file_path(std::uint64_t size, std::size_t hasher_count, unsigned total_cost, unsigned processors);
+
+// The number of logical processors this process may use; 4 when the system cannot tell.
+unsigned logical_processor_count(platform::Os& os);
+
+}  // namespace tarnwick::hasher

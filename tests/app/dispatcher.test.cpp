@@ -1,0 +1,270 @@
+#include "app/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <future>
+
+#include "fake_host.h"
+
+namespace tarnwick::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/tarnwick-dispatch-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void write_file(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  Answer call(const std::string& command, const char* args_json) { return call(command, Json::parse(args_json)); }
+  Answer call(const std::string& command, Json args) {
+    const CallId id = ++next_call_;
+    dispatcher_.dispatch(id, command, std::move(args));
+    return host_.wait_for(id);
+  }
+
+  TempDir dir_;
+  FakeHost host_;
+  CallId next_call_ = 0;
+  Dispatcher dispatcher_{host_, DispatcherEnvironment{.flatpak_marker = dir_.path() / ".flatpak-info"}};
+};
+
+TEST_F(DispatcherTest, BadCallsAreAnsweredWithTheirExactTexts) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"calculate_FILE_hash", "{}", "Command calculate_FILE_hash not found"},
+      {"unknown", "{}", "Command unknown not found"},
+      {"calculate_text_hash", R"({"options": {}, "calcId": 1})",
+       "invalid args `text` for command `calculate_text_hash`: command calculate_text_hash missing required key text"},
+      {"calculate_text_hash", R"({"text": "", "options": {"md5": "true"}, "calcId": 1})",
+       "invalid args `options` for command `calculate_text_hash`: option 'md5' must be a boolean, but is string"},
+      {"calculate_text_hash", R"({"text": "", "options": {}})",
+       "invalid args `calcId` for command `calculate_text_hash`: command calculate_text_hash missing required key "
+       "calcId"},
+      {"calculate_file_hash", R"({"filePath": "/x", "options": {}, "calcId": 1})",
+       "invalid args `onProgress` for command `calculate_file_hash`: command calculate_file_hash missing required key "
+       "onProgress"},
+      {"calculate_file_hash", R"({"filePath": 7})",
+       "invalid args `filePath` for command `calculate_file_hash`: [json.exception.type_error.302] type must be "
+       "string, but is number"},
+      {"cancel_file_hash", R"({"calcId": -1})",
+       "invalid args `calcId` for command `cancel_file_hash`: invalid value: integer `-1`, expected an unsigned 64-bit "
+       "integer"},
+      {"cancel_text_hash", R"({"calcId": 1.5})",
+       "invalid args `calcId` for command `cancel_text_hash`: invalid value: floating point `1.5`, expected an "
+       "unsigned 64-bit integer"},
+      {"export_hashes", R"({"defaultFileName": "a", "hashes": []})",
+       "invalid args `format` for command `export_hashes`: command export_hashes missing required key format"},
+      {"export_hashes", R"({"format": "txt", "defaultFileName": "a", "hashes": [["MD5", "00", "x"]]})",
+       "invalid args `hashes` for command `export_hashes`: "},
+      {"export_hashes", R"({"format": "TXT", "defaultFileName": "a", "hashes": []})", "Unsupported export format: TXT"},
+      {"export_hashes", R"({"format": "xml", "defaultFileName": "a", "hashes": []})", "Unsupported export format: xml"},
+      {"open_help_documentation", "{}", "Help documentation file (docs/help.pdf) could not be found"},
+  };
+  for (const Case& c : cases) {
+    const Answer answer = call(c.command, c.args);
+    EXPECT_FALSE(answer.ok) << c.command << " " << c.args;
+    EXPECT_EQ(answer.error.rfind(c.error, 0), 0u) << answer.error;
+    if (std::string_view(c.error).back() != ' ') EXPECT_EQ(answer.error, c.error);
+  }
+  // No dialog was shown for any of them.
+  EXPECT_TRUE(host_.dialog_requests().empty());
+}
+
+TEST_F(DispatcherTest, CancelsAndFlatpakAnswerBeforeDispatchReturns) {
+  for (const char* args : {"{}", R"({"calcId": null})", R"({"calcId": 4})", "null"}) {
+    for (const char* command : {"cancel_file_hash", "cancel_text_hash"}) {
+      const CallId id = ++next_call_;
+      dispatcher_.dispatch(id, command, Json::parse(args));
+      const auto answer = host_.answered(id);
+      ASSERT_TRUE(answer.has_value()) << command << " " << args;
+      EXPECT_TRUE(answer->ok);
+      EXPECT_TRUE(answer->value.is_null());
+    }
+  }
+  const CallId id = ++next_call_;
+  dispatcher_.dispatch(id, "is_flatpak", nullptr);
+  ASSERT_TRUE(host_.answered(id).has_value());
+  EXPECT_EQ(host_.answered(id)->value, false);
+
+  write_file(dir_.path() / ".flatpak-info", "[Application]\n");
+  EXPECT_EQ(call("is_flatpak", "{}").value, true);
+}
+
+TEST_F(DispatcherTest, TextRoundTripGivesEveryAlgorithmInResultOrder) {
+  Json options = Json::object();
+  for (const auto& row : hasher::catalogue) options[std::string(row.key)] = true;
+  const Answer answer = call("calculate_text_hash", Json{{"text", "abc"}, {"options", options}, {"calcId", 1}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  ASSERT_EQ(answer.value["status"], "completed");
+  const Json& hashes = answer.value["hashes"];
+  ASSERT_EQ(hashes.size(), 19u);
+  EXPECT_EQ(hashes[0].dump(), R"({"type":"SHA-224","hash":"23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7"})");
+  EXPECT_EQ(hashes[17].dump(), R"({"type":"CRC32","hash":"352441c2"})");
+  EXPECT_EQ(hashes[18]["type"], "XXH3-64");
+  EXPECT_EQ(answer.value.dump().rfind(R"({"status":"completed","hashes":[)", 0), 0u);
+}
+
+TEST_F(DispatcherTest, RefusedIdsAnswerCancelledAtOnce) {
+  const Json md5 = Json{{"md5", true}};
+  EXPECT_EQ(call("calculate_text_hash", Json{{"text", "x"}, {"options", md5}, {"calcId", 0}}).value.dump(),
+            R"({"status":"cancelled"})");
+  EXPECT_EQ(call("calculate_text_hash", Json{{"text", "x"}, {"options", md5}, {"calcId", 7}}).value["status"],
+            "completed");
+  EXPECT_EQ(call("calculate_text_hash", Json{{"text", "x"}, {"options", md5}, {"calcId", 5}}).value["status"],
+            "cancelled");
+  // A cancel that arrives before its calculation.
+  call("cancel_text_hash", R"({"calcId": 9})");
+  EXPECT_EQ(call("calculate_text_hash", Json{{"text", "x"}, {"options", md5}, {"calcId", 9}}).value["status"],
+            "cancelled");
+}
+
+TEST_F(DispatcherTest, FileCalculationStreamsProgressAndAnswersInOrder) {
+  const fs::path file = dir_.path() / "data.bin";
+  write_file(file, "123456789");
+  const Answer answer = call("calculate_file_hash", Json{{"filePath", file.string()},
+                                                         {"options", {{"crc32", true}, {"md5", true}}},
+                                                         {"calcId", 1},
+                                                         {"onProgress", {{"__channel", 77}}}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value["hashes"].dump(),
+            R"([{"type":"MD5","hash":"25f9e794323b453885f5181f1b624d0b"},{"type":"CRC32","hash":"cbf43926"}])");
+  EXPECT_EQ(answer.value["totalBytes"], 9);
+  const std::vector<Json> messages = host_.messages(77);
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages.front().dump(), R"({"bytesProcessed":0,"totalBytes":9,"percentage":0.0})");
+  EXPECT_EQ(messages.back().dump(), R"({"bytesProcessed":9,"totalBytes":9,"percentage":100.0})");
+}
+
+TEST_F(DispatcherTest, FileErrorsCarryTheirTexts) {
+  const auto file_call = [&](const fs::path& path) {
+    return call("calculate_file_hash", Json{{"filePath", path.string()},
+                                            {"options", {{"md5", true}}},
+                                            {"calcId", ++next_call_ + 1000},
+                                            {"onProgress", {{"__channel", 1}}}});
+  };
+  EXPECT_EQ(file_call(dir_.path() / "missing").error, "Failed to open file: No such file or directory");
+  EXPECT_EQ(file_call(dir_.path()).error, "Selected path is a directory, not a file");
+  EXPECT_EQ(file_call("/dev/null").error, "Selected path is not a regular file");
+}
+
+TEST_F(DispatcherTest, ExportWritesTheChosenFileAndAddsTheMissingExtension) {
+  host_.queue_dialog_answer((dir_.path() / "report").string());
+  const Answer answer = call("export_hashes", Json::parse(R"({"format": "csv", "defaultFileName": "hashes.csv",
+      "hashes": [{"type": "SHA-256", "hash": "ab"}, ["a,b", "cd"]]})"));
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value, true);
+  EXPECT_EQ(read_file(dir_.path() / "report.csv"), "SHA-256,ab\n\"a,b\",cd\n");
+  const auto requests = host_.dialog_requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].filter_name, "CSV");
+  EXPECT_EQ(requests[0].extension, "csv");
+  EXPECT_EQ(requests[0].suggested_name, "hashes.csv");
+}
+
+TEST_F(DispatcherTest, ACancelledSaveDialogAnswersFalseAndWritesNothing) {
+  host_.queue_dialog_answer(std::nullopt);
+  const Answer answer = call("export_hashes", R"({"format": "txt", "defaultFileName": "x.txt", "hashes": []})");
+  ASSERT_TRUE(answer.ok);
+  EXPECT_EQ(answer.value, false);
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(DispatcherTest, HelpOpensOnlyTheDocumentBesideTheExecutable) {
+  host_.set_resource_directory(dir_.path());
+  EXPECT_EQ(call("open_help_documentation", "{}").error, "Help documentation file (docs/help.pdf) could not be found");
+  fs::create_directories(dir_.path() / "docs" / "help.pdf");  // a folder does not count
+  EXPECT_EQ(call("open_help_documentation", "{}").error, "Help documentation file (docs/help.pdf) could not be found");
+  fs::remove(dir_.path() / "docs" / "help.pdf");
+  write_file(dir_.path() / "docs" / "help.pdf", "%PDF-1.4\n");
+
+  const Answer opened = call("open_help_documentation", "{}");
+  ASSERT_TRUE(opened.ok) << opened.error;
+  EXPECT_TRUE(opened.value.is_null());
+  ASSERT_EQ(host_.opened().size(), 1u);
+  EXPECT_EQ(host_.opened()[0], dir_.path() / "docs" / "help.pdf");
+
+  host_.set_open_error("Operation not supported");
+  EXPECT_EQ(call("open_help_documentation", "{}").error, "Failed to open help documentation: Operation not supported");
+}
+
+// An Os whose reads block until the test lets them go, to hold a calculation in flight.
+class GatedOs final : public platform::Os {
+ public:
+  std::promise<void> first_read_reached;
+  std::shared_future<void> gate;
+
+  int stat_path(const std::string& p, platform::FileStatus& s) override { return real().stat_path(p, s); }
+  int open_read_sequential(const std::string& p, int& fd) override { return real().open_read_sequential(p, fd); }
+  int stat_fd(int fd, platform::FileStatus& s) override { return real().stat_fd(fd, s); }
+  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+    if (!reached_.exchange(true)) first_read_reached.set_value();
+    gate.wait();
+    return real().read(fd, buffer, length, got);
+  }
+  int create_exclusive(const std::string& p, int& fd) override { return real().create_exclusive(p, fd); }
+  int write(int fd, const void* d, std::size_t n, std::size_t& w) override { return real().write(fd, d, n, w); }
+  int sync(int fd) override { return real().sync(fd); }
+  int close(int fd) override { return real().close(fd); }
+  int rename(const std::string& a, const std::string& b) override { return real().rename(a, b); }
+  int remove(const std::string& p) override { return real().remove(p); }
+  unsigned processor_count() override { return real().processor_count(); }
+  std::int64_t process_id() override { return real().process_id(); }
+
+ private:
+  static platform::Os& real() { return platform::system_os(); }
+  std::atomic<bool> reached_{false};
+};
+
+TEST(DispatcherCancel, ACancelIsAnsweredAtOnceWhileACalculationRunsAndStopsIt) {
+  TempDir dir;
+  const fs::path file = dir.path() / "big.bin";
+  write_file(file, std::string(3 << 20, 'x'));
+  GatedOs os;
+  std::promise<void> open_gate;
+  os.gate = open_gate.get_future().share();
+  FakeHost host;
+  Dispatcher dispatcher(host, DispatcherEnvironment{.os = os});
+
+  dispatcher.dispatch(1, "calculate_file_hash",
+                      Json{{"filePath", file.string()},
+                           {"options", {{"sha256", true}}},
+                           {"calcId", 1},
+                           {"onProgress", {{"__channel", 5}}}});
+  os.first_read_reached.get_future().wait();  // the job is inside a read
+  dispatcher.dispatch(2, "cancel_file_hash", Json{{"calcId", 1}});
+  ASSERT_TRUE(host.answered(2).has_value()) << "the cancel waited for the calculation";
+  EXPECT_FALSE(host.answered(1).has_value());
+  open_gate.set_value();
+
+  EXPECT_EQ(host.wait_for(1).value.dump(), R"({"status":"cancelled"})");
+  for (const Json& message : host.messages(5)) EXPECT_NE(message["percentage"], 100.0);
+}
+
+}  // namespace
+}  // namespace tarnwick::app

@@ -1,0 +1,93 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/compare.h"
+
+namespace tarnwick::cli {
+namespace {
+
+using hasher::Algorithm;
+
+TEST(CliOptions, DefaultsToTheTwelveAlgorithmsTheAppStartsWith) {
+  const CliOptions options = parse_cli_options({"file.iso"});
+  EXPECT_EQ(options.algorithms.enabled.count(), 12u);
+  for (Algorithm off : {Algorithm::sha3_256, Algorithm::sha3_512, Algorithm::crc1, Algorithm::crc8, Algorithm::crc16,
+                        Algorithm::crc24, Algorithm::xxh3_64}) {
+    EXPECT_FALSE(options.algorithms.is_enabled(off)) << hasher::info(off).key;
+  }
+  EXPECT_EQ(options.input_kind, InputKind::file);
+  EXPECT_EQ(options.input, "file.iso");
+  EXPECT_EQ(options.format, "txt");
+  EXPECT_FALSE(options.uppercase);
+}
+
+TEST(CliOptions, ReadsEveryOption) {
+  const CliOptions options =
+      parse_cli_options({"-a", "sha256,crc32", "-f", "json", "--uppercase", "--compare", "0xAB", "--text", "héllo"});
+  EXPECT_EQ(options.algorithms.enabled.count(), 2u);
+  EXPECT_TRUE(options.algorithms.is_enabled(Algorithm::sha256));
+  EXPECT_TRUE(options.algorithms.is_enabled(Algorithm::crc32));
+  EXPECT_EQ(options.format, "json");
+  EXPECT_TRUE(options.uppercase);
+  EXPECT_EQ(options.compare, "0xAB");
+  EXPECT_EQ(options.input_kind, InputKind::text);
+  EXPECT_EQ(options.input, "héllo");
+
+  EXPECT_EQ(parse_cli_options({"-a", "all", "-"}).algorithms.enabled.count(), 19u);
+  EXPECT_EQ(parse_cli_options({"-"}).input_kind, InputKind::standard_input);
+  EXPECT_EQ(parse_cli_options({"--", "-odd-name"}).input, "-odd-name");
+  EXPECT_TRUE(parse_cli_options({"--help"}).show_help);
+  EXPECT_TRUE(parse_cli_options({"--version"}).show_version);
+}
+
+TEST(CliOptions, RejectsWhatItCannotRun) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "nothing to hash: give a FILE, - for standard input, or --text TEXT"},
+      {{"a", "b"}, "give one input: a FILE, - or --text TEXT"},
+      {{"-a", "sha256,sha999", "f"}, "unknown algorithm 'sha999' (known: md4, md5,"},
+      {{"-a", ",", "f"}, "-a needs at least one algorithm key, or all"},
+      {{"-f"}, "-f needs a value"},
+      {{"--bogus", "f"}, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_cli_options(c.arguments);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+    }
+  }
+}
+
+TEST(CompareHash, NormalisesLikeTheCompareField) {
+  struct Case {
+    const char* typed;
+    const char* normalised;
+  };
+  const Case cases[] = {
+      {"0XAB:CD:EF:01", "ABCDEF01"},
+      {"  AB CD EF 01\n", "ABCDEF01"},
+      {"\xC2\xA0\xE3\x80\x80" "abc\xEF\xBB\xBF", "abc"},  // no-break space, ideographic space, BOM
+      {"0x", "0x"},
+      {"xyz", "xyz"},
+      {" 0xZZ ", "0xZZ"},
+      {"", ""},
+      {"\t \n", ""},
+      {"0x0x12", "0x0x12"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(normalise_compare_hash(c.typed), c.normalised) << c.typed;
+}
+
+TEST(CompareHash, MatchesIgnoringCaseButNotLength) {
+  EXPECT_TRUE(same_hash("ABCDEF01", "abcdef01"));
+  EXPECT_FALSE(same_hash("abcdef0", "abcdef01"));
+  EXPECT_FALSE(same_hash("abcdef02", "abcdef01"));
+}
+
+}  // namespace
+}  // namespace tarnwick::cli

@@ -1,0 +1,83 @@
+#include "export/export_path.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick::exporting {
+namespace {
+
+TEST(ExportPath, LocalPathsAndFileUris) {
+  struct Case {
+    std::string answer;
+    ExportFormat format;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"/home/ada/report.csv", ExportFormat::csv, "/home/ada/report.csv"},
+      {"/home/ada/report", ExportFormat::csv, "/home/ada/report.csv"},
+      {"/home/ada/report", ExportFormat::html, "/home/ada/report.html"},
+      {"/home/ada/report.txt", ExportFormat::csv, "/home/ada/report.txt"},  // any extension is kept
+      {"/home/ada/report.tar.gz", ExportFormat::json, "/home/ada/report.tar.gz"},
+      {"/home/ada/report.", ExportFormat::json, "/home/ada/report."},
+      {"/home/ada/.hashes", ExportFormat::txt, "/home/ada/.hashes.txt"},  // a leading dot is no extension
+      {"/home/ada/..hashes", ExportFormat::txt, "/home/ada/..hashes"},
+      {"/home/ada/v1.2/report", ExportFormat::csv, "/home/ada/v1.2/report.csv"},  // dots in folders don't count
+      {"/x", ExportFormat::json, "/x.json"},
+      {"/tmp/\xff", ExportFormat::txt, "/tmp/\xff.txt"},  // file names are bytes
+      {"file:///home/ada/My%20Report.csv", ExportFormat::csv, "/home/ada/My Report.csv"},
+      {"file:///tmp/%E2%82%ac", ExportFormat::html, "/tmp/\xe2\x82\xac.html"},
+      {"file:///tmp/%25.csv", ExportFormat::csv, "/tmp/%.csv"},
+      {"file://localhost/tmp/out", ExportFormat::txt, "/tmp/out.txt"},
+      {"FILE://LocalHost/tmp/out.txt", ExportFormat::txt, "/tmp/out.txt"},
+      {"file:/tmp/out.txt", ExportFormat::txt, "/tmp/out.txt"},
+      {"file:///tmp/raw\xc3\xa9.csv", ExportFormat::csv, "/tmp/raw\xc3\xa9.csv"},
+  };
+  for (const Case& c : cases) {
+    const ExportPath result = export_path_from_dialog(c.answer, c.format);
+    ASSERT_TRUE(result.path.has_value()) << c.answer << ": " << result.error;
+    EXPECT_EQ(result.path->string(), c.path) << c.answer;
+    EXPECT_EQ(result.error, "") << c.answer;
+  }
+}
+
+TEST(ExportPath, AnswersThatAreNoLocalFile) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string answer;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "Invalid export path: empty path"},
+      {"report.csv", "Invalid export path: 'report.csv' is not an absolute path"},
+      {"./report.csv", "Invalid export path: './report.csv' is not an absolute path"},
+      {"/tmp/a\0b"s, "Invalid export path: path contains a NUL byte"},
+      {"sftp://host/tmp/a.csv", "Invalid export path: 'sftp' URIs do not name local files"},
+      {"smb://server/share/a.csv", "Invalid export path: 'smb' URIs do not name local files"},
+      {"https://example.com/a.csv", "Invalid export path: 'https' URIs do not name local files"},
+      {"file://server/tmp/a.csv", "Invalid export path: file URI on another host 'server'"},
+      {"file://server", "Invalid export path: file URI on another host 'server'"},
+      {"file://", "Invalid export path: file URI without an absolute path"},
+      {"file:", "Invalid export path: file URI without an absolute path"},
+      {"file:tmp/a.csv", "Invalid export path: file URI without an absolute path"},
+      {"file:///tmp/a.csv?x=1", "Invalid export path: file URI with a query or fragment"},
+      {"file:///tmp/a.csv#top", "Invalid export path: file URI with a query or fragment"},
+      {"file:///tmp/a%2Fb.csv", "Invalid export path: file URI escapes a '/' or a NUL byte"},
+      {"file:///tmp/a%2f..%2fb", "Invalid export path: file URI escapes a '/' or a NUL byte"},
+      {"file:///tmp/a%00.csv", "Invalid export path: file URI escapes a '/' or a NUL byte"},
+      {"file:///tmp/a%zz.csv", "Invalid export path: bad percent escape in file URI"},
+      {"file:///tmp/a%4", "Invalid export path: bad percent escape in file URI"},
+      {"file:///tmp/a%", "Invalid export path: bad percent escape in file URI"},
+      {"/", "Invalid export path: '/' names a folder, not a file"},
+      {"/tmp/", "Invalid export path: '/tmp/' names a folder, not a file"},
+      {"/tmp/.", "Invalid export path: '/tmp/.' names a folder, not a file"},
+      {"/tmp/..", "Invalid export path: '/tmp/..' names a folder, not a file"},
+      {"file:///tmp/", "Invalid export path: '/tmp/' names a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    const ExportPath result = export_path_from_dialog(c.answer, ExportFormat::csv);
+    EXPECT_FALSE(result.path.has_value()) << testing::PrintToString(c.answer) << " gave " << result.path->string();
+    EXPECT_EQ(result.error, c.error) << testing::PrintToString(c.answer);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::exporting

@@ -1,0 +1,274 @@
+#include "export/safe_write.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "fault_os.h"
+
+namespace tarnwick::exporting {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Call;
+using test_support::FaultOs;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::vector<std::string> names_in(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string temp_name(const std::string& base, std::uint64_t n) {
+  return "." + base + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n);
+}
+
+// Content of several kilobytes with every byte value, so that a dropped or repeated piece shows.
+std::string patterned_content(std::size_t size) {
+  std::string content(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 131 + i / 256) & 0xFF);
+  return content;
+}
+
+class SafeWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarnwick-export-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SafeWrite, WritesTheWholeContentAndLeavesNoTemporaryFile) {
+  for (const std::string& content : {std::string(), std::string("SHA-256: e3b0\n"), patterned_content(300'000)}) {
+    const fs::path target = dir_ / "report.txt";
+    EXPECT_EQ(write_file_safely(platform::system_os(), target, content), std::nullopt);
+    EXPECT_EQ(read_file(target), content);
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"report.txt"});
+  }
+}
+
+TEST_F(SafeWrite, ReplacesAnExistingTargetCompletely) {
+  const fs::path target = dir_ / "report.csv";
+  write_file(target, "an older and much longer export that must not shine through\n");
+  EXPECT_EQ(write_file_safely(platform::system_os(), target, "MD5,d41d\n"), std::nullopt);
+  EXPECT_EQ(read_file(target), "MD5,d41d\n");
+  EXPECT_EQ(names_in(dir_), std::vector<std::string>{"report.csv"});
+}
+
+TEST_F(SafeWrite, NamesTheTemporaryFileAndFlushesBeforeTheRename) {
+  FaultOs os;
+  const std::uint64_t n = peek_temp_counter();
+  EXPECT_EQ(write_file_safely(os, dir_ / "report.csv", "x\n"), std::nullopt);
+  EXPECT_EQ(peek_temp_counter(), n + 1);
+  EXPECT_EQ(os.created_paths(), std::vector<std::string>{(dir_ / temp_name("report.csv", n)).string()});
+  EXPECT_EQ(os.calls(), (std::vector<Call>{Call::create, Call::write, Call::sync, Call::close, Call::rename}));
+  EXPECT_TRUE(os.open_descriptors().empty());
+}
+
+TEST_F(SafeWrite, BaseNameIsExportWhenTheFileNameIsNotUtf8) {
+  FaultOs os;
+  const std::uint64_t n = peek_temp_counter();
+  const fs::path target = dir_ / "caf\xe9.txt";
+  EXPECT_EQ(write_file_safely(os, target, "x\n"), std::nullopt);
+  EXPECT_EQ(os.created_paths(), std::vector<std::string>{(dir_ / temp_name("export", n)).string()});
+  EXPECT_EQ(read_file(target), "x\n");
+}
+
+TEST_F(SafeWrite, TargetWithoutFolderIsWrittenInTheCurrentFolder) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_);
+  FaultOs os;
+  const std::uint64_t n = peek_temp_counter();
+  const auto error = write_file_safely(os, "plain.json", "[]\n");
+  fs::current_path(previous);
+
+  EXPECT_EQ(error, std::nullopt);
+  EXPECT_EQ(os.created_paths(), std::vector<std::string>{"./" + temp_name("plain.json", n)});
+  EXPECT_EQ(read_file(dir_ / "plain.json"), "[]\n");
+  EXPECT_EQ(names_in(dir_), std::vector<std::string>{"plain.json"});
+}
+
+TEST_F(SafeWrite, ShortAndInterruptedWritesStillWriteEverything) {
+  FaultOs os;
+  os.limit_writes_to(7);
+  for (const int occurrence : {1, 2, 5, 9}) os.fail(Call::write, occurrence, EINTR);
+  const std::string content = patterned_content(1000);
+  EXPECT_EQ(write_file_safely(os, dir_ / "out.html", content), std::nullopt);
+  EXPECT_EQ(read_file(dir_ / "out.html"), content);
+  EXPECT_TRUE(os.open_descriptors().empty());
+}
+
+TEST_F(SafeWrite, FailureLeavesTheTargetUnchangedAndNoTemporaryFile) {
+  struct Case {
+    const char* what;
+    std::function<void(FaultOs&)> inject;
+    const char* error;
+    bool temporary_created;
+  };
+  const Case cases[] = {
+      {"folder refuses new files", [](FaultOs& os) { os.fail(Call::create, 1, EACCES); },
+       "Failed to export file: Permission denied", false},
+      {"disk full", [](FaultOs& os) { os.fail(Call::write, 1, ENOSPC); }, "Failed to export file: No space left on device",
+       true},
+      {"I/O error on a later write",
+       [](FaultOs& os) {
+         os.limit_writes_to(4);
+         os.fail(Call::write, 3, EIO);
+       },
+       "Failed to export file: Input/output error", true},
+      {"a write accepts no bytes", [](FaultOs& os) { os.accept_nothing_on_write(1); },
+       "Failed to export file: Input/output error", true},
+      {"flush fails", [](FaultOs& os) { os.fail(Call::sync, 1, EIO); }, "Failed to export file: Input/output error", true},
+      {"close reports a lost write-back", [](FaultOs& os) { os.fail(Call::close, 1, EDQUOT); },
+       "Failed to export file: Disk quota exceeded", true},
+      {"rename across file systems", [](FaultOs& os) { os.fail(Call::rename, 1, EXDEV); },
+       "Failed to export file: Invalid cross-device link", true},
+      {"rename refused", [](FaultOs& os) { os.fail(Call::rename, 1, EACCES); }, "Failed to export file: Permission denied",
+       true},
+  };
+  int case_number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir_ / std::to_string(case_number++);
+    fs::create_directory(folder);
+    const fs::path target = folder / "hashes.csv";
+    write_file(target, "previous export\n");
+
+    FaultOs os;
+    c.inject(os);
+    EXPECT_EQ(write_file_safely(os, target, "SHA-1,da39a3ee\nMD5,d41d8cd9\n"), c.error);
+    EXPECT_EQ(read_file(target), "previous export\n");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"hashes.csv"});
+    EXPECT_TRUE(os.open_descriptors().empty());
+    ASSERT_EQ(os.created_paths().size(), 1u);
+    const std::vector<std::string> removed =
+        c.temporary_created ? os.created_paths() : std::vector<std::string>{};
+    EXPECT_EQ(os.removed_paths(), removed);
+  }
+}
+
+TEST_F(SafeWrite, FailedDeletionDoesNotHideTheWriteError) {
+  FaultOs os;
+  os.fail(Call::sync, 1, EIO);
+  os.fail(Call::remove, 1, EPERM);
+  EXPECT_EQ(write_file_safely(os, dir_ / "a.txt", "x"), "Failed to export file: Input/output error");
+  EXPECT_EQ(os.removed_paths(), os.created_paths());
+  EXPECT_TRUE(os.open_descriptors().empty());
+}
+
+TEST_F(SafeWrite, GivesUpAfterSixteenTakenTemporaryNames) {
+  const std::uint64_t n = peek_temp_counter();
+  std::vector<std::string> taken;
+  for (std::uint64_t k = 0; k < 16; ++k) {
+    taken.push_back(temp_name("name.csv", n + k));
+    write_file(dir_ / taken.back(), "someone else's\n");
+  }
+  std::sort(taken.begin(), taken.end());
+
+  EXPECT_EQ(write_file_safely(platform::system_os(), dir_ / "name.csv", "x\n"),
+            "Failed to export file: could not create temporary file");
+  EXPECT_EQ(peek_temp_counter(), n + 16);
+  EXPECT_EQ(names_in(dir_), taken);  // no target, and the files of others untouched
+  EXPECT_EQ(read_file(dir_ / taken.front()), "someone else's\n");
+}
+
+TEST_F(SafeWrite, TheSixteenthAttemptStillCounts) {
+  const std::uint64_t n = peek_temp_counter();
+  std::vector<std::string> expected{"name.csv"};
+  for (std::uint64_t k = 0; k < 15; ++k) {
+    expected.push_back(temp_name("name.csv", n + k));
+    write_file(dir_ / expected.back(), "");
+  }
+  std::sort(expected.begin(), expected.end());
+
+  EXPECT_EQ(write_file_safely(platform::system_os(), dir_ / "name.csv", "x\n"), std::nullopt);
+  EXPECT_EQ(peek_temp_counter(), n + 16);
+  EXPECT_EQ(names_in(dir_), expected);
+  EXPECT_EQ(read_file(dir_ / "name.csv"), "x\n");
+}
+
+TEST_F(SafeWrite, RealFailuresFromTheFileSystem) {
+  write_file(dir_ / "plain-file", "not a folder\n");
+  fs::create_directory(dir_ / "existing-folder");
+  fs::create_directory(dir_ / "existing-folder" / "inside");
+  struct Case {
+    fs::path target;
+    const char* error;
+  };
+  const Case cases[] = {
+      {dir_ / "missing" / "a.txt", "Failed to export file: No such file or directory"},
+      {dir_ / "plain-file" / "a.txt", "Failed to export file: Not a directory"},
+      {dir_ / "existing-folder", "Failed to export file: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(write_file_safely(platform::system_os(), c.target, "x\n"), c.error) << c.target;
+  }
+  EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"existing-folder", "plain-file"}));
+  EXPECT_EQ(names_in(dir_ / "existing-folder"), std::vector<std::string>{"inside"});
+  EXPECT_EQ(read_file(dir_ / "plain-file"), "not a folder\n");
+}
+
+TEST_F(SafeWrite, ConcurrentExportsKeepTheirTemporaryFilesApart) {
+  constexpr int threads = 4;
+  constexpr int exports_per_thread = 10;
+  const std::uint64_t n = peek_temp_counter();
+  std::vector<std::string> errors[threads];
+  {
+    std::vector<std::jthread> workers;
+    for (int t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        for (int i = 0; i < exports_per_thread; ++i) {
+          // Each thread writes its own files and, every time, the shared one.
+          const std::string own = "thread " + std::to_string(t) + " export " + std::to_string(i) + "\n";
+          for (const fs::path& target : {dir_ / ("own-" + std::to_string(t) + ".txt"), dir_ / "shared.txt"}) {
+            if (auto error = write_file_safely(platform::system_os(), target, own)) errors[t].push_back(*error);
+          }
+        }
+      });
+    }
+  }
+  for (const auto& list : errors) EXPECT_TRUE(list.empty()) << list.front();
+  EXPECT_EQ(peek_temp_counter(), n + 2 * threads * exports_per_thread);
+  EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"own-0.txt", "own-1.txt", "own-2.txt", "own-3.txt", "shared.txt"}));
+  for (int t = 0; t < threads; ++t) {
+    EXPECT_EQ(read_file(dir_ / ("own-" + std::to_string(t) + ".txt")),
+              "thread " + std::to_string(t) + " export " + std::to_string(exports_per_thread - 1) + "\n");
+  }
+  // Whoever renamed last, the shared file holds one complete export.
+  std::vector<std::string> possible;
+  for (int t = 0; t < threads; ++t) {
+    for (int i = 0; i < exports_per_thread; ++i) {
+      possible.push_back("thread " + std::to_string(t) + " export " + std::to_string(i) + "\n");
+    }
+  }
+  const std::string shared = read_file(dir_ / "shared.txt");
+  EXPECT_NE(std::find(possible.begin(), possible.end(), shared), possible.end()) << shared;
+}
+
+}  // namespace
+}  // namespace tarnwick::exporting
