@@ -9,11 +9,19 @@ import { expectedHashes, allAlgorithms } from "./oracles.js";
 describe("commands through the bridge", () => {
   let app;
   let marker;
+  let exportTarget;
   before(async () => {
     const home = freshHome();
     marker = path.join(home.root, "opened.txt");
     installUrlCatcher(home, marker);
-    app = await startApp({ home });
+    exportTarget = path.join(home.root, "exported.csv");
+    app = await startApp({
+      home,
+      env: {
+        TARNWICK_E2E_DIALOG_ANSWERS: `${exportTarget}\n\n`,
+        TARNWICK_E2E_DIALOG_LOG: path.join(home.root, "dialogs.log"),
+      },
+    });
   });
   after(async () => {
     await app?.stop();
@@ -75,5 +83,21 @@ describe("commands through the bridge", () => {
     while (Date.now() < deadline && readFileSync(marker, "utf8") === "") await new Promise((r) => setTimeout(r, 100));
     assert.match(readFileSync(marker, "utf8"), /docs\/help\.pdf$/);
     assert.ok(existsSync(path.join(path.dirname(process.env.TARNWICK_BINARY ?? ""), "docs", "help.pdf")));
+  });
+
+  test("export_hashes asks for the target in the save dialog from its worker and writes the file", async () => {
+    const { driver, home } = app;
+    const hashes = [{ type: "SHA-256", hash: expectedHashes("abc")[1].hash }];
+    const args = { format: "csv", defaultFileName: "Tarnwick-Export-2026-03-07.csv", hashes };
+    assert.deepEqual(await invoke(driver, "export_hashes", args), { ok: true });
+    assert.match(readFileSync(exportTarget, "utf8"), new RegExp(hashes[0].hash));
+    // The second scripted answer dismisses the dialog.
+    assert.deepEqual(await invoke(driver, "export_hashes", args), { ok: false });
+    const requests = readFileSync(path.join(home.root, "dialogs.log"), "utf8").trim().split("\n").map((l) => JSON.parse(l));
+    assert.deepEqual(requests[0], {
+      dialog: "save",
+      request: { filterName: "CSV", extension: "csv", suggestedName: "Tarnwick-Export-2026-03-07.csv" },
+    });
+    assert.equal(requests.length, 2);
   });
 });
