@@ -43,14 +43,20 @@ describe("one running program", () => {
       assert.equal(answer.type, "text/html", answer.path);
       assert.equal(answer.body, answers[0].body, answer.path);
     }
+    const entryScript = await app.driver.executeScript(
+      "return document.querySelector('script[type=module][src]').getAttribute('src')",
+    );
     for (const route of ["/settings", "/foo"]) {
       await app.driver.get(`tarnwick://localhost${route}`);
+      // The document's own load URL: the UI's router may rewrite location afterwards (unknown routes).
+      const loaded = "return performance.getEntriesByType('navigation')[0]?.name";
+      await app.driver.wait(async () => (await app.driver.executeScript(loaded)) === `tarnwick://localhost${route}`, 10000);
       const state = await app.driver.executeScript(
-        "return { path: location.pathname, bridge: typeof window.__TARNWICK__.invoke, html: document.documentElement.outerHTML.length }",
+        "return { script: document.querySelector('script[type=module][src]')?.getAttribute('src'), " +
+          "bridge: typeof window.__TARNWICK__.invoke }",
       );
-      assert.equal(state.path, route);
-      assert.equal(state.bridge, "function");
-      assert.ok(state.html > 100);
+      assert.equal(state.script, entryScript, route);
+      assert.equal(state.bridge, "function", route);
     }
   });
 
@@ -138,6 +144,8 @@ describe("one running program", () => {
     await driver.executeScript(`
       const link = document.createElement("a");
       link.href = "https://example.org/from-link"; link.target = "_blank"; link.id = "outbound"; link.textContent = "out";
+      // Above whatever the page draws, so the click lands on the link itself.
+      link.style.cssText = "position: fixed; left: 0; top: 0; z-index: 2147483647; padding: 8px; background: #fff";
       document.body.appendChild(link);`);
     await driver.findElement({ id: "outbound" }).click();
     await waitFor(() => readFileSync(catcherMarker, "utf8").length > 0);
