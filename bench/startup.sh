@@ -6,7 +6,8 @@
 #   bench/startup.sh [executable] [runs]     (default: build/release/tarnwick, 5 runs)
 #
 # Runs itself under xvfb-run and dbus-run-session when no display is set. The figure includes
-# the polling step (about 50 ms between screenshots); it prints every run and the median.
+# the polling step (one screenshot takes some tens of milliseconds); it prints every run and
+# the median.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 exe="${1:-$root/build/release/tarnwick}"
@@ -31,11 +32,13 @@ for run in $(seq 1 "$runs"); do
   deadline=$(( start + 30000 ))
   while [ "$(now_ms)" -lt "$deadline" ]; do
     id="$(xdotool search --onlyvisible --pid "$pid" --name '^Tarnwick$' 2>/dev/null | head -1 || true)"
-    if [ -n "$id" ] && import -window "$id" "$shot" 2>/dev/null; then
+    # A window of one flat colour compresses to a few hundred bytes of PNG; the cheap size test
+    # keeps the polling fast, and the first frame that passes it is confirmed by its contrast.
+    if [ -n "$id" ] && import -window "$id" "$shot" 2>/dev/null && [ "$(stat -c %s "$shot")" -gt 1000 ]; then
+      captured=$(now_ms)
       spread="$(convert "$shot" -colorspace gray -format '%[fx:standard_deviation]' info: 2>/dev/null || echo 0)"
-      if awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }'; then painted=$(now_ms); break; fi
+      if awk -v s="$spread" 'BEGIN { exit !(s > 0.01) }'; then painted=$captured; break; fi
     fi
-    sleep 0.05
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
