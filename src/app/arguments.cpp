@@ -21,6 +21,7 @@ std::uint64_t Arguments::id_value(const std::string& key, const Json& value) con
   // The JSON reader converts negative and fractional numbers to unsigned without complaint, so
   // the kind of number is checked first.
   if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) return value.get<std::uint64_t>();
   if (value.is_number_integer()) {
     throw fail(key, "invalid value: integer `" + value.dump() + "`, expected an unsigned 64-bit integer");
   }
@@ -47,7 +48,7 @@ ChannelId Arguments::required_channel(const std::string& key) const {
   const Json& value = required(key);
   if (value.is_object()) {
     const auto id = value.find(channel_key);
-    if (id != value.end() && id->is_number_unsigned()) return id->get<ChannelId>();
+    if (id != value.end() && id->is_number_integer() && id->get<std::int64_t>() >= 0) return id->get<ChannelId>();
   }
   throw fail(key, "expected a channel, found " + std::string(value.type_name()));
 }

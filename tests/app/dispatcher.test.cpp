@@ -7,6 +7,7 @@
 #include <future>
 
 #include "fake_host.h"
+#include "hasher/catalogue.h"
 
 namespace tarnwick::app {
 namespace {
@@ -90,7 +91,9 @@ TEST_F(DispatcherTest, BadCallsAreAnsweredWithTheirExactTexts) {
     const Answer answer = call(c.command, c.args);
     EXPECT_FALSE(answer.ok) << c.command << " " << c.args;
     EXPECT_EQ(answer.error.rfind(c.error, 0), 0u) << answer.error;
-    if (std::string_view(c.error).back() != ' ') EXPECT_EQ(answer.error, c.error);
+    if (std::string_view(c.error).back() != ' ') {
+      EXPECT_EQ(answer.error, c.error);
+    }
   }
   // No dialog was shown for any of them.
   EXPECT_TRUE(host_.dialog_requests().empty());

@@ -1,66 +1,52 @@
 #include "hasher/kernels/crc.h"
 
-#include <array>
+#include <stdexcept>
+
+#include "hasher/kernels/crc_constants.h"
+#include "hasher/kernels/kernel_table.h"
 
 namespace tarnwick::hasher::kernels {
 namespace {
 
-constexpr std::uint32_t reflect(std::uint32_t value, unsigned width) {
-  std::uint32_t out = 0;
-  for (unsigned i = 0; i < width; ++i) {
-    if (value & (1u << i)) out |= 1u << (width - 1 - i);
-  }
-  return out;
-}
+constexpr CrcConstants crc8_constants = make_crc_constants(crc8_smbus);
+constexpr CrcConstants crc16_constants = make_crc_constants(crc16_arc);
+constexpr CrcConstants crc24_constants = make_crc_constants(crc24_openpgp);
+constexpr CrcConstants crc32_constants = make_crc_constants(crc32_iso_hdlc);
 
-// One-byte table for the register form described in the header.
-std::array<std::uint32_t, 256> make_table(const CrcModel& model) {
-  std::array<std::uint32_t, 256> table{};
-  if (model.reflected) {
-    const std::uint32_t poly = reflect(model.poly, model.width);
-    for (std::uint32_t byte = 0; byte < 256; ++byte) {
-      std::uint32_t reg = byte;
-      for (int bit = 0; bit < 8; ++bit) reg = (reg & 1) ? (reg >> 1) ^ poly : reg >> 1;
-      table[byte] = reg;
-    }
-  } else {
-    const std::uint32_t poly = model.poly << (32 - model.width);
-    for (std::uint32_t byte = 0; byte < 256; ++byte) {
-      std::uint32_t reg = byte << 24;
-      for (int bit = 0; bit < 8; ++bit) reg = (reg & 0x80000000u) ? (reg << 1) ^ poly : reg << 1;
-      table[byte] = reg;
-    }
-  }
-  return table;
-}
-
-const std::array<std::uint32_t, 256>& table_for(const CrcModel& model) {
-  static const auto crc8 = make_table(crc8_smbus);
-  static const auto crc16 = make_table(crc16_arc);
-  static const auto crc24 = make_table(crc24_openpgp);
-  static const auto crc32 = make_table(crc32_iso_hdlc);
-  switch (model.width) {
-    case 8: return crc8;
-    case 16: return crc16;
-    case 24: return crc24;
-    default: return crc32;
-  }
+constexpr bool same_model(const CrcModel& a, const CrcModel& b) {
+  return a.width == b.width && a.poly == b.poly && a.init == b.init && a.reflected == b.reflected &&
+         a.xorout == b.xorout;
 }
 
 }  // namespace
 
-std::uint32_t crc_start(const CrcModel& model) {
-  return model.reflected ? reflect(model.init, model.width) : model.init << (32 - model.width);
+const CrcConstants& crc_constants_for(const CrcModel& model) {
+  if (same_model(model, crc32_iso_hdlc)) return crc32_constants;
+  if (same_model(model, crc16_arc)) return crc16_constants;
+  if (same_model(model, crc24_openpgp)) return crc24_constants;
+  if (same_model(model, crc8_smbus)) return crc8_constants;
+  throw std::invalid_argument("no CRC kernel constants for this model");
 }
 
+std::uint32_t crc_update(const CrcConstants& constants, std::uint32_t reg, const std::uint8_t* data,
+                         std::size_t size) {
+  return active_kernels().crc_update(constants, reg, data, size);
+}
+
+std::uint32_t crc_update_on(KernelPath path, const CrcConstants& constants, std::uint32_t reg,
+                            const std::uint8_t* data, std::size_t size) {
+  return kernels_on(path).crc_update(constants, reg, data, size);
+}
+
+std::uint32_t crc_start(const CrcModel& model) { return crc_constants_for(model).start; }
+
 std::uint32_t crc_update(const CrcModel& model, std::uint32_t reg, const std::uint8_t* data, std::size_t size) {
-  const auto& table = table_for(model);
-  if (model.reflected) {
-    for (std::size_t i = 0; i < size; ++i) reg = (reg >> 8) ^ table[(reg ^ data[i]) & 0xff];
-  } else {
-    for (std::size_t i = 0; i < size; ++i) reg = (reg << 8) ^ table[(reg >> 24) ^ data[i]];
-  }
-  return reg;
+  return crc_update(crc_constants_for(model), reg, data, size);
+}
+
+std::uint32_t crc_update_on(KernelPath path, const CrcModel& model, std::uint32_t reg, const std::uint8_t* data,
+                            std::size_t size) {
+  return crc_update_on(path, crc_constants_for(model), reg, data, size);
 }
 
 std::uint32_t crc_finish(const CrcModel& model, std::uint32_t reg) {

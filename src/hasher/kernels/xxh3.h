@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "hasher/kernels/kernel_path.h"
+
 namespace tarnwick::hasher::kernels {
+
+struct Xxh3State;
 
 class Xxh3Stream {
  public:
@@ -17,9 +21,13 @@ class Xxh3Stream {
   void update(const std::uint8_t* data, std::size_t size);
   std::uint64_t digest() const;
 
+  // The same on an explicit kernel path; std::invalid_argument if this CPU cannot run it. Paths may
+  // be mixed within one stream: the state is the same for all of them.
+  void update_on(KernelPath path, const std::uint8_t* data, std::size_t size);
+  std::uint64_t digest_on(KernelPath path) const;
+
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<Xxh3State> state_;
 };
 
 }  // namespace tarnwick::hasher::kernels

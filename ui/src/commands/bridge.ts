@@ -1,0 +1,81 @@
+/**
+ * The contract between the shell's injected page script and this web content.
+ *
+ * The native shell defines one global object, `window.__TARNWICK__`, before any page script runs. Only the command
+ * client (`client.ts`) reads it, so tests can replace it with a fake of this shape.
+ */
+
+/** Name of the global object defined by the shell. */
+export const BRIDGE_GLOBAL = "__TARNWICK__";
+
+/**
+ * Reserved command names of the shell facilities. They travel through `invoke` like the core's commands; the
+ * `shell:` prefix keeps them apart from the core's snake-case command names.
+ */
+export const SHELL_COMMANDS = {
+  /** Args `{multiple: boolean, directory: boolean}`; answers the chosen path, or null when dismissed. */
+  openFileDialog: "shell:open_file_dialog",
+  /** Args `{url: string}`; opens the URL with the system's default handler, answers null. */
+  openUrl: "shell:open_url",
+  /** No args; answers the running application's version text. */
+  appVersion: "shell:app_version",
+  /** No args; answers the application's name. */
+  appName: "shell:app_name",
+} as const;
+
+/**
+ * A channel created by the page and passed as an argument value of `invoke`. The shell serialises it as
+ * `{"__channel": id}` and calls `onmessage` with each message, in order, one at a time, until the call ends.
+ */
+export interface BridgeChannel<T = unknown> {
+  readonly id: number;
+  onmessage: (message: T) => void;
+}
+
+/** Operating-system facts placed in the page by the shell before any page script runs. */
+export interface OsFacts {
+  /** "linux" on this build. */
+  readonly platform: string;
+  /** "x86_64" on 64-bit x86. */
+  readonly arch: string;
+  /** "unix" on this build. */
+  readonly family: string;
+  /** The line ending, "\n" on this build. */
+  readonly eol: string;
+}
+
+/** The four drag-and-drop events of the window. */
+export type DragDropEventType = "enter" | "over" | "drop" | "leave";
+
+export const DRAG_DROP_EVENT_TYPES: readonly DragDropEventType[] = ["enter", "over", "drop", "leave"];
+
+/** One drag-and-drop event as the shell reports it to a listener. */
+export interface DragDropEvent {
+  /** One of the four event types; anything else is treated like "leave". */
+  readonly type: string;
+  /** Absolute file-system paths; present with "enter" and "drop". */
+  readonly paths?: readonly string[];
+  /** Pointer position in physical pixels; present with "enter", "over" and "drop". */
+  readonly position?: { readonly x: number; readonly y: number };
+}
+
+export type DragDropListener = (event: DragDropEvent) => void;
+
+export interface TarnwickBridge {
+  /**
+   * Calls a core command or a reserved shell facility. Resolves with the JSON result; rejects with the error text
+   * (a plain string) unchanged. Any other name is refused with an error.
+   */
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  readonly os: OsFacts;
+  /** Registers a listener for one drag-and-drop event type. */
+  listen(type: DragDropEventType, listener: DragDropListener): void;
+  /** Removes a listener registered with `listen`. */
+  unlisten(type: DragDropEventType, listener: DragDropListener): void;
+}
+
+declare global {
+  interface Window {
+    [BRIDGE_GLOBAL]?: TarnwickBridge;
+  }
+}

@@ -1,0 +1,170 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { installFakeBridge, removeBridge, type FakeBridge } from "../test-utils";
+import {
+  calculateFileHash,
+  cancelFileHash,
+  cancelTextHash,
+  defaultExportFileName,
+  detectFlatpak,
+  exportHashes,
+  getArch,
+  getPlatform,
+  selectFile,
+  subscribeDragDrop,
+} from "./client";
+import { errorText } from "./errorText";
+import type { HashOptions } from "./types";
+
+const OPTIONS = { sha256: true } as HashOptions;
+let bridge: FakeBridge;
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+});
+
+afterEach(() => {
+  removeBridge();
+});
+
+describe("coercions", () => {
+  it.each([
+    ["true", () => true, true],
+    ["false", () => false, false],
+    ["a missing value", () => undefined, false],
+    ["null", () => null, false],
+    ["a failure", () => Promise.reject("Command is_flatpak not found"), false],
+  ])("detectFlatpak answers a boolean for %s", async (_name, answer, expected) => {
+    bridge.respond("is_flatpak", answer);
+    await expect(detectFlatpak()).resolves.toBe(expected);
+  });
+
+  it("detectFlatpak answers false without a bridge", async () => {
+    removeBridge();
+    await expect(detectFlatpak()).resolves.toBe(false);
+  });
+
+  it.each([
+    ["a path", "/home/ana/a.iso", "/home/ana/a.iso"],
+    ["a dismissed dialog", null, null],
+    ["an empty text", "", null],
+    ["a list of paths", ["/a", "/b"], null],
+  ])("selectFile answers %s as %j", async (_name, answer, expected) => {
+    bridge.respond("shell:open_file_dialog", () => answer);
+    await expect(selectFile()).resolves.toBe(expected);
+    expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", { multiple: false, directory: false });
+  });
+});
+
+describe("export", () => {
+  const originalZone = process.env.TZ;
+  afterEach(() => {
+    process.env.TZ = originalZone;
+    vi.useRealTimers();
+  });
+
+  it("refuses a format outside the four codes, compared exactly, without calling the core", async () => {
+    await expect(exportHashes("CSV", [])).rejects.toThrow(new Error("Unsupported export format: CSV"));
+    expect(bridge.invoke).not.toHaveBeenCalled();
+  });
+
+  // 7 March 2026 local time while the UTC date is the 6th (Auckland, morning) or the 8th (Los Angeles, night).
+  it.each([
+    ["Pacific/Auckland", 8, 30],
+    ["America/Los_Angeles", 23, 30],
+  ])("names the file from the local date in %s", async (zone, hour, minute) => {
+    process.env.TZ = zone;
+    const now = new Date(2026, 2, 7, hour, minute);
+    expect(now.toISOString().slice(0, 10)).not.toBe("2026-03-07");
+    vi.useFakeTimers({ now, toFake: ["Date"] });
+    bridge.respond("export_hashes", () => true);
+    const hashes = [{ type: "SHA-256", hash: "ab" }];
+    await expect(exportHashes("json", hashes)).resolves.toBe(true);
+    expect(bridge.invoke).toHaveBeenCalledWith("export_hashes", {
+      format: "json",
+      defaultFileName: "Tarnwick-Export-2026-03-07.json",
+      hashes,
+    });
+  });
+
+  it("pads month and day to two digits", () => {
+    expect(defaultExportFileName("csv", new Date(2027, 11, 25))).toBe("Tarnwick-Export-2027-12-25.csv");
+    expect(defaultExportFileName("txt", new Date(2026, 0, 1))).toBe("Tarnwick-Export-2026-01-01.txt");
+  });
+});
+
+describe("commands", () => {
+  it.each([
+    ["cancelFileHash", () => cancelFileHash(), "cancel_file_hash", null],
+    ["cancelFileHash", () => cancelFileHash(7), "cancel_file_hash", 7],
+    ["cancelTextHash", () => cancelTextHash(), "cancel_text_hash", null],
+    ["cancelTextHash", () => cancelTextHash(0), "cancel_text_hash", 0],
+  ])("%s sends calcId %j", async (_name, call, command, calcId) => {
+    bridge.respond(command, () => null);
+    await call();
+    expect(bridge.invoke).toHaveBeenCalledWith(command, { calcId });
+  });
+
+  it("passes the core's error text through unchanged", async () => {
+    bridge.respond("calculate_file_hash", () => Promise.reject("Failed to open file: Permission denied"));
+    await expect(calculateFileHash("/root/x", OPTIONS, undefined, 1)).rejects.toBe(
+      "Failed to open file: Permission denied",
+    );
+  });
+
+  it("gives each file calculation its own progress channel", async () => {
+    bridge.respond("calculate_file_hash", () => new Promise(() => {}));
+    const first = vi.fn();
+    const second = vi.fn();
+    void calculateFileHash("/a", OPTIONS, first, 1);
+    void calculateFileHash("/b", OPTIONS, second, 2);
+    const [channelA, channelB] = [bridge.progressChannel(0), bridge.progressChannel(1)];
+    expect(channelA.id).not.toBe(channelB.id);
+    expect(bridge.invoke.mock.calls[0][1]).toMatchObject({ filePath: "/a", options: OPTIONS, calcId: 1 });
+
+    channelB.onmessage({ bytesProcessed: 5, totalBytes: 10, percentage: 50 });
+    channelA.onmessage({ bytesProcessed: 1, totalBytes: 4, percentage: 25 });
+    expect(first.mock.calls).toEqual([[{ bytesProcessed: 1, totalBytes: 4, percentage: 25 }]]);
+    expect(second.mock.calls).toEqual([[{ bytesProcessed: 5, totalBytes: 10, percentage: 50 }]]);
+  });
+
+  it("drops progress when the caller gave no callback", async () => {
+    bridge.respond("calculate_file_hash", () => new Promise(() => {}));
+    void calculateFileHash("/a", OPTIONS, undefined, 1);
+    expect(() => bridge.progressChannel(0).onmessage({ bytesProcessed: 0, totalBytes: 0, percentage: 0 })).not.toThrow();
+  });
+});
+
+describe("shell facilities", () => {
+  it("reads the platform and architecture from the facts placed in the page", async () => {
+    await expect(getPlatform()).resolves.toBe("linux");
+    await expect(getArch()).resolves.toBe("x86_64");
+  });
+
+  it("subscribes to the four drag-and-drop events and removes all four at once", async () => {
+    const handler = vi.fn();
+    const unsubscribe = await subscribeDragDrop(handler);
+    expect(bridge.listenerCount()).toBe(4);
+    bridge.emit({ type: "drop", paths: ["/x"] });
+    expect(handler).toHaveBeenCalledWith({ type: "drop", paths: ["/x"] });
+    unsubscribe();
+    expect(bridge.listenerCount()).toBe(0);
+  });
+
+  it("leaves no listener behind when subscribing fails part-way", async () => {
+    const listen = bridge.listen.bind(bridge);
+    bridge.listen = (type, listener) => {
+      if (type === "drop") throw new Error("no drop target");
+      listen(type, listener);
+    };
+    await expect(subscribeDragDrop(vi.fn())).rejects.toThrow("no drop target");
+    expect(bridge.listenerCount()).toBe(0);
+  });
+});
+
+it.each([
+  ["a core error string", "Selected path is a directory, not a file", "Selected path is a directory, not a file"],
+  ["an error object", new TypeError("x is not a function"), "TypeError: x is not a function"],
+  ["anything else", 42, "42"],
+])("errorText turns %s into display text", (_name, failure, expected) => {
+  expect(errorText(failure)).toBe(expected);
+});

@@ -1,0 +1,134 @@
+/**
+ * The command client: the only module that touches the shell's bridge object. Each operation wraps one core command
+ * or shell facility; none keeps state beyond the counter that names progress channels.
+ */
+import {
+  BRIDGE_GLOBAL,
+  DRAG_DROP_EVENT_TYPES,
+  SHELL_COMMANDS,
+  type BridgeChannel,
+  type DragDropEventType,
+  type DragDropListener,
+  type TarnwickBridge,
+} from "./bridge";
+import type { FileHashAnswer, FileHashProgress, HashOptions, HashResult, TextHashAnswer } from "./types";
+
+export const EXPORT_FORMATS = ["csv", "json", "html", "txt"] as const;
+export type ExportFormat = (typeof EXPORT_FORMATS)[number];
+
+export function isExportFormat(value: unknown): value is ExportFormat {
+  return (EXPORT_FORMATS as readonly unknown[]).includes(value);
+}
+
+function bridge(): TarnwickBridge {
+  const found = window[BRIDGE_GLOBAL];
+  if (!found) throw new Error("The Tarnwick shell bridge is not available");
+  return found;
+}
+
+// Read on every call rather than once at load, so the bridge defined by the shell (or a test) is always the one used.
+async function invoke<T>(command: string, args?: Record<string, unknown>): Promise<T> {
+  return (await bridge().invoke(command, args)) as T;
+}
+
+let lastChannelId = 0;
+
+function createChannel<T>(onmessage: (message: T) => void): BridgeChannel<T> {
+  lastChannelId += 1;
+  return { id: lastChannelId, onmessage };
+}
+
+/** Hashes a file; progress messages of this call alone reach `onProgress`. */
+export function calculateFileHash(
+  filePath: string,
+  options: HashOptions,
+  onProgress: ((progress: FileHashProgress) => void) | undefined,
+  calcId: number,
+): Promise<FileHashAnswer> {
+  const channel = createChannel<FileHashProgress>((progress) => onProgress?.(progress));
+  return invoke("calculate_file_hash", { filePath, options, calcId, onProgress: channel });
+}
+
+/** Asks the core to cancel a file calculation; without an id, `calcId` travels as null. */
+export function cancelFileHash(calcId?: number): Promise<unknown> {
+  return invoke("cancel_file_hash", { calcId: calcId ?? null });
+}
+
+export function calculateTextHash(text: string, options: HashOptions, calcId: number): Promise<TextHashAnswer> {
+  return invoke("calculate_text_hash", { text, options, calcId });
+}
+
+export function cancelTextHash(calcId?: number): Promise<unknown> {
+  return invoke("cancel_text_hash", { calcId: calcId ?? null });
+}
+
+/** "Tarnwick-Export-YYYY-MM-DD.<format>" from the local calendar date. */
+export function defaultExportFileName(format: ExportFormat, now: Date): string {
+  const month = String(now.getMonth() + 1).padStart(2, "0");
+  const day = String(now.getDate()).padStart(2, "0");
+  return `Tarnwick-Export-${now.getFullYear()}-${month}-${day}.${format}`;
+}
+
+/** Shows the save dialog and writes the file; a true answer means the file was written. */
+export async function exportHashes(format: string, hashes: readonly HashResult[]): Promise<unknown> {
+  if (!isExportFormat(format)) throw new Error(`Unsupported export format: ${format}`);
+  const defaultFileName = defaultExportFileName(format, new Date());
+  return invoke("export_hashes", { format, defaultFileName, hashes });
+}
+
+export async function openHelpDocumentation(): Promise<void> {
+  await invoke("open_help_documentation");
+}
+
+/** Whether the program runs as a Flatpak; false also when the command fails. */
+export async function detectFlatpak(): Promise<boolean> {
+  try {
+    return Boolean(await invoke("is_flatpak"));
+  } catch {
+    return false;
+  }
+}
+
+/** The path chosen in the open-file dialog, or null when it was dismissed. */
+export async function selectFile(): Promise<string | null> {
+  const chosen = await invoke(SHELL_COMMANDS.openFileDialog, { multiple: false, directory: false });
+  return typeof chosen === "string" && chosen !== "" ? chosen : null;
+}
+
+export async function openUrl(url: string): Promise<void> {
+  await invoke(SHELL_COMMANDS.openUrl, { url });
+}
+
+export function getVersion(): Promise<string> {
+  return invoke(SHELL_COMMANDS.appVersion);
+}
+
+export async function getPlatform(): Promise<string> {
+  return bridge().os.platform;
+}
+
+export async function getArch(): Promise<string> {
+  return bridge().os.arch;
+}
+
+/**
+ * Subscribes `handler` to the window's four drag-and-drop events. Yields the operation that removes all four
+ * subscriptions; a failure to subscribe leaves none behind.
+ */
+export async function subscribeDragDrop(handler: DragDropListener): Promise<() => void> {
+  const target = bridge();
+  const subscribed: DragDropEventType[] = [];
+  const unsubscribe = () => {
+    for (const type of subscribed.splice(0)) target.unlisten(type, handler);
+  };
+  try {
+    for (const type of DRAG_DROP_EVENT_TYPES) {
+      target.listen(type, handler);
+      subscribed.push(type);
+    }
+  } catch (failure) {
+    unsubscribe();
+    throw failure;
+  }
+  return unsubscribe;
+}

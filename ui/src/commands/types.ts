@@ -1,0 +1,53 @@
+/** Records that cross the command protocol between the UI and the core. */
+
+/** The nineteen algorithm keys, in the UI's table order. */
+export type AlgorithmKey =
+  | "sha224"
+  | "sha256"
+  | "sha384"
+  | "sha512"
+  | "sha3256"
+  | "sha3512"
+  | "blake2b512"
+  | "blake2s256"
+  | "blake3"
+  | "md4"
+  | "md5"
+  | "sha1"
+  | "ripemd160"
+  | "crc1"
+  | "crc8"
+  | "crc16"
+  | "crc24"
+  | "crc32"
+  | "xxh364";
+
+/** One boolean per algorithm key: which algorithms a calculation runs. */
+export type HashOptions = Record<AlgorithmKey, boolean>;
+
+/** One computed hash: the algorithm's label (such as "SHA-256") and lower-case hexadecimal digits. */
+export interface HashResult {
+  type: string;
+  hash: string;
+}
+
+/** A progress message of a file calculation. */
+export interface FileHashProgress {
+  bytesProcessed: number;
+  totalBytes: number;
+  percentage: number;
+}
+
+/**
+ * The core's answer to a file calculation: "completed" with `hashes`, `totalBytes` and `elapsedMs`, or "cancelled"
+ * with nothing else. Fields are optional because answers are checked before use, not trusted.
+ */
+export interface FileHashAnswer {
+  status?: string;
+  hashes?: unknown;
+  totalBytes?: unknown;
+  elapsedMs?: unknown;
+}
+
+/** The core's answer to a text calculation: like the file answer without the statistics, or a bare list. */
+export type TextHashAnswer = { status?: string; hashes?: unknown } | readonly HashResult[];

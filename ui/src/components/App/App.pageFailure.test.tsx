@@ -1,0 +1,36 @@
+import { act, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { HashProvider } from "../../hash";
+import { SettingsProvider } from "../../settings";
+import { installFakeBridge, removeBridge } from "../../test-utils";
+import { App } from "./App";
+
+// The About page's script cannot be fetched, as when the asset is missing.
+vi.mock("../../pages/AboutPage", () => {
+  throw new TypeError("Failed to fetch dynamically imported module");
+});
+
+beforeEach(() => {
+  installFakeBridge().respond("is_flatpak", () => false);
+});
+
+afterEach(() => {
+  removeBridge();
+  window.history.replaceState(null, "", "/");
+});
+
+it("shows the error screen in the current language when a page script cannot be fetched", async () => {
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  localStorage.setItem("locale", "de");
+  window.history.replaceState(null, "", "/about");
+  render(
+    <SettingsProvider>
+      <HashProvider>
+        <App />
+      </HashProvider>
+    </SettingsProvider>,
+  );
+  await act(async () => {});
+  expect(await screen.findByRole("heading", { level: 4, name: "Ein Fehler ist aufgetreten" })).toBeInTheDocument();
+  expect(screen.getByRole("button", { name: "Neu laden" })).toBeInTheDocument();
+});

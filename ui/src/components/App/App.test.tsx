@@ -1,0 +1,75 @@
+import { act, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, expect, it } from "vitest";
+import { HashProvider } from "../../hash";
+import { SettingsProvider } from "../../settings";
+import { installFakeBridge, removeBridge, type FakeBridge } from "../../test-utils";
+import { App } from "./App";
+
+let bridge: FakeBridge;
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  bridge.respond("is_flatpak", () => false);
+});
+
+afterEach(() => {
+  removeBridge();
+  window.history.replaceState(null, "", "/");
+});
+
+async function renderApp(path: string) {
+  window.history.replaceState(null, "", path);
+  render(
+    <SettingsProvider>
+      <HashProvider>
+        <App />
+      </HashProvider>
+    </SettingsProvider>,
+  );
+  await act(async () => {});
+}
+
+it("replaces an address that matches no route with /file, without a new history entry", async () => {
+  const entries = window.history.length;
+  await renderApp("/foo");
+  expect(window.location.pathname).toBe("/file");
+  expect(window.history.length).toBe(entries);
+  expect(screen.getByRole("heading", { level: 2, name: "File" })).toBeInTheDocument();
+});
+
+it("opens the collapsed navigation with the toggle and closes it when a page is chosen", async () => {
+  await renderApp("/");
+  const toggle = screen.getByRole("button", { name: "Toggle navigation" });
+  await userEvent.click(toggle);
+  expect(toggle).toHaveAttribute("aria-expanded", "true");
+  await userEvent.click(screen.getByRole("button", { name: "Text" }));
+  expect(toggle).toHaveAttribute("aria-expanded", "false");
+  expect(await screen.findByRole("heading", { level: 2, name: "Text" })).toBeInTheDocument();
+  expect(window.location.pathname).toBe("/text");
+});
+
+it("takes a file dropped on the Settings page and shows the File page", async () => {
+  await renderApp("/settings");
+  expect(await screen.findByRole("heading", { level: 2, name: "Settings" })).toBeInTheDocument();
+  act(() => bridge.emit({ type: "drop", paths: ["/data/a.iso", "/data/b.iso"] }));
+  expect(window.location.pathname).toBe("/file");
+  expect(screen.getByRole("heading", { level: 2, name: "File" })).toBeInTheDocument();
+});
+
+it("does not listen for drops while drag-and-drop is off", async () => {
+  localStorage.setItem("canDragDrop", "false");
+  await renderApp("/");
+  expect(bridge.listenerCount()).toBe(0);
+});
+
+it("shows a failure to open the help document in its error dialog", async () => {
+  bridge.respond("open_help_documentation", () => Promise.reject("Failed to open help documentation: no viewer"));
+  await renderApp("/");
+  await userEvent.click(screen.getByRole("button", { name: "Help" }));
+  const dialog = await screen.findByRole("dialog", { name: "An error occurred" });
+  expect(dialog).toHaveTextContent("Failed to open help documentation: no viewer");
+  await userEvent.click(within(dialog).getByRole("button", { name: "OK" }));
+  await act(async () => {});
+  expect(screen.queryByText("Failed to open help documentation: no viewer")).not.toBeInTheDocument();
+});

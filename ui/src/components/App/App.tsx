@@ -1,0 +1,52 @@
+import { AppShell, MantineProvider } from "@mantine/core";
+import { useState } from "react";
+import { BrowserRouter } from "react-router";
+import { useHashActions } from "../../hash";
+import { useSettings } from "../../settings";
+import { theme } from "../../theme";
+import { AppHeader } from "../AppHeader";
+import { DropZone } from "../DropZone";
+import { ErrorGuard } from "../ErrorGuard";
+import { MessageDialog } from "../MessageDialog";
+import { NavigationMenu } from "../NavigationMenu";
+import { AppRoutes } from "./AppRoutes";
+
+/** The root screen: theme, error guard, router, drop zone and the header / navigation / main layout. */
+export function App() {
+  const { t, canDragDrop } = useSettings();
+  const { setFilePath } = useHashActions();
+  // Below the `sm` breakpoint the navigation is shown only while this is set.
+  const [navOpened, setNavOpened] = useState(false);
+  const [message, setMessage] = useState<string | null>(null);
+
+  return (
+    <MantineProvider theme={theme} defaultColorScheme="auto">
+      <ErrorGuard title={t.errorTitle} buttonLabel={t.reload}>
+        <BrowserRouter>
+          <DropZone onDrop={setFilePath} enabled={canDragDrop} reRoute="/file">
+            <AppShell
+              header={{ height: 56 }}
+              navbar={{ width: 240, breakpoint: "sm", collapsed: { mobile: !navOpened } }}
+            >
+              <AppShell.Header>
+                <AppHeader navOpened={navOpened} onToggleNav={() => setNavOpened((opened) => !opened)} />
+              </AppShell.Header>
+              <AppShell.Navbar p="sm">
+                <NavigationMenu onNavigate={() => setNavOpened(false)} onError={setMessage} />
+              </AppShell.Navbar>
+              <AppShell.Main>
+                <MessageDialog
+                  opened={message !== null}
+                  title={t.errorTitle}
+                  message={message ?? ""}
+                  onClose={() => setMessage(null)}
+                />
+                <AppRoutes />
+              </AppShell.Main>
+            </AppShell>
+          </DropZone>
+        </BrowserRouter>
+      </ErrorGuard>
+    </MantineProvider>
+  );
+}

@@ -1,0 +1,30 @@
+import { Center, Loader } from "@mantine/core";
+import { lazy, Suspense } from "react";
+import { Navigate, Route, Routes } from "react-router";
+import { FileHashPage } from "../../pages/FileHashPage";
+
+// The File page is part of the main script; the other pages are fetched the first time their route is entered.
+const TextHashPage = lazy(() => import("../../pages/TextHashPage").then(({ TextHashPage }) => ({ default: TextHashPage })));
+const SettingsPage = lazy(() => import("../../pages/SettingsPage").then(({ SettingsPage }) => ({ default: SettingsPage })));
+const AboutPage = lazy(() => import("../../pages/AboutPage").then(({ AboutPage }) => ({ default: AboutPage })));
+
+export function AppRoutes() {
+  return (
+    <Suspense
+      fallback={
+        <Center mt="xl">
+          <Loader />
+        </Center>
+      }
+    >
+      <Routes>
+        <Route path="/" element={<FileHashPage />} />
+        <Route path="/file" element={<FileHashPage />} />
+        <Route path="/text" element={<TextHashPage />} />
+        <Route path="/settings" element={<SettingsPage />} />
+        <Route path="/about" element={<AboutPage />} />
+        <Route path="*" element={<Navigate to="/file" replace />} />
+      </Routes>
+    </Suspense>
+  );
+}

@@ -1,0 +1,57 @@
+import { Button, Card, Center, Stack, Text, Title } from "@mantine/core";
+import { Component, type ReactNode } from "react";
+import { errorText } from "../../commands/errorText";
+
+export interface ErrorGuardProps {
+  children: ReactNode;
+  /**
+   * Heading of the error screen.
+   * @default "An error occurred"
+   */
+  title?: string;
+  /**
+   * Label of the button that reloads the page.
+   * @default "Reload"
+   */
+  buttonLabel?: string;
+}
+
+interface ErrorGuardState {
+  failed: boolean;
+  failure: unknown;
+}
+
+/**
+ * Replaces everything below it with an error screen when drawing fails: a page script that cannot be fetched, a
+ * view read outside its provider, any fault while rendering. Event handlers and background work report their own
+ * failures and never reach it.
+ */
+export class ErrorGuard extends Component<ErrorGuardProps, ErrorGuardState> {
+  state: ErrorGuardState = { failed: false, failure: null };
+
+  static getDerivedStateFromError(failure: unknown): ErrorGuardState {
+    return { failed: true, failure };
+  }
+
+  private reload = () => {
+    this.setState({ failed: false, failure: null });
+    window.location.reload();
+  };
+
+  render() {
+    if (!this.state.failed) return this.props.children;
+    return (
+      <Center mih="100vh" p="md">
+        <Card withBorder maw={480} w="100%" padding="lg">
+          <Stack gap="md">
+            <Title order={4}>{this.props.title ?? "An error occurred"}</Title>
+            <Text size="sm" c="dimmed" style={{ wordBreak: "break-all" }}>
+              {errorText(this.state.failure)}
+            </Text>
+            <Button onClick={this.reload}>{this.props.buttonLabel ?? "Reload"}</Button>
+          </Stack>
+        </Card>
+      </Center>
+    );
+  }
+}

@@ -1,0 +1,1 @@
+export { ErrorGuard, type ErrorGuardProps } from "./ErrorGuard";

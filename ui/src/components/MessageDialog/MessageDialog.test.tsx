@@ -1,0 +1,27 @@
+import { screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { installFakeBridge, removeBridge, renderInApp } from "../../test-utils";
+import { MessageDialog } from "./MessageDialog";
+
+beforeEach(() => {
+  installFakeBridge();
+});
+afterEach(removeBridge);
+
+it.each([
+  ["the OK button", async () => userEvent.click(screen.getByRole("button", { name: "OK" }))],
+  ["Escape", async () => userEvent.keyboard("{Escape}")],
+])("shows the title and message and closes through %s", async (_name, close) => {
+  const onClose = vi.fn();
+  renderInApp(<MessageDialog opened title="An error occurred" message="Failed to open file: gone" onClose={onClose} />);
+  const dialog = screen.getByRole("dialog", { name: "An error occurred" });
+  expect(dialog).toHaveTextContent("Failed to open file: gone");
+  await close();
+  expect(onClose).toHaveBeenCalledTimes(1);
+});
+
+it("shows nothing while closed", () => {
+  renderInApp(<MessageDialog opened={false} title="Notice" message="hidden" onClose={() => {}} />);
+  expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+});

@@ -1,0 +1,67 @@
+import { Divider, NavLink, Stack } from "@mantine/core";
+import { IconFile, IconFileText, IconHelpCircle, IconInfoCircle, IconKey, IconSettings } from "@tabler/icons-react";
+import { useRef, type ReactNode } from "react";
+import { useLocation, useNavigate } from "react-router";
+import { openHelpDocumentation } from "../../commands/client";
+import { errorText } from "../../commands/errorText";
+import { useLocale } from "../../settings";
+
+export interface NavigationMenuProps {
+  /** Called first on every choice; closes the collapsed navigation. */
+  onNavigate: () => void;
+  /** Receives the text of a failure to open the help document. */
+  onError: (message: string) => void;
+}
+
+/** The File page also answers at "/", so File counts as current there. */
+function isCurrent(pathname: string, target: string): boolean {
+  return target === "/file" ? pathname === "/" || pathname === "/file" : pathname === target;
+}
+
+export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
+  const { t } = useLocale();
+  const navigate = useNavigate();
+  const { pathname } = useLocation();
+  // One help request at a time: further clicks while the core is still answering send nothing.
+  const helpInProgress = useRef(false);
+
+  const go = (target: string) => {
+    onNavigate();
+    if (!isCurrent(pathname, target)) void navigate(target);
+  };
+
+  const openHelp = () => {
+    onNavigate();
+    if (helpInProgress.current) return;
+    helpInProgress.current = true;
+    openHelpDocumentation()
+      .catch((failure: unknown) => onError(errorText(failure)))
+      .finally(() => {
+        helpInProgress.current = false;
+      });
+  };
+
+  const page = (target: string, label: string, icon: ReactNode) => (
+    <NavLink
+      component="button"
+      label={label}
+      leftSection={icon}
+      active={isCurrent(pathname, target)}
+      onClick={() => go(target)}
+    />
+  );
+
+  return (
+    <Stack gap="xs">
+      <NavLink component="button" label={t.cryptography} leftSection={<IconKey size={18} />} defaultOpened childrenOffset={24}>
+        {page("/file", t.file, <IconFile size={16} />)}
+        {page("/text", t.text, <IconFileText size={16} />)}
+      </NavLink>
+      <Divider />
+      {page("/settings", t.settings, <IconSettings size={18} />)}
+      <Divider />
+      <NavLink component="button" label={t.help} leftSection={<IconHelpCircle size={18} />} onClick={openHelp} />
+      {page("/about", t.about, <IconInfoCircle size={18} />)}
+    </Stack>
+  );
+}

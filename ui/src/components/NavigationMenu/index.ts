@@ -1,0 +1,1 @@
+export { NavigationMenu, type NavigationMenuProps } from "./NavigationMenu";

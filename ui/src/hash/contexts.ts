@@ -1,0 +1,76 @@
+import { createContext, useContext } from "react";
+import type { AlgorithmKey, FileHashProgress, HashOptions } from "../commands/types";
+import type { FileHashState, TextHashState } from "./state";
+
+/** The thirteen operations of the hash workflows; the record never changes while the page lives. */
+export interface HashActions {
+  /** Stores the toggle, then publishes it; results on screen stay as they are. */
+  setAlgorithmEnabled(key: AlgorithmKey, enabled: boolean): void;
+  resetAlgorithms(): void;
+  /** Abandons any file calculation and drops earlier results; the compare fields stay. */
+  setFilePath(path: string): void;
+  setFileComparing(comparing: boolean): void;
+  setFileCompareHash(compareHash: string): void;
+  /** Null closes the file page's error dialog. */
+  setFileError(error: string | null): void;
+  /** Abandons any file calculation and puts back the initial file state. */
+  clearFile(): void;
+  /** Asks the core to cancel the running file calculation; its answer still ends it. */
+  cancelFileCalculation(): void;
+  /** Abandons any text calculation and drops the text results. */
+  setTextInput(input: string): void;
+  setTextComparing(comparing: boolean): void;
+  setTextCompareHash(compareHash: string): void;
+  setTextError(error: string | null): void;
+  /** Abandons any text calculation and puts back the initial text state. */
+  clearText(): void;
+}
+
+export interface HashAlgorithmsView {
+  algorithms: HashOptions;
+  hasEnabledAlgorithms: boolean;
+}
+
+export interface HashFileView {
+  file: FileHashState;
+  /** Hashes the chosen file; resolves once the answer has been handled. */
+  runFileCalculation(): Promise<void>;
+}
+
+export interface HashTextView {
+  text: TextHashState;
+  /** Hashes the input text; resolves once the answer has been handled. */
+  runTextCalculation(): Promise<void>;
+}
+
+export const HashActionsContext = createContext<HashActions | null>(null);
+export const HashAlgorithmsContext = createContext<HashAlgorithmsView | null>(null);
+export const HashFileContext = createContext<HashFileView | null>(null);
+export const HashProgressContext = createContext<FileHashProgress | null>(null);
+export const HashTextContext = createContext<HashTextView | null>(null);
+
+function required<T>(view: T | null, hook: string): T {
+  if (view === null) throw new Error(`${hook} must be used within HashProvider`);
+  return view;
+}
+
+export function useHashActions(): HashActions {
+  return required(useContext(HashActionsContext), "useHashActions");
+}
+
+export function useHashAlgorithms(): HashAlgorithmsView {
+  return required(useContext(HashAlgorithmsContext), "useHashAlgorithms");
+}
+
+export function useHashFile(): HashFileView {
+  return required(useContext(HashFileContext), "useHashFile");
+}
+
+/** The latest progress message of the running file calculation; null when there is none or outside the provider. */
+export function useHashProgress(): FileHashProgress | null {
+  return useContext(HashProgressContext);
+}
+
+export function useHashText(): HashTextView {
+  return required(useContext(HashTextContext), "useHashText");
+}

@@ -1,0 +1,21 @@
+export {
+  abortCalculation,
+  beginCalculation,
+  createCalculationGuard,
+  finishCalculation,
+  type CalculationGuard,
+} from "./calculationGuard";
+export {
+  useHashActions,
+  useHashAlgorithms,
+  useHashFile,
+  useHashProgress,
+  useHashText,
+  type HashActions,
+  type HashAlgorithmsView,
+  type HashFileView,
+  type HashTextView,
+} from "./contexts";
+export { HashProvider, type HashProviderProps } from "./HashProvider";
+export { normaliseFileResult, normaliseTextResult } from "./normalise";
+export { INITIAL_FILE_STATE, INITIAL_TEXT_STATE, type FileHashState, type HashStats, type TextHashState } from "./state";

@@ -1,0 +1,1 @@
+export { FileHashPage } from "./FileHashPage";

@@ -1,0 +1,1 @@
+export { TextHashPage } from "./TextHashPage";

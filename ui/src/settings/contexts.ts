@@ -1,0 +1,63 @@
+import { createContext, useContext } from "react";
+import type { LocaleCode, Messages } from "../i18n";
+import type { Settings } from "./settings";
+
+/** The nine operations on the settings; the record never changes while the page lives. */
+export interface SettingsActions {
+  /** Stores and publishes `code` when it is one of the locale codes; ignores anything else. */
+  setLocale(code: string): void;
+  setAutoUpdate(value: boolean): void;
+  setCanDragDrop(value: boolean): void;
+  setShowHeaderThemeButton(value: boolean): void;
+  setShowHeaderLanguageButton(value: boolean): void;
+  setShowPageHeaders(value: boolean): void;
+  setUppercaseHashes(value: boolean): void;
+  /** Stores and publishes `format` when it is one of the export formats; ignores anything else. */
+  setExportFormat(format: string): void;
+  /** Stores and publishes every default and forgets the legacy language index. */
+  resetSettings(): void;
+}
+
+export interface SettingsView extends Settings, SettingsActions {
+  /** The answer of the `is_flatpak` query; false until it is known. */
+  isFlatpak: boolean;
+  /** Turns true once the `is_flatpak` query has answered. */
+  isFlatpakResolved: boolean;
+  /** The message table of the current language. */
+  t: Messages;
+}
+
+export interface LocaleView {
+  locale: LocaleCode;
+  t: Messages;
+}
+
+export interface HashDisplayView {
+  uppercaseHashes: boolean;
+}
+
+export const SettingsContext = createContext<SettingsView | null>(null);
+export const LocaleContext = createContext<LocaleView | null>(null);
+export const HashDisplayContext = createContext<HashDisplayView | null>(null);
+export const SettingsActionsContext = createContext<SettingsActions | null>(null);
+
+function required<T>(view: T | null, hook: string): T {
+  if (view === null) throw new Error(`${hook} must be used within SettingsProvider`);
+  return view;
+}
+
+export function useSettings(): SettingsView {
+  return required(useContext(SettingsContext), "useSettings");
+}
+
+export function useLocale(): LocaleView {
+  return required(useContext(LocaleContext), "useLocale");
+}
+
+export function useHashDisplay(): HashDisplayView {
+  return required(useContext(HashDisplayContext), "useHashDisplay");
+}
+
+export function useSettingsActions(): SettingsActions {
+  return required(useContext(SettingsActionsContext), "useSettingsActions");
+}

@@ -1,0 +1,74 @@
+import { vi } from "vitest";
+import {
+  BRIDGE_GLOBAL,
+  type BridgeChannel,
+  type DragDropEvent,
+  type DragDropEventType,
+  type DragDropListener,
+  type TarnwickBridge,
+} from "../commands/bridge";
+
+type Responder = (args: Record<string, unknown> | undefined) => unknown;
+
+/** A stand-in for the shell's bridge object with the same shape, plus handles for the test to drive it. */
+export interface FakeBridge extends TarnwickBridge {
+  invoke: ReturnType<typeof vi.fn<TarnwickBridge["invoke"]>>;
+  /** Sets how a command answers; unhandled commands are refused as the shell refuses unknown names. */
+  respond(command: string, responder: Responder): void;
+  /** Delivers a drag-and-drop event to the listeners of its type. */
+  emit(event: DragDropEvent & { type: DragDropEventType }): void;
+  listenerCount(): number;
+  /** The channel passed as `onProgress` by the n-th `calculate_file_hash` call (0-based). */
+  progressChannel(call: number): BridgeChannel;
+}
+
+export function installFakeBridge(): FakeBridge {
+  const responders = new Map<string, Responder>();
+  const listeners = new Map<DragDropEventType, Set<DragDropListener>>();
+  const invoke = vi.fn<TarnwickBridge["invoke"]>(async (command, args) => {
+    const responder = responders.get(command);
+    if (!responder) throw `Command ${command} not found`;
+    return responder(args);
+  });
+  const fake: FakeBridge = {
+    invoke,
+    os: { platform: "linux", arch: "x86_64", family: "unix", eol: "\n" },
+    listen(type, listener) {
+      if (!listeners.has(type)) listeners.set(type, new Set());
+      listeners.get(type)?.add(listener);
+    },
+    unlisten(type, listener) {
+      listeners.get(type)?.delete(listener);
+    },
+    respond(command, responder) {
+      responders.set(command, responder);
+    },
+    emit(event) {
+      for (const listener of listeners.get(event.type) ?? []) listener(event);
+    },
+    listenerCount() {
+      return [...listeners.values()].reduce((sum, set) => sum + set.size, 0);
+    },
+    progressChannel(call) {
+      const calls = invoke.mock.calls.filter(([command]) => command === "calculate_file_hash");
+      return calls[call][1]?.onProgress as BridgeChannel;
+    },
+  };
+  window[BRIDGE_GLOBAL] = fake;
+  return fake;
+}
+
+export function removeBridge(): void {
+  delete window[BRIDGE_GLOBAL];
+}
+
+/** A promise whose settling the test controls. */
+export function deferred<T = unknown>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
