@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the optimised program and starts it.
+# Installs the dependencies, builds the optimised program (UI included) and starts its window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release
-# Until the desktop program lands, the engine's benchmark is what there is to run.
-exec build/release/bench/tarnwick_bench --benchmark_min_time=0.2
+cmake --build --preset release -j2
+# Without a graphical session the program says so and exits non-zero.
+exec build/release/tarnwick

@@ -10,3 +10,5 @@ cmake --workflow --preset dev
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 ctest --preset tsan
+# The desktop program end to end: its test build driven by WebKitWebDriver under Xvfb.
+bash tests/e2e/run.sh

@@ -1,0 +1,34 @@
+# Which files the executable embeds, and the step that makes them. Sets TARNWICK_EMBEDDED_DIR
+# and TARNWICK_EMBEDDED_DEPENDS.
+#   TARNWICK_ASSETS_DIR set  -> that folder, as it is
+#   ui/package.json present  -> ui/dist, rebuilt by npm when a UI source changes
+#   neither                  -> the small test page of tests/data/assets, with a warning
+set(TARNWICK_UI_DIR ${PROJECT_SOURCE_DIR}/ui)
+set(TARNWICK_EMBEDDED_DEPENDS "")
+if(TARNWICK_ASSETS_DIR)
+  set(TARNWICK_EMBEDDED_DIR ${TARNWICK_ASSETS_DIR})
+  set(TARNWICK_UI_SOURCE "folder ${TARNWICK_ASSETS_DIR}")
+elseif(EXISTS ${TARNWICK_UI_DIR}/package.json)
+  find_program(TARNWICK_NPM npm REQUIRED)
+  file(GLOB ui_top LIST_DIRECTORIES false CONFIGURE_DEPENDS ${TARNWICK_UI_DIR}/*)
+  file(GLOB_RECURSE ui_tree CONFIGURE_DEPENDS
+       ${TARNWICK_UI_DIR}/src/* ${TARNWICK_UI_DIR}/public/* ${TARNWICK_UI_DIR}/locales/*)
+  set(stamp ${CMAKE_BINARY_DIR}/ui-build.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E env VITE_RELEASE_ORIGIN=${TARNWICK_RELEASE_ORIGIN}
+            VITE_PRODUCT_UUID=${TARNWICK_PRODUCT_UUID}
+            bash ${PROJECT_SOURCE_DIR}/tools/build-ui.sh ${TARNWICK_UI_DIR} ${stamp}
+    DEPENDS ${ui_top} ${ui_tree} ${PROJECT_SOURCE_DIR}/tools/build-ui.sh
+    COMMENT "Building the UI (npm run build)"
+    USES_TERMINAL
+    VERBATIM)
+  set(TARNWICK_EMBEDDED_DIR ${TARNWICK_UI_DIR}/dist)
+  set(TARNWICK_EMBEDDED_DEPENDS ${stamp})
+  set(TARNWICK_UI_SOURCE "ui/ built with npm")
+else()
+  message(WARNING "No ui/package.json and no TARNWICK_ASSETS_DIR: the executable serves the test page "
+                  "of tests/data/assets instead of the UI")
+  set(TARNWICK_EMBEDDED_DIR ${PROJECT_SOURCE_DIR}/tests/data/assets)
+  set(TARNWICK_UI_SOURCE "test page tests/data/assets")
+endif()

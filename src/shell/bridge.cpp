@@ -1,0 +1,209 @@
+#include "shell/bridge.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "shell/bridge_script.h"
+#include "shell/opener.h"
+
+namespace tarnwick::shell {
+namespace {
+
+constexpr const char* handler_name = "tarnwick";
+
+// The same form as the dispatcher's argument errors, so the page sees one style of message.
+[[noreturn]] void invalid_argument(std::string_view key, app::ShellFacility facility, const std::string& reason) {
+  throw std::invalid_argument("invalid args `" + std::string(key) + "` for command `" +
+                              std::string(app::facility_name(facility)) + "`: " + reason);
+}
+
+std::optional<std::string> optional_string(const Json& args, const char* key, app::ShellFacility facility) {
+  const auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) invalid_argument(key, facility, "expected a string, found " + std::string(it->type_name()));
+  return it->get<std::string>();
+}
+
+std::string required_string(const Json& args, const char* key, app::ShellFacility facility) {
+  if (!args.contains(key)) {
+    invalid_argument(key, facility,
+                     "command " + std::string(app::facility_name(facility)) + " missing required key " + key);
+  }
+  return *optional_string(args, key, facility);
+}
+
+std::vector<FileFilter> decode_filters(const Json& args) {
+  constexpr auto facility = app::ShellFacility::open_file_dialog;
+  std::vector<FileFilter> filters;
+  const auto it = args.find("filters");
+  if (it == args.end() || it->is_null()) return filters;
+  if (!it->is_array()) invalid_argument("filters", facility, "expected an array, found " + std::string(it->type_name()));
+  for (const Json& item : *it) {
+    if (!item.is_object()) invalid_argument("filters", facility, "each filter must be an object with name and extensions");
+    FileFilter filter;
+    filter.name = required_string(item, "name", facility);
+    const auto extensions = item.find("extensions");
+    if (extensions == item.end() || !extensions->is_array()) {
+      invalid_argument("filters", facility, "each filter needs an array of extensions");
+    }
+    for (const Json& extension : *extensions) {
+      if (!extension.is_string()) invalid_argument("filters", facility, "extensions must be strings");
+      filter.extensions.push_back(extension.get<std::string>());
+    }
+    filters.push_back(std::move(filter));
+  }
+  return filters;
+}
+
+}  // namespace
+
+Bridge::Bridge(const app::AppContext& app, WebKitWebView* view, GtkWindow* window, FileDialogs& dialogs)
+    : app_(app), view_(view), window_(window), dialogs_(dialogs) {
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+}
+
+Bridge::~Bridge() { g_signal_handlers_disconnect_by_data(view_, this); }
+
+void Bridge::install(WebKitUserContentManager* manager) {
+  WebKitUserScript* script = webkit_user_script_new(bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(manager, (std::string("script-message-with-reply-received::") + handler_name).c_str(),
+                   G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, nullptr);
+}
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                            gpointer self) {
+  static_cast<Bridge*>(self)->receive(value, reply);
+  return TRUE;  // we answer, now or later
+}
+
+void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_pointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* self = static_cast<Bridge*>(self_pointer);
+  // The old page and its channel objects are gone; calls of it still running answer into the void.
+  self->channels_.forget_all();
+  if (!self->delivery_.empty()) self->delivery_.take_script();
+}
+
+void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
+  const app::CallId call = next_call_++;
+  pending_.emplace(call, PendingCall{std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>(
+                                         webkit_script_message_reply_ref(reply)),
+                                     retain(jsc_value_get_context(value))});
+
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (!app::is_app_uri(uri ? uri : "")) {
+    reject(call, "Calls are accepted only from " + std::string(app::app_origin));
+    return;
+  }
+  Json request;
+  if (jsc_value_is_string(value)) {
+    GCharPtr text(jsc_value_to_string(value));
+    request = Json::parse(text.get(), nullptr, false);
+  }
+  const auto command = request.is_object() ? request.find("command") : request.end();
+  if (!request.is_object() || command == request.end() || !command->is_string()) {
+    reject(call, "malformed call: expected {\"command\": string, \"args\": object} as JSON text");
+    return;
+  }
+  const std::string name = command->get<std::string>();
+  Json args = request.value("args", Json::object());
+
+  const app::CallRoute route = app::route_call(name);
+  if (const auto* refused = std::get_if<app::Refused>(&route)) {
+    reject(call, refused->message);
+  } else if (const auto* facility = std::get_if<app::ShellFacility>(&route)) {
+    run_facility(call, *facility, args);
+  } else {
+    channels_.adopt(call, args);
+    try {
+      dispatch_(call, name, std::move(args));
+    } catch (const std::exception& error) {
+      // The dispatcher answers every call itself; this is the last line against a fault in it.
+      if (pending_.contains(call)) reject(call, "Command " + name + " failed: " + error.what());
+    }
+  }
+}
+
+void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const Json& args) {
+  try {
+    switch (facility) {
+      case app::ShellFacility::app_version:
+        resolve(call, Json(std::string(app_.identity.version)));
+        return;
+      case app::ShellFacility::app_name:
+        resolve(call, Json(std::string(app_.identity.name)));
+        return;
+      case app::ShellFacility::open_url: {
+        const std::string url = required_string(args, "url", facility);
+        if (auto refusal = app::check_openable_url(url)) {
+          reject(call, *refusal);
+        } else if (auto failure = launch_default_for_uri(url, window_)) {
+          reject(call, "Failed to open " + url + ": " + *failure);
+        } else {
+          resolve(call, Json());
+        }
+        return;
+      }
+      case app::ShellFacility::open_file_dialog: {
+        for (const char* key : {"multiple", "directory"}) {
+          const auto flag = args.find(key);
+          if (flag != args.end() && !flag->is_null() && *flag != false) {
+            invalid_argument(key, facility, "only a single file can be chosen");
+          }
+        }
+        OpenDialogRequest request{optional_string(args, "title", facility), decode_filters(args)};
+        dialogs_.show_open(request, [this, call](std::optional<std::string> path) {
+          resolve(call, path ? Json(*path) : Json());
+        });
+        return;
+      }
+    }
+  } catch (const std::invalid_argument& error) {
+    reject(call, error.what());
+  }
+}
+
+std::optional<Bridge::PendingCall> Bridge::take_pending(app::CallId call) {
+  // Channel messages sent before the answer must reach the page before it.
+  flush();
+  const auto it = pending_.find(call);
+  if (it == pending_.end()) return std::nullopt;
+  PendingCall pending = std::move(it->second);
+  pending_.erase(it);
+  channels_.end_call(call);
+  return pending;
+}
+
+void Bridge::resolve(app::CallId call, const Json& result) {
+  auto pending = take_pending(call);
+  if (!pending) return;
+  // The page script parses the text: JSON passes through unchanged, null included.
+  const std::string text = result.dump(-1, ' ', false, Json::error_handler_t::replace);
+  GObjectPtr<JSCValue> value(jsc_value_new_string(pending->context.get(), text.c_str()));
+  webkit_script_message_reply_return_value(pending->reply.get(), value.get());
+}
+
+void Bridge::reject(app::CallId call, const std::string& message) {
+  auto pending = take_pending(call);
+  if (!pending) return;
+  webkit_script_message_reply_return_error_message(pending->reply.get(), message.c_str());
+}
+
+void Bridge::queue_message(app::ChannelId channel, Json message) {
+  if (const auto page_channel = channels_.page_id(channel)) delivery_.add_message(*page_channel, std::move(message));
+}
+
+void Bridge::queue_event(const std::string& type, Json payload) { delivery_.add_event(type, std::move(payload)); }
+
+void Bridge::flush() {
+  if (delivery_.empty()) return;
+  const std::string script = delivery_.take_script();
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+}  // namespace tarnwick::shell

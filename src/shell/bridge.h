@@ -1,0 +1,78 @@
+#pragma once
+// The page's one way into the shell: the "tarnwick" script message handler with replies, the
+// page script that wraps it (bridge.js), channel messages and window events pushed back.
+//
+// Every call gets exactly one answer. Names reserved for the shell are handled here within the
+// permission set; every other name goes to the command dispatcher, which answers it (also for
+// names it does not know). A call made while the view shows anything but the app's own origin
+// is refused.
+//
+// Thread-safety: main thread only. Workers reach it through GtkHost, which marshals.
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "app/app_context.h"
+#include "app/host.h"
+#include "app/permissions.h"
+#include "hasher/json.h"
+#include "shell/channel_registry.h"
+#include "shell/file_dialogs.h"
+#include "shell/gobject_ptr.h"
+#include "shell/page_delivery.h"
+
+namespace tarnwick::shell {
+
+// Takes the arguments by value: a large text moves on into its job without a copy.
+using DispatchFunction = std::function<void(app::CallId, const std::string&, Json)>;
+
+class Bridge {
+ public:
+  Bridge(const app::AppContext& app, WebKitWebView* view, GtkWindow* window, FileDialogs& dialogs);
+  ~Bridge();
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // Adds the page script and the message handler to the view's content manager.
+  void install(WebKitUserContentManager* manager);
+  void set_dispatcher(DispatchFunction dispatch) { dispatch_ = std::move(dispatch); }
+
+  void resolve(app::CallId call, const Json& result);
+  void reject(app::CallId call, const std::string& message);
+  void queue_message(app::ChannelId channel, Json message);
+  void queue_event(const std::string& type, Json payload);
+  // Hands everything queued to the page in one evaluation.
+  void flush();
+
+ private:
+  struct ReplyUnref {
+    void operator()(WebKitScriptMessageReply* reply) const noexcept { webkit_script_message_reply_unref(reply); }
+  };
+  struct PendingCall {
+    std::unique_ptr<WebKitScriptMessageReply, ReplyUnref> reply;
+    GObjectPtr<JSCContext> context;
+  };
+
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  void receive(JSCValue* value, WebKitScriptMessageReply* reply);
+  void run_facility(app::CallId call, app::ShellFacility facility, const Json& args);
+  std::optional<PendingCall> take_pending(app::CallId call);
+
+  const app::AppContext& app_;
+  WebKitWebView* view_;
+  GtkWindow* window_;
+  FileDialogs& dialogs_;
+  DispatchFunction dispatch_;
+  app::CallId next_call_ = 1;
+  std::unordered_map<app::CallId, PendingCall> pending_;
+  ChannelRegistry channels_;
+  PageDelivery delivery_;
+};
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,112 @@
+// The shell's page script, injected into the top frame before any of the page's own scripts.
+// It defines window.__TARNWICK__, the page's only way into the shell:
+//   invoke(command, args)  -> Promise of the JSON result; rejects with the error text (a string)
+//   listen(event, handler) -> function that removes the handler; events: enter, over, drop, leave
+//   unlisten(event, handler) removes it too
+//   os                     -> { platform, arch, family, eol }
+// A channel (an object with an id and an onmessage function) may be passed as an argument
+// value; its messages reach onmessage in order until the call ends.
+(() => {
+  "use strict";
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarnwick;
+  if (!handler || window.__TARNWICK__) return;
+
+  const channels = new Map(); // page channel number -> channel object
+  let nextChannel = 1;
+  const listeners = { enter: new Set(), over: new Set(), drop: new Set(), leave: new Set() };
+
+  const isChannel = (value) =>
+    value !== null && typeof value === "object" && "id" in value && typeof value.onmessage === "function";
+
+  const report = (error) => {
+    if (typeof window.reportError === "function") window.reportError(error);
+    else console.error(error);
+  };
+
+  function invoke(command, args) {
+    if (typeof command !== "string") return Promise.reject("invoke needs a command name");
+    if (args !== undefined && args !== null && (typeof args !== "object" || Array.isArray(args))) {
+      return Promise.reject("invoke arguments must be an object");
+    }
+    const own = [];
+    const sent = {};
+    for (const [key, value] of Object.entries(args || {})) {
+      if (isChannel(value)) {
+        const number = nextChannel++;
+        channels.set(number, value);
+        own.push(number);
+        sent[key] = { __channel: number };
+      } else {
+        sent[key] = value;
+      }
+    }
+    const forget = () => own.forEach((number) => channels.delete(number));
+    let request;
+    try {
+      request = JSON.stringify({ command, args: sent });
+    } catch (error) {
+      forget();
+      return Promise.reject("invoke arguments cannot be sent: " + error.message);
+    }
+    return handler.postMessage(request).then(
+      (reply) => {
+        forget();
+        return typeof reply === "string" ? JSON.parse(reply) : null;
+      },
+      (error) => {
+        forget();
+        throw error instanceof Error ? error.message : String(error);
+      },
+    );
+  }
+
+  function listen(event, callback) {
+    const set = listeners[event];
+    if (!set) throw new Error("unknown window event: " + event);
+    if (typeof callback !== "function") throw new Error("listen needs a function");
+    set.add(callback);
+    return () => unlisten(event, callback);
+  }
+
+  function unlisten(event, callback) {
+    const set = listeners[event];
+    if (set) set.delete(callback);
+  }
+
+  // Called by the shell once per main-loop turn with everything that arrived in it, in order.
+  function deliver(items) {
+    for (const item of items) {
+      try {
+        if ("channel" in item) {
+          const channel = channels.get(item.channel);
+          if (channel) channel.onmessage(item.message);
+        } else {
+          for (const callback of Array.from(listeners[item.event] || [])) callback(item.payload);
+        }
+      } catch (error) {
+        report(error); // a failing handler does not stop the messages after it
+      }
+    }
+  }
+
+  // The opener's rule: a primary click on a link meant for a new window, or with Ctrl or Shift
+  // held, opens http, https, mailto and tel links with the system instead of in this view.
+  window.addEventListener("click", (event) => {
+    if (event.defaultPrevented || event.button !== 0) return;
+    const link = event.target instanceof Element ? event.target.closest("a[href]") : null;
+    if (!link) return;
+    const newWindow = link.target === "_blank" || event.ctrlKey || event.shiftKey;
+    if (!newWindow || !/^(https?:\/\/|mailto:|tel:)/i.test(link.href)) return;
+    event.preventDefault();
+    invoke("shell:open_url", { url: link.href }).catch(report);
+  });
+
+  const api = {
+    invoke,
+    listen,
+    unlisten,
+    os: Object.freeze({ platform: "linux", arch: "x86_64", family: "unix", eol: "\n" }),
+  };
+  Object.defineProperty(api, "__deliver", { value: deliver });
+  Object.defineProperty(window, "__TARNWICK__", { value: Object.freeze(api), enumerable: false });
+})();

@@ -1,0 +1,134 @@
+#include "shell/desktop_shell.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/permissions.h"
+#include "shell/asset_scheme.h"
+#include "shell/automation.h"
+#include "shell/bridge.h"
+#include "shell/drag_drop.h"
+#include "shell/file_dialogs.h"
+#include "shell/gobject_ptr.h"
+#include "shell/gtk_host.h"
+#include "shell/main_queue.h"
+#include "shell/navigation.h"
+
+namespace tarnwick::shell {
+namespace {
+
+std::string describe_missing_display() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+    return "Tarnwick is a desktop program and needs a graphical session, but neither DISPLAY nor "
+           "WAYLAND_DISPLAY is set. Start it from a desktop session (or under xvfb-run).";
+  }
+  return std::string("Tarnwick could not open the display (DISPLAY=") + (x11 ? x11 : "") +
+         ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + ").";
+}
+
+// Per-user folders named by the app's identifier, so local storage survives restarts.
+GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const app::AppIdentity& identity) {
+  const std::string id(identity.identifier);
+  GCharPtr data(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
+  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
+  return GObjectPtr<WebKitWebsiteDataManager>(
+      webkit_website_data_manager_new("base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
+}
+
+void set_icon(GtkWindow* window, std::span<const unsigned char> png) {
+  if (png.empty()) return;
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+  if (!loader) return;
+  const bool written = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), nullptr);
+  if (gdk_pixbuf_loader_close(loader.get(), nullptr) && written) {
+    if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader.get())) gtk_window_set_icon(window, icon);
+  }
+}
+
+}  // namespace
+
+// Everything the running window needs, in the order it is built. Worker threads of the
+// dispatcher hold on to the host (and through it the queue and the bridge) while they run.
+struct Session {
+  Session(const app::AppContext& context, const app::DispatcherFactory& install_dispatcher, bool automation)
+      : data_manager(make_data_manager(context.identity)),
+        web_context(webkit_web_context_new_with_website_data_manager(data_manager.get())),
+        content_manager(webkit_user_content_manager_new()),
+        view(retain(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
+                                                 "user-content-manager", content_manager.get(),
+                                                 "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                                 nullptr)))),
+        window(retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
+        dialogs(GTK_WINDOW(window.get())),
+        bridge(context, view.get(), GTK_WINDOW(window.get()), dialogs),
+        queue([this] { bridge.flush(); }),
+        host(queue, bridge, dialogs, GTK_WINDOW(window.get())),
+        dispatcher(install_dispatcher(host)) {}
+
+  GObjectPtr<WebKitWebsiteDataManager> data_manager;
+  GObjectPtr<WebKitWebContext> web_context;
+  GObjectPtr<WebKitUserContentManager> content_manager;
+  GObjectPtr<WebKitWebView> view;
+  GObjectPtr<GtkWidget> window;
+  FileDialogs dialogs;
+  Bridge bridge;
+  MainQueue queue;
+  GtkHost host;
+  std::unique_ptr<app::Dispatcher> dispatcher;
+  std::optional<DropTarget> drop_target;
+};
+
+int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFactory& install_dispatcher) {
+  const bool automation = automation_requested(argc_, argv_);
+  g_set_prgname("tarnwick");
+  if (!gtk_init_check(&argc_, &argv_)) {
+    std::fprintf(stderr, "%s\n", describe_missing_display().c_str());
+    return 1;
+  }
+  g_set_application_name(std::string(context.identity.name).c_str());
+
+  // Never destroyed: when the window closes, a calculation or an export may still be running on
+  // a worker that answers through the host, and the run routine ends the process right after
+  // this function returns instead of waiting for it.
+  auto* session = new Session(context, install_dispatcher, automation);
+  register_asset_scheme(session->web_context.get(), context);
+
+  WebKitWebView* view = session->view.get();
+  GtkWidget* window = session->window.get();
+  gtk_window_set_title(GTK_WINDOW(window), std::string(context.window.title).c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), context.window.width, context.window.height);
+  gtk_window_set_resizable(GTK_WINDOW(window), context.window.resizable);
+  set_icon(GTK_WINDOW(window), context.icon_png);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // The view asks to close (a WebDriver session ending, say): the one window goes with it.
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+
+  session->bridge.set_dispatcher([session](app::CallId call, const std::string& command, Json args) {
+    session->dispatcher->dispatch(call, command, std::move(args));
+  });
+  session->bridge.install(session->content_manager.get());
+  lock_navigation(view, GTK_WINDOW(window));
+  if (context.window.accepts_file_drops) {
+    session->drop_target.emplace(window, GTK_WIDGET(view), [session](const std::string& type, Json payload) {
+      session->bridge.queue_event(type, std::move(payload));
+      session->bridge.flush();
+    });
+  }
+  if (automation) allow_automation(session->web_context.get(), view, context.identity);
+
+  const std::string entry = std::string(app::app_origin) + "/";
+  webkit_web_view_load_uri(view, entry.c_str());
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+  gtk_main();
+  return 0;
+}
+
+}  // namespace tarnwick::shell

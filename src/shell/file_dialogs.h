@@ -1,0 +1,49 @@
+#pragma once
+// The native open and save dialogs, owned by the main window and shown without blocking the
+// main loop; the answer arrives through a callback on the main thread.
+
+#include <gtk/gtk.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "hasher/json.h"
+
+namespace tarnwick::shell {
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;  // without the dot
+};
+
+struct OpenDialogRequest {
+  std::optional<std::string> title;  // the system's default title when absent
+  std::vector<FileFilter> filters;
+};
+
+// The chosen path, or nothing when the user dismissed the dialog.
+using DialogAnswer = std::function<void(std::optional<std::string>)>;
+
+class FileDialogs {
+ public:
+  explicit FileDialogs(GtkWindow* parent);
+
+  void show_open(const OpenDialogRequest& request, DialogAnswer answer);
+  // One filter, the suggested name, no title of its own, no starting folder.
+  void show_save(const app::SaveDialogRequest& request, DialogAnswer answer);
+
+ private:
+  void show(GtkFileChooserNative* dialog, DialogAnswer answer);
+  bool answer_from_script(const char* kind, const Json& details, DialogAnswer& answer);
+
+  GtkWindow* parent_;
+  // Test build only: answers given in advance, one per dialog, instead of showing it.
+  std::deque<std::optional<std::string>> scripted_;
+  std::string request_log_;
+};
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,103 @@
+// The core's commands reached through the page's bridge of the real program.
+import { test, describe, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { startApp, freshHome, installUrlCatcher, invoke, removeHome } from "./harness.js";
+import { expectedHashes, allAlgorithms } from "./oracles.js";
+
+describe("commands through the bridge", () => {
+  let app;
+  let marker;
+  let exportTarget;
+  before(async () => {
+    const home = freshHome();
+    marker = path.join(home.root, "opened.txt");
+    installUrlCatcher(home, marker);
+    exportTarget = path.join(home.root, "exported.csv");
+    app = await startApp({
+      home,
+      env: {
+        TARNWICK_E2E_DIALOG_ANSWERS: `${exportTarget}\n\n`,
+        TARNWICK_E2E_DIALOG_LOG: path.join(home.root, "dialogs.log"),
+      },
+    });
+  });
+  after(async () => {
+    await app?.stop();
+    if (app) removeHome(app.home);
+  });
+
+  test('calculate_text_hash of "abc" with every algorithm equals the reference tools', async () => {
+    const answer = await invoke(app.driver, "calculate_text_hash", { text: "abc", options: allAlgorithms, calcId: 1 });
+    assert.deepEqual(answer, { ok: { status: "completed", hashes: expectedHashes("abc") } });
+  });
+
+  test("an unknown command and a bad argument are answered with their exact texts", async () => {
+    const { driver } = app;
+    assert.deepEqual(await invoke(driver, "no_such_command", {}), { error: "Command no_such_command not found" });
+    assert.deepEqual(await invoke(driver, "Is_Flatpak", {}), { error: "Command Is_Flatpak not found" });
+    assert.deepEqual(await invoke(driver, "calculate_text_hash", { options: allAlgorithms, calcId: 2 }), {
+      error:
+        "invalid args `text` for command `calculate_text_hash`: command calculate_text_hash missing required key text",
+    });
+    assert.deepEqual(await invoke(driver, "is_flatpak", {}), { ok: false });
+  });
+
+  test("progress messages reach the call's own channel in order before its answer", async () => {
+    const { driver, home } = app;
+    const size = 192 * 1024 * 1024; // long enough under SHA3-512 for several 50 ms progress steps
+    const file = path.join(home.root, "large.bin");
+    writeFileSync(file, Buffer.alloc(size, 7));
+    const outcome = await driver.executeAsyncScript(
+      `const [filePath, options, done] = arguments;
+       const seen = [];
+       const other = [];
+       const channel = { id: 1, onmessage: (m) => seen.push(m) };
+       const unused = { id: 1, onmessage: (m) => other.push(m) };
+       window.__TARNWICK__.invoke("calculate_file_hash", { filePath, options, calcId: 1, onProgress: channel })
+         .then((answer) => {
+           const afterAnswer = seen.length;
+           setTimeout(() => done({ answer, seen, afterAnswer, lateMessages: seen.length - afterAnswer, other }), 300);
+         }, (error) => done({ error }));
+       // A second call with a channel of the same page id must not receive the first one's messages.
+       window.__TARNWICK__.invoke("cancel_text_hash", { calcId: null, onProgress: unused });`,
+      file,
+      { sha3512: true },
+    );
+    assert.equal(outcome.error, undefined, outcome.error);
+    assert.equal(outcome.answer.status, "completed");
+    assert.equal(outcome.answer.totalBytes, size);
+    assert.ok(outcome.seen.length >= 1, "no progress message arrived");
+    assert.deepEqual(outcome.other, []);
+    assert.equal(outcome.lateMessages, 0, "a message arrived after the answer");
+    const processed = outcome.seen.map((m) => m.bytesProcessed);
+    assert.deepEqual(processed, [...processed].sort((a, b) => a - b), "progress went backwards");
+    for (const message of outcome.seen) assert.equal(message.totalBytes, size);
+  });
+
+  test("open_help_documentation opens docs/help.pdf beside the executable with the system", async () => {
+    writeFileSync(marker, "");
+    assert.deepEqual(await invoke(app.driver, "open_help_documentation", {}), { ok: null });
+    const deadline = Date.now() + 10000;
+    while (Date.now() < deadline && readFileSync(marker, "utf8") === "") await new Promise((r) => setTimeout(r, 100));
+    assert.match(readFileSync(marker, "utf8"), /docs\/help\.pdf$/);
+    assert.ok(existsSync(path.join(path.dirname(process.env.TARNWICK_BINARY ?? ""), "docs", "help.pdf")));
+  });
+
+  test("export_hashes asks for the target in the save dialog from its worker and writes the file", async () => {
+    const { driver, home } = app;
+    const hashes = [{ type: "SHA-256", hash: expectedHashes("abc")[1].hash }];
+    const args = { format: "csv", defaultFileName: "Tarnwick-Export-2026-03-07.csv", hashes };
+    assert.deepEqual(await invoke(driver, "export_hashes", args), { ok: true });
+    assert.match(readFileSync(exportTarget, "utf8"), new RegExp(hashes[0].hash));
+    // The second scripted answer dismisses the dialog.
+    assert.deepEqual(await invoke(driver, "export_hashes", args), { ok: false });
+    const requests = readFileSync(path.join(home.root, "dialogs.log"), "utf8").trim().split("\n").map((l) => JSON.parse(l));
+    assert.deepEqual(requests[0], {
+      dialog: "save",
+      request: { filterName: "CSV", extension: "csv", suggestedName: "Tarnwick-Export-2026-03-07.csv" },
+    });
+    assert.equal(requests.length, 2);
+  });
+});

@@ -1,0 +1,94 @@
+// Files dragged onto the window from another program reach the page's listeners.
+import { test, describe, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawn, execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { startApp, removeHome } from "./harness.js";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const xdotool = (...args) => execFileSync("xdotool", args.map(String));
+
+// Presses on the source window and moves the pointer in small steps to (x, y), as a hand would.
+async function dragTo(from, to, release) {
+  xdotool("mousemove", from.x, from.y);
+  await sleep(200);
+  xdotool("mousedown", 1);
+  const steps = 25;
+  for (let i = 1; i <= steps; i++) {
+    xdotool("mousemove", Math.round(from.x + ((to.x - from.x) * i) / steps), Math.round(from.y + ((to.y - from.y) * i) / steps));
+    await sleep(40);
+  }
+  await sleep(300);
+  if (release) xdotool("mouseup", 1);
+}
+
+describe("drag and drop", () => {
+  let app;
+  let source;
+  let dropped;
+  before(async () => {
+    app = await startApp();
+    dropped = path.join(app.home.root, "dropped file.txt");
+    writeFileSync(dropped, "abc");
+    source = spawn("/usr/bin/python3", [path.join(here, "drag_source.py"), "1000", "600", dropped], {
+      stdio: ["ignore", "pipe", "inherit"],
+    });
+    await new Promise((resolve) => source.stdout.once("data", resolve));
+    await sleep(500);
+    await app.driver.executeScript(`
+      window.__dragEvents = [];
+      for (const type of ["enter", "over", "drop", "leave"]) {
+        window.__TARNWICK__.listen(type, (event) => window.__dragEvents.push(event));
+      }`);
+  });
+  after(async () => {
+    source?.kill();
+    await app?.stop();
+    if (app) removeHome(app.home);
+  });
+
+  test("a drop reports enter with the paths, over, then drop with the paths and no leave", async () => {
+    await app.driver.executeScript("window.__dragEvents = []");
+    await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, true);
+    await sleep(500);
+    const events = await app.driver.executeScript("return window.__dragEvents");
+    const types = events.map((e) => e.type);
+    assert.equal(types[0], "enter", JSON.stringify(types));
+    assert.deepEqual(events[0].paths, [dropped]);
+    assert.ok(types.includes("over"), JSON.stringify(types));
+    assert.equal(types.at(-1), "drop", JSON.stringify(types));
+    assert.deepEqual(events.at(-1).paths, [dropped]);
+    assert.ok(!types.includes("leave"), JSON.stringify(types));
+    assert.equal(await app.driver.executeScript("return location.origin"), "tarnwick://localhost");
+  });
+
+  test("dragging across and out again reports enter and then leave", async () => {
+    await app.driver.executeScript("window.__dragEvents = []");
+    await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, false);
+    await dragTo({ x: 480, y: 280 }, { x: 1150, y: 700 }, false);
+    xdotool("mouseup", 1);
+    await sleep(500);
+    const types = (await app.driver.executeScript("return window.__dragEvents")).map((e) => e.type);
+    assert.equal(types[0], "enter", JSON.stringify(types));
+    assert.equal(types.at(-1), "leave", JSON.stringify(types));
+    assert.ok(!types.includes("drop"), JSON.stringify(types));
+  });
+
+  test("a removed listener hears nothing more", async () => {
+    const count = await app.driver.executeScript(`
+      let heard = 0;
+      const stop = window.__TARNWICK__.listen("drop", () => heard++);
+      stop();
+      window.__countHeard = () => heard;
+      return heard;`);
+    assert.equal(count, 0);
+    await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, true);
+    await sleep(500);
+    assert.equal(await app.driver.executeScript("return window.__countHeard()"), 0);
+    const types = (await app.driver.executeScript("return window.__dragEvents")).map((e) => e.type);
+    assert.equal(types.at(-1), "drop");
+  });
+});

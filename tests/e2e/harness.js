@@ -1,0 +1,155 @@
+// Starts the real desktop program under WebKitWebDriver for one test and drives its page.
+// Needs a display (run through run.sh, which wraps everything in xvfb-run and dbus-run-session).
+import { spawn, execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync } from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { Builder } from "selenium-webdriver";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const binary = process.env.TARNWICK_BINARY ?? path.resolve(here, "../../build/e2e/tarnwick");
+export const releaseOrigin = process.env.TARNWICK_RELEASE_ORIGIN ?? "https://releases.quorlane.com";
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = net.createServer();
+    server.unref();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForPort(port, deadline) {
+  while (Date.now() < deadline) {
+    const open = await new Promise((resolve) => {
+      const socket = net.connect(port, "127.0.0.1", () => {
+        socket.end();
+        resolve(true);
+      });
+      socket.on("error", () => resolve(false));
+    });
+    if (open) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`WebKitWebDriver did not listen on port ${port}`);
+}
+
+// A fresh home for one run: XDG folders of its own, so no test sees another's storage.
+export function freshHome() {
+  const root = mkdtempSync(path.join(os.tmpdir(), "tarnwick-e2e-"));
+  const dirs = {
+    root,
+    XDG_DATA_HOME: path.join(root, "data"),
+    XDG_CACHE_HOME: path.join(root, "cache"),
+    XDG_CONFIG_HOME: path.join(root, "config"),
+  };
+  for (const dir of [dirs.XDG_DATA_HOME, dirs.XDG_CACHE_HOME, dirs.XDG_CONFIG_HOME]) mkdirSync(dir, { recursive: true });
+  return dirs;
+}
+
+// Registers a stand-in handler for https and mailto URLs and PDF files that writes what it is given to
+// `marker`, so a test sees what the system was asked to open without any network.
+export function installUrlCatcher(home, marker) {
+  const applications = path.join(home.XDG_DATA_HOME, "applications");
+  mkdirSync(applications, { recursive: true });
+  const catcher = path.join(home.root, "catch-url.sh");
+  writeFileSync(catcher, `#!/bin/sh\nprintf '%s' "$1" > '${marker}'\n`, { mode: 0o755 });
+  writeFileSync(
+    path.join(applications, "tarnwick-test-catcher.desktop"),
+    [
+      "[Desktop Entry]",
+      "Type=Application",
+      "Name=URL catcher",
+      `Exec=${catcher} %u`,
+      "MimeType=x-scheme-handler/https;x-scheme-handler/mailto;application/pdf;",
+      "NoDisplay=true",
+      "",
+    ].join("\n"),
+  );
+  writeFileSync(
+    path.join(home.XDG_CONFIG_HOME, "mimeapps.list"),
+    "[Default Applications]\nx-scheme-handler/https=tarnwick-test-catcher.desktop\n" +
+      "x-scheme-handler/mailto=tarnwick-test-catcher.desktop\napplication/pdf=tarnwick-test-catcher.desktop\n",
+  );
+}
+
+// Starts the program; returns { driver, home, stop }. `env` adds variables for the program.
+export async function startApp({ home = freshHome(), env = {} } = {}) {
+  const port = await freePort();
+  const service = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: {
+      ...process.env,
+      XDG_DATA_HOME: home.XDG_DATA_HOME,
+      XDG_CACHE_HOME: home.XDG_CACHE_HOME,
+      XDG_CONFIG_HOME: home.XDG_CONFIG_HOME,
+      GSETTINGS_BACKEND: "memory",
+      ...env,
+    },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  try {
+    await waitForPort(port, Date.now() + 15000);
+    const driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: "Tarnwick",
+        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+      })
+      .build();
+    await driver.manage().setTimeouts({ script: 30000, pageLoad: 30000 });
+    await waitForEntryPage(driver);
+    const stop = async () => {
+      try {
+        await driver.quit();
+      } finally {
+        service.kill();
+      }
+    };
+    return { driver, home, stop };
+  } catch (error) {
+    service.kill();
+    throw error;
+  }
+}
+
+async function waitForEntryPage(driver) {
+  const deadline = Date.now() + 30000;
+  while (Date.now() < deadline) {
+    const ready = await driver.executeScript(
+      "return location.origin === 'tarnwick://localhost' && document.readyState === 'complete' && !!window.__TARNWICK__",
+    );
+    if (ready) return;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error("the entry page did not load");
+}
+
+// invoke() in the page; resolves to { ok: value } or { error: text }.
+export function invoke(driver, command, args) {
+  return driver.executeAsyncScript(
+    `const [command, args, done] = arguments;
+     window.__TARNWICK__.invoke(command, args).then(
+       (value) => done({ ok: value === undefined ? "undefined" : value }),
+       (error) => done({ error: typeof error === "string" ? error : "not a string: " + String(error) }));`,
+    command,
+    args,
+  );
+}
+
+export function removeHome(home) {
+  rmSync(home.root, { recursive: true, force: true });
+}
+
+// Standard deviation of the image's intensity, 0 for a single flat colour (ImageMagick).
+export function imageSpread(file) {
+  return Number(execFileSync("convert", [file, "-colorspace", "gray", "-format", "%[fx:standard_deviation]", "info:"]).toString());
+}
+
+export function imageSize(file) {
+  return execFileSync("identify", ["-format", "%wx%h", file]).toString().trim();
+}

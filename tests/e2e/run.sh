@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the end-to-end suite: builds the test build of the program (CMake preset e2e, which
+# compiles in WebDriver automation), installs the suite's packages, and runs node's test runner
+# under a virtual X server and a private D-Bus session. Extra arguments go to node --test.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+
+cmake --preset e2e -S "$root" >/dev/null
+cmake --build --preset e2e -j2
+export TARNWICK_BINARY="$root/build/e2e/tarnwick"
+export TARNWICK_RELEASE_ORIGIN="$(sed -n 's/^TARNWICK_RELEASE_ORIGIN:STRING=//p' "$root/build/e2e/CMakeCache.txt")"
+
+cd "$here"
+if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund
+fi
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+files=("$@")
+[ ${#files[@]} -eq 0 ] && files=(*.test.js)
+exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
+  dbus-run-session -- node --test --test-concurrency=1 --test-timeout=180000 "${files[@]}"
