@@ -1,13 +1,18 @@
 #include "app/dispatcher.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <fstream>
 #include <future>
 
+#include "app/commands.h"
+#include "export/fault_os.h"
 #include "fake_host.h"
 #include "hasher/catalogue.h"
+#include "support/fake_os.h"
 
 namespace tarnwick::app {
 namespace {
@@ -216,41 +221,20 @@ TEST_F(DispatcherTest, HelpOpensOnlyTheDocumentBesideTheExecutable) {
   EXPECT_EQ(call("open_help_documentation", "{}").error, "Failed to open help documentation: Operation not supported");
 }
 
-// An Os whose reads block until the test lets them go, to hold a calculation in flight.
-class GatedOs final : public platform::Os {
- public:
-  std::promise<void> first_read_reached;
-  std::shared_future<void> gate;
-
-  int stat_path(const std::string& p, platform::FileStatus& s) override { return real().stat_path(p, s); }
-  int open_read_sequential(const std::string& p, int& fd) override { return real().open_read_sequential(p, fd); }
-  int stat_fd(int fd, platform::FileStatus& s) override { return real().stat_fd(fd, s); }
-  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
-    if (!reached_.exchange(true)) first_read_reached.set_value();
-    gate.wait();
-    return real().read(fd, buffer, length, got);
-  }
-  int create_exclusive(const std::string& p, int& fd) override { return real().create_exclusive(p, fd); }
-  int write(int fd, const void* d, std::size_t n, std::size_t& w) override { return real().write(fd, d, n, w); }
-  int sync(int fd) override { return real().sync(fd); }
-  int close(int fd) override { return real().close(fd); }
-  int rename(const std::string& a, const std::string& b) override { return real().rename(a, b); }
-  int remove(const std::string& p) override { return real().remove(p); }
-  unsigned processor_count() override { return real().processor_count(); }
-  std::int64_t process_id() override { return real().process_id(); }
-
- private:
-  static platform::Os& real() { return platform::system_os(); }
-  std::atomic<bool> reached_{false};
-};
-
 TEST(DispatcherCancel, ACancelIsAnsweredAtOnceWhileACalculationRunsAndStopsIt) {
   TempDir dir;
   const fs::path file = dir.path() / "big.bin";
   write_file(file, std::string(3 << 20, 'x'));
-  GatedOs os;
+  // Reads block until the test lets them go, holding the calculation in flight.
+  testing::FakeOs os;
+  std::promise<void> first_read_reached;
   std::promise<void> open_gate;
-  os.gate = open_gate.get_future().share();
+  std::shared_future<void> gate = open_gate.get_future().share();
+  os.before_read = [&](std::size_t read_number) {
+    if (read_number == 0) first_read_reached.set_value();
+    gate.wait();
+    return 0;
+  };
   FakeHost host;
   Dispatcher dispatcher(host, DispatcherEnvironment{.os = os});
 
@@ -259,7 +243,7 @@ TEST(DispatcherCancel, ACancelIsAnsweredAtOnceWhileACalculationRunsAndStopsIt) {
                            {"options", {{"sha256", true}}},
                            {"calcId", 1},
                            {"onProgress", {{"__channel", 5}}}});
-  os.first_read_reached.get_future().wait();  // the job is inside a read
+  first_read_reached.get_future().wait();  // the job is inside a read
   dispatcher.dispatch(2, "cancel_file_hash", Json{{"calcId", 1}});
   ASSERT_TRUE(host.answered(2).has_value()) << "the cancel waited for the calculation";
   EXPECT_FALSE(host.answered(1).has_value());
@@ -267,6 +251,53 @@ TEST(DispatcherCancel, ACancelIsAnsweredAtOnceWhileACalculationRunsAndStopsIt) {
 
   EXPECT_EQ(host.wait_for(1).value.dump(), R"({"status":"cancelled"})");
   for (const Json& message : host.messages(5)) EXPECT_NE(message["percentage"], 100.0);
+}
+
+TEST(DispatcherFaults, FailuresBelowTheCommandsReachTheCallerWithTheirTexts) {
+  TempDir dir;
+  const fs::path file = dir.path() / "data.bin";
+  write_file(file, std::string(100, 'x'));
+  const auto file_args = [&](std::uint64_t id) {
+    return Json{{"filePath", file.string()}, {"options", {{"md5", true}}}, {"calcId", id}, {"onProgress", {{"__channel", 1}}}};
+  };
+
+  testing::FakeOs reading_os;
+  FakeHost host;
+  {
+    Dispatcher dispatcher(host, DispatcherEnvironment{.os = reading_os});
+    reading_os.before_read = [](std::size_t) { return EIO; };
+    dispatcher.dispatch(1, "calculate_file_hash", file_args(1));
+    EXPECT_EQ(host.wait_for(1).error, "Failed to read file: Input/output error");
+
+    reading_os.before_read = nullptr;
+    reading_os.stat_fd_error = EOVERFLOW;
+    dispatcher.dispatch(2, "calculate_file_hash", file_args(2));
+    EXPECT_EQ(host.wait_for(2).error, "Failed to read file metadata: Value too large for defined data type");
+  }
+
+  exporting::test_support::FaultOs writing_os;
+  writing_os.fail(exporting::test_support::Call::write, 1, ENOSPC);
+  Dispatcher dispatcher(host, DispatcherEnvironment{.os = writing_os});
+  const Json export_args = Json::parse(R"({"format": "txt", "defaultFileName": "a.txt", "hashes": [["MD5", "00"]]})");
+  write_file(dir.path() / "kept.txt", "before\n");
+  host.queue_dialog_answer((dir.path() / "kept.txt").string());
+  dispatcher.dispatch(3, "export_hashes", export_args);
+  EXPECT_EQ(host.wait_for(3).error, "Failed to export file: No space left on device");
+  EXPECT_EQ(read_file(dir.path() / "kept.txt"), "before\n");
+
+  host.queue_dialog_answer("relative/name.txt");
+  dispatcher.dispatch(4, "export_hashes", export_args);
+  EXPECT_EQ(host.wait_for(4).error.rfind("Invalid export path: ", 0), 0u) << host.wait_for(4).error;
+}
+
+TEST(RunBlocking, AJobThatThrowsIsAnsweredWithItsCommandsPrefix) {
+  FakeHost host;
+  CommandContext context(host, DispatcherEnvironment{});
+  CallId call = 0;
+  for (const char* prefix : {"Hash task failed: ", "Export task failed: ", "Help task failed: "}) {
+    run_blocking(context, ++call, prefix, []() -> Reply { throw std::runtime_error("worker lost"); });
+    EXPECT_EQ(host.wait_for(call).error, std::string(prefix) + "worker lost");
+  }
 }
 
 }  // namespace
