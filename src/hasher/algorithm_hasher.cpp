@@ -11,6 +11,8 @@ std::unique_ptr<HashState> make_state(Algorithm algorithm) {
   switch (algorithm) {
     case Algorithm::md4:
     case Algorithm::ripemd160:
+    case Algorithm::sha3_256:
+    case Algorithm::sha3_512:
       return make_gcrypt_state(algorithm);
     case Algorithm::blake3:
       return make_blake3_state();

@@ -1,5 +1,7 @@
-// MD4 and RIPEMD-160 from libgcrypt: its RIPEMD-160 is faster than OpenSSL's, and OpenSSL keeps
-// MD4 in its legacy provider.
+// MD4, RIPEMD-160 and SHA-3 from libgcrypt. Its RIPEMD-160 is 1.8 times as fast as OpenSSL's and
+// its SHA3-256 and SHA3-512 a few per cent faster (bench/README.md). OpenSSL's MD4 is about 6 per
+// cent faster, but it lives in the legacy provider, which would have to be loaded into the whole
+// process (and may be missing); libgcrypt's is within the speed we aim for.
 
 #include <gcrypt.h>
 
@@ -25,6 +27,8 @@ int gcrypt_algorithm(Algorithm algorithm) {
   switch (algorithm) {
     case Algorithm::md4: return GCRY_MD_MD4;
     case Algorithm::ripemd160: return GCRY_MD_RMD160;
+    case Algorithm::sha3_256: return GCRY_MD_SHA3_256;
+    case Algorithm::sha3_512: return GCRY_MD_SHA3_512;
     default: throw std::logic_error("not a libgcrypt algorithm");
   }
 }

@@ -20,8 +20,6 @@ const char* openssl_name(Algorithm algorithm) {
     case Algorithm::sha256: return "SHA2-256";
     case Algorithm::sha384: return "SHA2-384";
     case Algorithm::sha512: return "SHA2-512";
-    case Algorithm::sha3_256: return "SHA3-256";
-    case Algorithm::sha3_512: return "SHA3-512";
     case Algorithm::blake2b_512: return "BLAKE2B-512";
     case Algorithm::blake2s_256: return "BLAKE2S-256";
     default: return nullptr;
