@@ -74,6 +74,39 @@ describe("commands through the bridge", () => {
     const processed = outcome.seen.map((m) => m.bytesProcessed);
     assert.deepEqual(processed, [...processed].sort((a, b) => a - b), "progress went backwards");
     for (const message of outcome.seen) assert.equal(message.totalBytes, size);
+    assert.equal(outcome.seen.at(-1).percentage, 100);
+    assert.ok(outcome.seen.slice(0, -1).every((m) => m.percentage <= 99.9), "100 before the last message");
+  });
+
+  test("a cancel is answered at once while a large file hashes, and the calculation answers cancelled", async () => {
+    const { driver, home } = app;
+    const file = path.join(home.root, "large-cancel.bin");
+    writeFileSync(file, Buffer.alloc(256 * 1024 * 1024, 3));
+    const outcome = await driver.executeAsyncScript(
+      `const [filePath, done] = arguments;
+       const events = [];
+       const seen = [];
+       let cancelSent = false;
+       const channel = {
+         id: 7,
+         onmessage: (m) => {
+           seen.push(m);
+           // Cancel once hashing is under way (the first message is sent before any byte is read).
+           if (!cancelSent && seen.length === 2) {
+             cancelSent = true;
+             window.__TARNWICK__.invoke("cancel_file_hash", { calcId: 10 })
+               .then((answer) => events.push({ cancel: answer }), (error) => events.push({ cancelError: error }));
+           }
+         },
+       };
+       window.__TARNWICK__.invoke("calculate_file_hash", { filePath, options: { sha3512: true }, calcId: 10, onProgress: channel })
+         .then((answer) => done({ events, answer, seen }), (error) => done({ error }));`,
+      file,
+    );
+    assert.equal(outcome.error, undefined, outcome.error);
+    assert.deepEqual(outcome.answer, { status: "cancelled" });
+    assert.deepEqual(outcome.events, [{ cancel: null }], "the cancel was not answered before the calculation");
+    assert.ok(outcome.seen.every((m) => m.percentage < 100), "a cancelled calculation reported 100 %");
   });
 
   test("open_help_documentation opens docs/help.pdf beside the executable with the system", async () => {
