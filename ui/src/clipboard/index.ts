@@ -1,0 +1,1 @@
+export { insertAtSelection, type SelectableField } from "./insertAtSelection";

@@ -1,0 +1,1 @@
+export { formatBytes, formatCopyAllText, formatDuration, formatHashCase, formatThroughput } from "./format";
