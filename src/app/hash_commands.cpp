@@ -60,7 +60,12 @@ class ReleaseOnExit {
 
 void calculate_text_hash(CommandContext& context, CallId call, const std::string& command, Json& args) {
   const Arguments arguments(command, args);
-  arguments.required_string("text");  // checks the type; the text itself moves below
+  // Only the type is checked here, without copying what may be a large text; the text itself
+  // moves into the job below.
+  arguments.decode("text", [](const Json& value) {
+    if (!value.is_string()) (void)value.get<std::string>();  // throws the reader's description
+    return true;
+  });
   const hasher::HashOptions options = arguments.required_options("options");
   const std::uint64_t id = arguments.required_id("calcId");
   auto text = std::make_shared<std::string>(std::move(args["text"].get_ref<std::string&>()));

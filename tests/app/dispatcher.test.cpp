@@ -67,6 +67,9 @@ TEST_F(DispatcherTest, BadCallsAreAnsweredWithTheirExactTexts) {
       {"unknown", "{}", "Command unknown not found"},
       {"calculate_text_hash", R"({"options": {}, "calcId": 1})",
        "invalid args `text` for command `calculate_text_hash`: command calculate_text_hash missing required key text"},
+      {"calculate_text_hash", R"({"text": 5, "options": {}, "calcId": 1})",
+       "invalid args `text` for command `calculate_text_hash`: [json.exception.type_error.302] type must be string, "
+       "but is number"},
       {"calculate_text_hash", R"({"text": "", "options": {"md5": "true"}, "calcId": 1})",
        "invalid args `options` for command `calculate_text_hash`: option 'md5' must be a boolean, but is string"},
       {"calculate_text_hash", R"({"text": "", "options": {}})",
