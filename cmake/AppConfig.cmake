@@ -14,7 +14,15 @@ set(TARNWICK_ASSETS_DIR "" CACHE PATH
 # An origin is scheme, host and optional port, nothing more: a path, query, user name or a
 # trailing slash would make the connect-src entry mean something else.
 set(_host_label "[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?")
-if(NOT TARNWICK_RELEASE_ORIGIN MATCHES "^https://${_host_label}(\\.${_host_label})*(:[0-9]+)?$")
+# A test build may also use a plain-http release server on the loopback interface, so the
+# end-to-end suite can serve version documents without a certificate; a shipped build cannot.
+set(_origin_ok FALSE)
+if(TARNWICK_RELEASE_ORIGIN MATCHES "^https://${_host_label}(\\.${_host_label})*(:[0-9]+)?$")
+  set(_origin_ok TRUE)
+elseif(TARNWICK_E2E_AUTOMATION AND TARNWICK_RELEASE_ORIGIN MATCHES "^http://127\\.0\\.0\\.1:[0-9]+$")
+  set(_origin_ok TRUE)
+endif()
+if(NOT _origin_ok)
   message(FATAL_ERROR "TARNWICK_RELEASE_ORIGIN must be an https origin such as https://releases.example.com "
                       "(no path, no trailing slash), not '${TARNWICK_RELEASE_ORIGIN}'")
 endif()

@@ -6,8 +6,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
-cmake --preset e2e -S "$root" >/dev/null
-cmake --build --preset e2e -j2
+(cd "$root" && cmake --preset e2e >/dev/null)
+(cd "$root" && cmake --build --preset e2e -j2)
 export TARNWICK_BINARY="$root/build/e2e/tarnwick"
 export TARNWICK_RELEASE_ORIGIN="$(sed -n 's/^TARNWICK_RELEASE_ORIGIN:STRING=//p' "$root/build/e2e/CMakeCache.txt")"
 
