@@ -114,6 +114,10 @@ int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFa
     session->dispatcher->dispatch(call, command, std::move(args));
   });
   session->bridge.install(session->content_manager.get());
+  // The page's own Copy and Paste menu reads and writes the clipboard. Only the embedded UI runs
+  // in this view (navigation is locked and the policy allows no other script), so it may do so
+  // without the per-paste confirmation a browser shows to web sites.
+  webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(view), TRUE);
   lock_navigation(view, GTK_WINDOW(window));
   if (context.window.accepts_file_drops) {
     session->drop_target.emplace(window, GTK_WIDGET(view), [session](const std::string& type, Json payload) {
