@@ -1,29 +1,10 @@
 // Files dragged onto the window from another program reach the page's listeners.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { spawn, execFileSync } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { startApp, removeHome } from "./harness.js";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const xdotool = (...args) => execFileSync("xdotool", args.map(String));
-
-// Presses on the source window and moves the pointer in small steps to (x, y), as a hand would.
-async function dragTo(from, to, release) {
-  xdotool("mousemove", from.x, from.y);
-  await sleep(200);
-  xdotool("mousedown", 1);
-  const steps = 25;
-  for (let i = 1; i <= steps; i++) {
-    xdotool("mousemove", Math.round(from.x + ((to.x - from.x) * i) / steps), Math.round(from.y + ((to.y - from.y) * i) / steps));
-    await sleep(40);
-  }
-  await sleep(300);
-  if (release) xdotool("mouseup", 1);
-}
+import { dragTo, sleep, startDragSource, xdotool } from "./desktop.js";
 
 describe("drag and drop", () => {
   let app;
@@ -33,11 +14,7 @@ describe("drag and drop", () => {
     app = await startApp();
     dropped = path.join(app.home.root, "dropped file.txt");
     writeFileSync(dropped, "abc");
-    source = spawn("/usr/bin/python3", [path.join(here, "drag_source.py"), "1000", "600", dropped], {
-      stdio: ["ignore", "pipe", "inherit"],
-    });
-    await new Promise((resolve) => source.stdout.once("data", resolve));
-    await sleep(500);
+    source = await startDragSource(1000, 600, [dropped]);
     await app.driver.executeScript(`
       window.__dragEvents = [];
       for (const type of ["enter", "over", "drop", "leave"]) {
@@ -45,7 +22,7 @@ describe("drag and drop", () => {
       }`);
   });
   after(async () => {
-    source?.kill();
+    source?.stop();
     await app?.stop();
     if (app) removeHome(app.home);
   });

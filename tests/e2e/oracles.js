@@ -38,7 +38,10 @@ const tool = (command, args, input) => execFileSync(command, args, { input }).to
 
 // The hashes of `text` by label, in the program's result order.
 export function expectedHashes(text) {
-  const bytes = Buffer.from(text, "utf8");
+  return expectedHashesOfBytes(Buffer.from(text, "utf8"));
+}
+
+export function expectedHashesOfBytes(bytes) {
   const node = (algorithm) => createHash(algorithm).update(bytes).digest("hex");
   const byteSum = bytes.reduce((sum, b) => (sum + b) & 0xff, 0);
   return [
