@@ -1,1 +1,11 @@
+export { EXPORT_MENU_ITEMS, ExportButton, type ExportButtonProps, type ExportMenuItem } from "./ExportButton";
 export { formatBytes, formatCopyAllText, formatDuration, formatHashCase, formatThroughput } from "./format";
+export { FEEDBACK_MS, useFeedback, type Feedback } from "./useFeedback";
+export { useShownRef } from "./useShownRef";
+export {
+  VIRUSTOTAL_HASH_ORDER,
+  VirusTotalButton,
+  pickVirusTotalHash,
+  virusTotalUrl,
+  type VirusTotalButtonProps,
+} from "./VirusTotalButton";
