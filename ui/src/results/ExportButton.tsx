@@ -15,7 +15,7 @@ import type { HashResult } from "../commands/types";
 import { useHashDisplay, useLocale, useSettings } from "../settings";
 import { formatHashCase } from "./format";
 import { useFeedback } from "./useFeedback";
-import { useShownRef } from "./useShownRef";
+import { useIsShown } from "../hooks";
 
 export interface ExportMenuItem {
   id: ExportFormat;
@@ -51,7 +51,7 @@ export function ExportButton({ hashes, onError }: ExportButtonProps) {
   const [exporting, setExporting] = useState(false);
   // Read synchronously by a second press that comes before the busy state is drawn.
   const underWay = useRef(false);
-  const shown = useShownRef();
+  const isShown = useIsShown();
   const feedback = useFeedback(hashes);
 
   const runExport = async (format: ExportFormat) => {
@@ -66,12 +66,12 @@ export function ExportButton({ hashes, onError }: ExportButtonProps) {
         exportedList.map(({ type, hash }) => ({ type, hash: formatHashCase(hash, uppercaseHashes) })),
       );
       // Only a true answer means the file was written; a dismissed save dialog answers otherwise and shows nothing.
-      if (written === true && shown.current) feedback.start(exportedList);
+      if (written === true && isShown()) feedback.start(exportedList);
     } catch (failure) {
-      if (shown.current) onError(errorText(failure));
+      if (isShown()) onError(errorText(failure));
     } finally {
       underWay.current = false;
-      if (shown.current) setExporting(false);
+      if (isShown()) setExporting(false);
     }
   };
 

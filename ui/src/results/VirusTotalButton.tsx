@@ -5,7 +5,7 @@ import { openUrl } from "../commands/client";
 import { errorText } from "../commands/errorText";
 import type { HashResult } from "../commands/types";
 import { useLocale } from "../settings";
-import { useShownRef } from "./useShownRef";
+import { useIsShown } from "../hooks";
 
 /** The result labels whose hash can look up a file on VirusTotal, best first. */
 export const VIRUSTOTAL_HASH_ORDER = ["SHA-256", "SHA-1", "MD5"] as const;
@@ -34,7 +34,7 @@ export interface VirusTotalButtonProps {
 export function VirusTotalButton({ hashes, onError }: VirusTotalButtonProps) {
   const { t } = useLocale();
   const opening = useRef(false);
-  const shown = useShownRef();
+  const isShown = useIsShown();
   // The link takes the hash as the core returned it, whatever case the results are shown in.
   const hash = pickVirusTotalHash(hashes);
   if (hash === null) return null;
@@ -45,7 +45,7 @@ export function VirusTotalButton({ hashes, onError }: VirusTotalButtonProps) {
     try {
       await openUrl(virusTotalUrl(hash));
     } catch (failure) {
-      if (shown.current) onError(errorText(failure));
+      if (isShown()) onError(errorText(failure));
     } finally {
       opening.current = false;
     }

@@ -1,7 +1,8 @@
 export { EXPORT_MENU_ITEMS, ExportButton, type ExportButtonProps, type ExportMenuItem } from "./ExportButton";
 export { formatBytes, formatCopyAllText, formatDuration, formatHashCase, formatThroughput } from "./format";
+export { HashResultCard, type HashResultCardProps } from "./HashResultCard";
+export { HashResultList, type HashResultListProps } from "./HashResultList";
 export { FEEDBACK_MS, useFeedback, type Feedback } from "./useFeedback";
-export { useShownRef } from "./useShownRef";
 export {
   VIRUSTOTAL_HASH_ORDER,
   VirusTotalButton,
