@@ -7,3 +7,5 @@ export {
   type CompareAnalysis,
   type CompareMatch,
 } from "./compareHash";
+export { CompareHashInput, type CompareHashInputProps } from "./CompareHashInput";
+export { CompareNotice, type CompareNoticeProps } from "./CompareNotice";

@@ -1,14 +1,124 @@
-import { Container, Text } from "@mantine/core";
+import { Button, Card, Checkbox, Container, Group, Stack, Text, TextInput } from "@mantine/core";
+import { useCallback, useEffect, useRef } from "react";
+import { selectFile } from "../../commands/client";
+import { errorText } from "../../commands/errorText";
+import { CompareHashInput } from "../../compare";
+import { MessageDialog } from "../../components/MessageDialog";
 import { PageHeader } from "../../components/PageHeader";
+import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
+import { useIsShown } from "../../hooks";
+import { ExportButton, HashResultList, VirusTotalButton } from "../../results";
 import { useLocale } from "../../settings";
+import { CalculationProgress } from "./CalculationProgress";
 
+/**
+ * The page at "/" and "/file": choose a file, optionally paste a hash to compare, calculate with progress and
+ * cancel, then work with the results. The workflow's state lives in the hash store, so it is all still there when
+ * the user comes back; the page keeps only whether its file dialog is open, the latest `loading` and whether it is
+ * still shown.
+ */
 export function FileHashPage() {
   const { t } = useLocale();
+  const { hasEnabledAlgorithms } = useHashAlgorithms();
+  const { file, runFileCalculation } = useHashFile();
+  const { setFilePath, setFileComparing, setFileCompareHash, setFileError, clearFile, cancelFileCalculation } =
+    useHashActions();
+  const { path, hashes, stats, comparing, compareHash, loading, cancelling, error } = file;
+
+  const dialogOpen = useRef(false);
+  // A dialog answer is applied only if no calculation is under way when it arrives, not when the dialog was opened.
+  const latestLoading = useRef(loading);
+  useEffect(() => {
+    latestLoading.current = loading;
+  }, [loading]);
+  const isShown = useIsShown();
+
+  const chooseFile = useCallback(async () => {
+    if (latestLoading.current || dialogOpen.current) return;
+    dialogOpen.current = true;
+    try {
+      const chosen = await selectFile();
+      if (chosen !== null && isShown() && !latestLoading.current) setFilePath(chosen);
+    } catch (failure) {
+      if (isShown()) setFileError(errorText(failure));
+    } finally {
+      dialogOpen.current = false;
+    }
+  }, [setFilePath, setFileError, isShown]);
+
+  const hasResults = hashes !== null && hashes.length > 0;
+  const somethingToClear = Boolean(path) || hasResults || (comparing && compareHash !== "");
+
   return (
     <>
       <PageHeader title={t.file} subtitle={t.fileSubtitle} />
       <Container size="lg" py="md">
-        <Text c="dimmed">This page is being built</Text>
+        <MessageDialog
+          opened={error !== null}
+          title={t.errorTitle}
+          message={error ?? ""}
+          onClose={() => setFileError(null)}
+        />
+        <Stack gap="md">
+          <Card withBorder>
+            <Stack gap="md">
+              <Group align="flex-end" gap="sm" wrap="nowrap">
+                <TextInput
+                  readOnly
+                  aria-label={t.filePath}
+                  placeholder={t.filePath}
+                  value={path ?? ""}
+                  disabled={loading}
+                  onClick={() => void chooseFile()}
+                  style={{ flex: 1 }}
+                  styles={{ input: { cursor: loading ? "default" : "pointer" } }}
+                />
+                <Button disabled={loading} onClick={() => void chooseFile()}>
+                  {t.select}
+                </Button>
+              </Group>
+              <Checkbox
+                label={t.compare}
+                checked={comparing}
+                onChange={(event) => setFileComparing(event.currentTarget.checked)}
+              />
+              {comparing && <CompareHashInput value={compareHash} onChange={setFileCompareHash} onError={setFileError} />}
+            </Stack>
+          </Card>
+          {!hasEnabledAlgorithms && (
+            <Text size="sm" c="orange">
+              {t.noAlgorithmsEnabled}
+            </Text>
+          )}
+          {loading ? (
+            <CalculationProgress cancelling={cancelling} onCancel={cancelFileCalculation} cancelLabel={t.cancel} />
+          ) : (
+            <Group justify="space-between">
+              <Group gap="xs">
+                {somethingToClear && (
+                  <Button variant="default" onClick={clearFile}>
+                    {t.clear}
+                  </Button>
+                )}
+                {hasResults && (
+                  <>
+                    <VirusTotalButton hashes={hashes} onError={setFileError} />
+                    <ExportButton hashes={hashes} onError={setFileError} />
+                  </>
+                )}
+              </Group>
+              <Button disabled={!path || !hasEnabledAlgorithms} onClick={() => void runFileCalculation()}>
+                {t.calculate}
+              </Button>
+            </Group>
+          )}
+          <HashResultList
+            hashes={hashes}
+            compareHash={comparing ? compareHash : null}
+            stats={stats}
+            onError={setFileError}
+          />
+        </Stack>
       </Container>
     </>
   );

@@ -1,0 +1,70 @@
+import type { SelectableField } from "./insertAtSelection";
+
+const CLIPBOARD_WRITE_UNAVAILABLE = "Clipboard write is not available";
+const CLIPBOARD_READ_UNAVAILABLE = "Clipboard read is not available";
+
+// The web view hides the asynchronous clipboard in some contexts; each operation asks again rather than caching,
+// so tests and a changed context see the current answer.
+function clipboard(): Clipboard | undefined {
+  return typeof navigator === "undefined" ? undefined : navigator.clipboard;
+}
+
+/** True when the web view offers reading text from the clipboard. */
+export function canReadClipboard(): boolean {
+  return typeof clipboard()?.readText === "function";
+}
+
+/**
+ * Writes `text` (absent counts as empty) and gives it back. Without clipboard writing it fails with the plain text
+ * "Clipboard write is not available", so the error dialog shows it as it stands, like the core's error strings; a
+ * clipboard that refuses access fails with the web view's own error.
+ */
+export async function writeClipboardText(text?: string | null): Promise<string> {
+  const value = text ?? "";
+  const target = clipboard();
+  if (typeof target?.writeText !== "function") throw CLIPBOARD_WRITE_UNAVAILABLE;
+  await target.writeText(value);
+  return value;
+}
+
+/** The clipboard's text; fails with the plain text "Clipboard read is not available" when it cannot be read. */
+export async function readClipboardText(): Promise<string> {
+  const target = clipboard();
+  if (typeof target?.readText !== "function") throw CLIPBOARD_READ_UNAVAILABLE;
+  return target.readText();
+}
+
+/**
+ * Copies the field's selected text when it has a non-empty selection, else `fallback` (empty if absent). The field
+ * keeps its selection positions without the focus, so this works after a menu has been pressed.
+ */
+export function copyFieldSelection(
+  field: SelectableField | null | undefined,
+  fallback?: string | null,
+): Promise<string> {
+  const start = field?.selectionStart ?? null;
+  const end = field?.selectionEnd ?? null;
+  if (field && start !== null && end !== null && start < end) {
+    return writeClipboardText(field.value.slice(start, end));
+  }
+  return writeClipboardText(fallback);
+}
+
+/**
+ * Copies the page's current selection when it is not empty and both its ends (where the user started and where the
+ * user stopped selecting) lie inside `element`; otherwise `fallback`. A selection running out of the element would
+ * carry text of its neighbours.
+ */
+export function copyElementSelection(element: Node | null | undefined, fallback?: string | null): Promise<string> {
+  const selection = element?.ownerDocument?.getSelection() ?? null;
+  const selected = selection?.toString() ?? "";
+  const inside =
+    element !== null &&
+    element !== undefined &&
+    selection !== null &&
+    selection.anchorNode !== null &&
+    selection.focusNode !== null &&
+    element.contains(selection.anchorNode) &&
+    element.contains(selection.focusNode);
+  return writeClipboardText(inside && selected !== "" ? selected : fallback);
+}

@@ -1,0 +1,51 @@
+import { Alert, Text } from "@mantine/core";
+import { IconCheck, IconX } from "@tabler/icons-react";
+import { useLocale } from "../settings";
+import type { CompareMatch } from "./compareHash";
+import { fillMessage, joinAlgorithmLabels, joinLabels } from "./hintText";
+
+export interface CompareNoticeProps {
+  /** The match of the compare text against the results shown; nothing is drawn without one. */
+  match: CompareMatch | null;
+}
+
+/**
+ * The outcome of the comparison above the results: which results equal the compare text, or that none does and why
+ * one may be missing. It changes with every edit of the compare text, so it is announced politely, not as an alert.
+ */
+export function CompareNotice({ match }: CompareNoticeProps) {
+  const { t } = useLocale();
+  if (match === null) return null;
+
+  if (match.matched) {
+    return (
+      <Alert role="status" variant="light" color="green" icon={<IconCheck />}>
+        <Text size="sm">{fillMessage(t.compareMatch, { x: joinLabels(match.matchedTypes) })}</Text>
+      </Alert>
+    );
+  }
+
+  const reasons: string[] = [];
+  if (!match.analysis.isValidHex) {
+    reasons.push(t.compareInvalidHex);
+  } else {
+    if (match.missingUncalculatedCandidates.length > 0) {
+      reasons.push(fillMessage(t.compareRecalculateHint, { x: joinAlgorithmLabels(match.missingUncalculatedCandidates) }));
+    }
+    if (match.missingDisabledCandidates.length > 0) {
+      reasons.push(fillMessage(t.compareDisabledHint, { x: joinAlgorithmLabels(match.missingDisabledCandidates) }));
+    }
+  }
+  return (
+    <Alert role="status" variant="light" color="red" icon={<IconX />}>
+      <Text size="sm" fw={500}>
+        {t.compareNoMatch}
+      </Text>
+      {reasons.map((reason) => (
+        <Text key={reason} size="xs">
+          {reason}
+        </Text>
+      ))}
+    </Alert>
+  );
+}

@@ -1,0 +1,46 @@
+import { Button, Group, Progress, Stack, Text } from "@mantine/core";
+import { useHashProgress } from "../../hash";
+import { formatBytes } from "../../results";
+
+export interface CalculationProgressProps {
+  /** A cancel request is pending: the Cancel button is busy and cannot be pressed again. */
+  cancelling: boolean;
+  onCancel: () => void;
+  cancelLabel: string;
+}
+
+/**
+ * The whole percentage to show. 100 only once the core reports the read as complete; below that the whole part,
+ * kept within 0 to 99, so that 99.7 never reads as finished.
+ */
+export function shownPercentage(percentage: number): number {
+  if (percentage >= 100) return 100;
+  if (!Number.isFinite(percentage)) return 0;
+  return Math.min(99, Math.max(0, Math.floor(percentage)));
+}
+
+function orZero(value: number | undefined): number {
+  return typeof value === "number" && Number.isFinite(value) ? value : 0;
+}
+
+/** The running file calculation: a bar, the bytes read of the total, the percentage and the Cancel button. */
+export function CalculationProgress({ cancelling, onCancel, cancelLabel }: CalculationProgressProps) {
+  const progress = useHashProgress();
+  const percentage = orZero(progress?.percentage);
+  return (
+    <Group gap="md" wrap="nowrap" align="center">
+      <Stack gap={4} style={{ flex: 1 }}>
+        <Progress value={Math.min(100, Math.max(0, percentage))} animated />
+        <Group justify="space-between" wrap="nowrap">
+          <Text size="sm" c="dimmed">
+            {`${formatBytes(orZero(progress?.bytesProcessed))} / ${formatBytes(orZero(progress?.totalBytes))}`}
+          </Text>
+          <Text size="sm" c="dimmed">{`${shownPercentage(percentage)}%`}</Text>
+        </Group>
+      </Stack>
+      <Button variant="default" loading={cancelling} disabled={cancelling} onClick={onCancel}>
+        {cancelLabel}
+      </Button>
+    </Group>
+  );
+}

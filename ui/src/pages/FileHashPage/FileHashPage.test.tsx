@@ -1,0 +1,298 @@
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { DropZone } from "../../components/DropZone";
+import { useHashActions } from "../../hash";
+import { ALL_ALGORITHMS } from "../../settings";
+import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { FileHashPage } from "./FileHashPage";
+
+const SHA256 = { type: "SHA-256", hash: "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" };
+const CRC32 = { type: "CRC32", hash: "352441c2" };
+const COMPLETED = { status: "completed", hashes: [SHA256, CRC32], totalBytes: 3, elapsedMs: 2 };
+
+let bridge: FakeBridge;
+let dialogs: ReturnType<typeof deferred>[];
+let calculations: ReturnType<typeof deferred>[];
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  dialogs = [];
+  calculations = [];
+  bridge.respond("shell:open_file_dialog", () => {
+    const answer = deferred();
+    dialogs.push(answer);
+    return answer.promise;
+  });
+  bridge.respond("calculate_file_hash", () => {
+    const answer = deferred();
+    calculations.push(answer);
+    return answer.promise;
+  });
+  bridge.respond("cancel_file_hash", () => null);
+});
+afterEach(removeBridge);
+
+/** The page as the shell shows it, with the window's drop zone around it; `shown` false leaves the page. */
+function Screen({ shown = true }: { shown?: boolean }) {
+  const { setFilePath } = useHashActions();
+  return (
+    <DropZone onDrop={setFilePath} enabled reRoute="/file">
+      {shown && <FileHashPage />}
+    </DropZone>
+  );
+}
+
+async function renderPage() {
+  const view = renderInApp(<Screen />);
+  await act(async () => {}); // the drop subscription completes
+  return { showPage: (shown: boolean) => view.rerender(<Screen shown={shown} />) };
+}
+
+const pathField = () => screen.getByRole("textbox", { name: "File path" });
+const selectButton = () => screen.getByRole("button", { name: "Select" });
+const calculateButton = () => screen.getByRole("button", { name: "Calculate" });
+const cancelButton = () => screen.getByRole("button", { name: "Cancel" });
+const dialogCount = () => bridge.invoke.mock.calls.filter(([command]) => command === "shell:open_file_dialog").length;
+const cancelCalls = () =>
+  bridge.invoke.mock.calls.filter(([command]) => command === "cancel_file_hash").map(([, args]) => args?.calcId);
+
+async function choosePath(path: string) {
+  await userEvent.click(selectButton());
+  await act(async () => dialogs[dialogs.length - 1].resolve(path));
+}
+
+async function startCalculation(path = "/data/a.iso") {
+  await choosePath(path);
+  await userEvent.click(calculateButton());
+}
+
+async function answerCalculation(index: number, answer: unknown) {
+  await act(async () => calculations[index].resolve(answer));
+}
+
+describe("before a calculation", () => {
+  it("with no algorithm enabled shows the notice and keeps Calculate disabled with a path set", async () => {
+    for (const { key } of ALL_ALGORITHMS) localStorage.setItem(key, "false");
+    await renderPage();
+    await choosePath("/data/a.iso");
+    expect(screen.getByText("Enable at least one algorithm in Settings to calculate hashes.")).toBeInTheDocument();
+    expect(calculateButton()).toBeDisabled();
+  });
+
+  it("without a path disables Calculate and offers Clear only while Compare holds some text", async () => {
+    await renderPage();
+    expect(screen.queryByText(/Enable at least one algorithm/)).not.toBeInTheDocument();
+    expect(calculateButton()).toBeDisabled();
+    expect(screen.queryByRole("button", { name: "Clear" })).not.toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    expect(screen.queryByRole("button", { name: "Clear" })).not.toBeInTheDocument();
+    await userEvent.type(screen.getByPlaceholderText("Your hash here"), "ab");
+    expect(screen.getByRole("button", { name: "Clear" })).toBeInTheDocument();
+
+    // The text stays while the box is off, but then there is nothing to clear.
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    expect(screen.queryByRole("button", { name: "Clear" })).not.toBeInTheDocument();
+  });
+
+  it("Clear empties the path, the results and the compare box", async () => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await userEvent.type(screen.getByPlaceholderText("Your hash here"), "352441c2");
+    await startCalculation();
+    await answerCalculation(0, COMPLETED);
+    expect(screen.getByText("Match found: CRC32")).toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole("button", { name: "Clear" }));
+    expect(pathField()).toHaveValue("");
+    expect(screen.queryByRole("heading", { name: "Output" })).not.toBeInTheDocument();
+    expect(screen.getByRole("checkbox", { name: "Compare" })).not.toBeChecked();
+    expect(screen.queryByPlaceholderText("Your hash here")).not.toBeInTheDocument();
+  });
+});
+
+describe("file choice", () => {
+  it.each([
+    ["the path field", pathField],
+    ["the Select button", selectButton],
+  ])("%s opens one dialog at a time and shows the chosen path", async (_name, control) => {
+    await renderPage();
+    await userEvent.click(control());
+    await userEvent.click(control());
+    expect(dialogCount()).toBe(1);
+    await act(async () => dialogs[0].resolve("/data/b.iso"));
+    expect(pathField()).toHaveValue("/data/b.iso");
+    expect(calculateButton()).toBeEnabled();
+    await userEvent.click(control());
+    expect(dialogCount()).toBe(2);
+  });
+
+  it("a dismissed dialog changes nothing", async () => {
+    await renderPage();
+    await choosePath("/data/a.iso");
+    await userEvent.click(selectButton());
+    await act(async () => dialogs[1].resolve(null));
+    expect(pathField()).toHaveValue("/data/a.iso");
+  });
+
+  it("opens no dialog during a calculation, from either control", async () => {
+    await renderPage();
+    await startCalculation();
+    expect(pathField()).toBeDisabled();
+    expect(selectButton()).toBeDisabled();
+    fireEvent.click(pathField());
+    fireEvent.click(selectButton());
+    expect(dialogCount()).toBe(1);
+  });
+
+  it("drops a chosen path when a calculation has started by the time the dialog answers", async () => {
+    await renderPage();
+    await choosePath("/data/a.iso");
+    await userEvent.click(selectButton());
+    await userEvent.click(calculateButton());
+    await act(async () => dialogs[1].resolve("/data/b.iso"));
+    expect(pathField()).toHaveValue("/data/a.iso");
+    expect(cancelButton()).toBeInTheDocument();
+  });
+
+  it("shows a dialog failure in the error dialog, and closing it clears the error", async () => {
+    await renderPage();
+    await userEvent.click(selectButton());
+    await act(async () => dialogs[0].reject("No display to show the dialog on"));
+    const dialog = screen.getByRole("dialog", { name: "An error occurred" });
+    expect(dialog).toHaveTextContent("No display to show the dialog on");
+    await userEvent.click(within(dialog).getByRole("button", { name: "OK" }));
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+  });
+
+  it("drops the answer of a dialog opened by a page that has gone, and a new page may open one", async () => {
+    const { showPage } = await renderPage();
+    await userEvent.click(selectButton());
+    showPage(false);
+    await act(async () => dialogs[0].resolve("/data/late.iso"));
+    showPage(true);
+    expect(pathField()).toHaveValue("");
+    await userEvent.click(selectButton());
+    expect(dialogCount()).toBe(2);
+  });
+});
+
+describe("progress", () => {
+  it.each([
+    ["before the first message reads 0 B / 0 B and 0%", null, "0 B / 0 B", "0%"],
+    ["part-way reads the bytes in their units", { bytesProcessed: 1536, totalBytes: 3072, percentage: 50 }, "1.50 KB / 3.00 KB", "50%"],
+    ["99.7 reads 99%, not yet 100%", { bytesProcessed: 997, totalBytes: 1000, percentage: 99.7 }, "997 B / 1000 B", "99%"],
+    ["100 reads 100%", { bytesProcessed: 1000, totalBytes: 1000, percentage: 100 }, "1000 B / 1000 B", "100%"],
+    ["missing byte counts read 0 B", { percentage: 12.9 }, "0 B / 0 B", "12%"],
+    ["a negative percentage reads 0%", { bytesProcessed: 0, totalBytes: 10, percentage: -3 }, "0 B / 10 B", "0%"],
+  ])("%s", async (_name, message, bytes, percentage) => {
+    await renderPage();
+    await startCalculation();
+    if (message !== null) act(() => bridge.progressChannel(0).onmessage(message));
+    expect(screen.getByText(bytes)).toBeInTheDocument();
+    expect(screen.getByText(percentage)).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Calculate" })).not.toBeInTheDocument();
+  });
+
+  it("comes back with the page: the same calculation's progress, or its results once it ended", async () => {
+    const { showPage } = await renderPage();
+    await startCalculation();
+    act(() => bridge.progressChannel(0).onmessage({ bytesProcessed: 5, totalBytes: 10, percentage: 50 }));
+    showPage(false);
+    showPage(true);
+    expect(screen.getByText("50%")).toBeInTheDocument();
+    showPage(false);
+    await answerCalculation(0, COMPLETED);
+    showPage(true);
+    expect(screen.getByRole("heading", { name: "Output" })).toBeInTheDocument();
+  });
+});
+
+describe("cancel", () => {
+  it("is disabled while the request is pending; a cancelled answer leaves no results and no error", async () => {
+    await renderPage();
+    await startCalculation();
+    await userEvent.click(cancelButton());
+    expect(cancelButton()).toBeDisabled();
+    await userEvent.click(cancelButton());
+    expect(cancelCalls()).toEqual([2]);
+
+    await answerCalculation(0, { status: "cancelled" });
+    expect(calculateButton()).toBeEnabled();
+    expect(screen.queryByRole("heading", { name: "Output" })).not.toBeInTheDocument();
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(pathField()).toHaveValue("/data/a.iso");
+  });
+
+  it("shows the results when the calculation completed before the cancel", async () => {
+    await renderPage();
+    await startCalculation();
+    await userEvent.click(cancelButton());
+    await answerCalculation(0, COMPLETED);
+    expect(screen.getByRole("heading", { name: "Output" })).toBeInTheDocument();
+  });
+});
+
+describe("results", () => {
+  it.each([
+    ["with SHA-256, both VirusTotal and Export", [SHA256, CRC32], true],
+    ["without SHA-256, SHA-1 or MD5, only Export", [CRC32], false],
+  ])("%s", async (_name, hashes, virusTotal) => {
+    await renderPage();
+    await startCalculation();
+    await answerCalculation(0, { status: "completed", hashes, totalBytes: 3, elapsedMs: 0 });
+    expect(screen.getByRole("button", { name: "Export (CSV)" })).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "VirusTotal" }) !== null).toBe(virusTotal);
+    expect(screen.getByText("< 1 ms")).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: "Clear" })).toBeInTheDocument();
+  });
+
+  it("shows a failed calculation's text in the error dialog", async () => {
+    await renderPage();
+    await startCalculation();
+    await act(async () => calculations[0].reject("Selected path is a directory, not a file"));
+    expect(screen.getByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
+      "Selected path is a directory, not a file",
+    );
+    expect(calculateButton()).toBeEnabled();
+  });
+
+  it("passes an export failure to the page's error dialog", async () => {
+    bridge.respond("export_hashes", () => Promise.reject("Failed to write export file: Read-only file system"));
+    await renderPage();
+    await startCalculation();
+    await answerCalculation(0, COMPLETED);
+    await userEvent.click(screen.getByRole("button", { name: "Export (CSV)" }));
+    expect(screen.getByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
+      "Failed to write export file: Read-only file system",
+    );
+  });
+});
+
+describe("a drop on the window", () => {
+  it("during a calculation abandons it and shows the dropped path without results; the compare text stays", async () => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await userEvent.type(screen.getByPlaceholderText("Your hash here"), "352441c2");
+    await startCalculation("/data/a.iso");
+    act(() => bridge.emit({ type: "drop", paths: ["/data/dropped.iso"] }));
+    expect(pathField()).toHaveValue("/data/dropped.iso");
+    expect(cancelCalls()).toEqual([2]);
+    expect(calculateButton()).toBeEnabled();
+
+    // The abandoned calculation's answer changes nothing.
+    await answerCalculation(0, COMPLETED);
+    expect(screen.queryByRole("heading", { name: "Output" })).not.toBeInTheDocument();
+    expect(screen.getByPlaceholderText("Your hash here")).toHaveValue("352441c2");
+  });
+
+  it("after a calculation removes its results", async () => {
+    await renderPage();
+    await startCalculation();
+    await answerCalculation(0, COMPLETED);
+    act(() => bridge.emit({ type: "drop", paths: ["/data/dropped.iso"] }));
+    expect(pathField()).toHaveValue("/data/dropped.iso");
+    expect(screen.queryByRole("heading", { name: "Output" })).not.toBeInTheDocument();
+  });
+});
