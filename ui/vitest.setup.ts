@@ -30,6 +30,9 @@ Object.defineProperty(window, "matchMedia", {
   }),
 });
 
+// No test reaches the network: the update check's requests fail unless a test answers them itself.
+window.fetch = () => Promise.reject(new TypeError("Network access is not allowed in tests"));
+
 afterEach(() => {
   cleanup();
   window.localStorage.clear();
