@@ -69,6 +69,16 @@ describe("no request", () => {
   });
 });
 
+it("does not check when automatic checks are switched on later in the run", async () => {
+  localStorage.setItem("autoUpdate", "false");
+  window.history.replaceState(null, "", "/settings");
+  await renderApp();
+  await userEvent.click(await screen.findByRole("checkbox", { name: "Automatically check for updates" }));
+  expect(localStorage.getItem("autoUpdate")).toBe("true");
+  await act(async () => {});
+  expect(fetchSpy).not.toHaveBeenCalled();
+});
+
 it("offers an update found at start-up, once, and Cancel dismisses it", async () => {
   await renderApp();
   const dialog = await updateDialog();
