@@ -1,5 +1,5 @@
 import "@testing-library/jest-dom/vitest";
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
 import { mediaQueryState } from "./src/test-utils/media";
 
@@ -29,6 +29,13 @@ Object.defineProperty(window, "matchMedia", {
     dispatchEvent: () => false,
   }),
 });
+
+// A lazily loaded page is compiled on its first import in each test file, which can take more than the default
+// second on a busy machine; findBy* queries wait up to this long for it.
+configure({ asyncUtilTimeout: 4000 });
+
+// No test reaches the network: the update check's requests fail unless a test answers them itself.
+window.fetch = () => Promise.reject(new TypeError("Network access is not allowed in tests"));
 
 afterEach(() => {
   cleanup();

@@ -4,6 +4,7 @@ import { BrowserRouter } from "react-router";
 import { useHashActions } from "../../hash";
 import { useSettings } from "../../settings";
 import { theme } from "../../theme";
+import { UpdateDialog, useStartupUpdateCheck } from "../../update";
 import { AppHeader } from "../AppHeader";
 import { DropZone } from "../DropZone";
 import { ErrorGuard } from "../ErrorGuard";
@@ -11,13 +12,17 @@ import { MessageDialog } from "../MessageDialog";
 import { NavigationMenu } from "../NavigationMenu";
 import { AppRoutes } from "./AppRoutes";
 
-/** The root screen: theme, error guard, router, drop zone and the header / navigation / main layout. */
+/**
+ * The root screen: theme, error guard, router, drop zone and the header / navigation / main layout, and the dialog
+ * of the start-up update check.
+ */
 export function App() {
   const { t, canDragDrop } = useSettings();
   const { setFilePath } = useHashActions();
   // Below the `sm` breakpoint the navigation is shown only while this is set.
   const [navOpened, setNavOpened] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
+  const { update, clearUpdate } = useStartupUpdateCheck();
 
   return (
     <MantineProvider theme={theme} defaultColorScheme="auto">
@@ -41,6 +46,7 @@ export function App() {
                   message={message ?? ""}
                   onClose={() => setMessage(null)}
                 />
+                <UpdateDialog update={update} onClose={clearUpdate} onError={setMessage} />
                 <AppRoutes />
               </AppShell.Main>
             </AppShell>
