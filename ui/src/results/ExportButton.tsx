@@ -1,0 +1,116 @@
+import { Button, Menu } from "@mantine/core";
+import {
+  IconBraces,
+  IconCheck,
+  IconChevronDown,
+  IconFileCode,
+  IconFileSpreadsheet,
+  IconFileText,
+  type Icon,
+} from "@tabler/icons-react";
+import { useRef, useState } from "react";
+import { exportHashes, type ExportFormat } from "../commands/client";
+import { errorText } from "../commands/errorText";
+import type { HashResult } from "../commands/types";
+import { useHashDisplay, useLocale, useSettings } from "../settings";
+import { formatHashCase } from "./format";
+import { useFeedback } from "./useFeedback";
+import { useIsShown } from "../hooks";
+
+export interface ExportMenuItem {
+  id: ExportFormat;
+  label: string;
+  icon: Icon;
+}
+
+/** The entries of the export menu, in the order they are listed. */
+export const EXPORT_MENU_ITEMS: readonly ExportMenuItem[] = [
+  { id: "csv", label: "CSV", icon: IconFileSpreadsheet },
+  { id: "json", label: "JSON", icon: IconBraces },
+  { id: "html", label: "HTML", icon: IconFileCode },
+  { id: "txt", label: "TXT", icon: IconFileText },
+];
+
+const MENU_LABELS = EXPORT_MENU_ITEMS.map((item) => item.label).join(", ");
+
+export interface ExportButtonProps {
+  /** The results to export, as the core gave them. */
+  hashes: readonly HashResult[];
+  /** Receives a failure as display text, only while the button is shown. */
+  onError: (text: string) => void;
+}
+
+/**
+ * Exports the results to a file through the core's save dialog: the main button in the default format, the menu
+ * button in a format chosen there, which also becomes the stored default. One export runs at a time.
+ */
+export function ExportButton({ hashes, onError }: ExportButtonProps) {
+  const { t } = useLocale();
+  const { exportFormat, setExportFormat } = useSettings();
+  const { uppercaseHashes } = useHashDisplay();
+  const [exporting, setExporting] = useState(false);
+  // Read synchronously by a second press that comes before the busy state is drawn.
+  const underWay = useRef(false);
+  const isShown = useIsShown();
+  const feedback = useFeedback(hashes);
+
+  const runExport = async (format: ExportFormat) => {
+    if (hashes.length === 0 || underWay.current) return;
+    underWay.current = true;
+    setExporting(true);
+    feedback.stop();
+    const exportedList = hashes;
+    try {
+      const written = await exportHashes(
+        format,
+        exportedList.map(({ type, hash }) => ({ type, hash: formatHashCase(hash, uppercaseHashes) })),
+      );
+      // Only a true answer means the file was written; a dismissed save dialog answers otherwise and shows nothing.
+      if (written === true && isShown()) feedback.start(exportedList);
+    } catch (failure) {
+      if (isShown()) onError(errorText(failure));
+    } finally {
+      underWay.current = false;
+      if (isShown()) setExporting(false);
+    }
+  };
+
+  const chooseFormat = (format: ExportFormat) => {
+    setExportFormat(format);
+    void runExport(format);
+  };
+
+  const color = feedback.active ? "green" : undefined;
+  return (
+    <Button.Group>
+      <Button
+        color={color}
+        loading={exporting}
+        leftSection={feedback.active ? <IconCheck size={16} /> : null}
+        onClick={() => void runExport(exportFormat)}
+      >
+        {`${t.export} (${exportFormat.toUpperCase()})`}
+      </Button>
+      <Menu position="bottom-end">
+        <Menu.Target>
+          <Button color={color} disabled={exporting} px="xs" aria-label={`${t.export} (${MENU_LABELS})`}>
+            <IconChevronDown size={16} />
+          </Button>
+        </Menu.Target>
+        <Menu.Dropdown>
+          {EXPORT_MENU_ITEMS.map(({ id, label, icon: ItemIcon }) => (
+            <Menu.Item
+              key={id}
+              leftSection={<ItemIcon size={16} />}
+              aria-current={id === exportFormat ? "true" : undefined}
+              rightSection={id === exportFormat ? <IconCheck size={14} /> : null}
+              onClick={() => chooseFormat(id)}
+            >
+              {label}
+            </Menu.Item>
+          ))}
+        </Menu.Dropdown>
+      </Menu>
+    </Button.Group>
+  );
+}

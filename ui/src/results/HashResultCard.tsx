@@ -1,0 +1,74 @@
+import { ActionIcon, Badge, Card, Group, Text, Tooltip } from "@mantine/core";
+import { IconCheck, IconCopy } from "@tabler/icons-react";
+import { memo, useRef } from "react";
+import { copyElementSelection, CopyPasteMenu, writeClipboardText } from "../clipboard";
+import { errorText } from "../commands/errorText";
+import { useHashDisplay, useLocale } from "../settings";
+import { formatHashCase } from "./format";
+import { useFeedback } from "./useFeedback";
+import { useIsShown } from "../hooks";
+
+export interface HashResultCardProps {
+  /** The result's algorithm label, such as "SHA-256"; shown as it is. */
+  label: string;
+  /** The hash as the core returned it; shown and copied in the display case. */
+  hash: string;
+  /** The hash equals the compare text: drawn green with a check mark. */
+  matched: boolean;
+  /** Receives a clipboard failure as display text, only while the card is shown. */
+  onError: (text: string) => void;
+}
+
+/**
+ * One result: its label, a copy button and the hash in the display case. Redrawn only when its own inputs or the
+ * display case change (it reads the display-case view, not the whole settings), so a long list stays cheap to update.
+ */
+export const HashResultCard = memo(function HashResultCard({ label, hash, matched, onError }: HashResultCardProps) {
+  const { t } = useLocale();
+  const { uppercaseHashes } = useHashDisplay();
+  const hashText = useRef<HTMLParagraphElement>(null);
+  const isShown = useIsShown();
+  // The card's feedback belongs to the card, not to a list: it survives a change of the display case.
+  const feedback = useFeedback(null);
+  const shownHash = formatHashCase(hash, uppercaseHashes);
+
+  const copy = async (write: () => Promise<unknown>) => {
+    try {
+      await write();
+      if (isShown()) feedback.start(null);
+    } catch (failure) {
+      if (isShown()) onError(errorText(failure));
+    }
+  };
+
+  const copyButtonLabel = feedback.active ? t.copied : t.copy;
+  return (
+    <Card withBorder padding="sm">
+      <Group justify="space-between" wrap="nowrap" mb="xs">
+        <Badge variant="light" tt="none">
+          {label}
+        </Badge>
+        <Group gap="xs" wrap="nowrap">
+          {matched && <IconCheck size={16} color="var(--mantine-color-green-filled)" aria-hidden />}
+          <Tooltip label={copyButtonLabel}>
+            <ActionIcon
+              variant={feedback.active ? "filled" : "subtle"}
+              color={feedback.active ? "green" : "gray"}
+              aria-label={t.copy}
+              onClick={() => void copy(() => writeClipboardText(shownHash))}
+            >
+              {feedback.active ? <IconCheck size={16} /> : <IconCopy size={16} />}
+            </ActionIcon>
+          </Tooltip>
+        </Group>
+      </Group>
+      <CopyPasteMenu
+        onCopy={() => void copy(() => copyElementSelection(hashText.current, shownHash))}
+      >
+        <Text ref={hashText} ff="monospace" size="sm" c={matched ? "green" : undefined} style={{ wordBreak: "break-all" }}>
+          {shownHash}
+        </Text>
+      </CopyPasteMenu>
+    </Card>
+  );
+});

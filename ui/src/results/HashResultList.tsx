@@ -1,0 +1,97 @@
+import { ActionIcon, Badge, Group, Stack, Title, Tooltip } from "@mantine/core";
+import {
+  IconBolt,
+  IconClock,
+  IconFile,
+  IconLetterCaseLower,
+  IconLetterCaseUpper,
+} from "@tabler/icons-react";
+import { useMemo } from "react";
+import type { HashResult } from "../commands/types";
+import { CompareNotice, matchCompareHash } from "../compare";
+import { useHashAlgorithms, type HashStats } from "../hash";
+import { useHashDisplay, useLocale, useSettingsActions } from "../settings";
+import { CopyAllButton } from "./CopyAllButton";
+import { formatBytes, formatDuration, formatThroughput } from "./format";
+import { HashResultCard } from "./HashResultCard";
+
+export interface HashResultListProps {
+  /** The results to show; nothing at all is shown when absent or empty. */
+  hashes: readonly HashResult[] | null;
+  /** The compare text while the Compare box is ticked, else null. */
+  compareHash: string | null;
+  /** Byte count and time of the calculation; the Text page has none. */
+  stats: HashStats | null;
+  /** Receives a failure of a copy as display text, only while the control that caught it is shown. */
+  onError: (text: string) => void;
+}
+
+function StatsBadges({ stats }: { stats: HashStats }) {
+  const { totalBytes, elapsedMs } = stats;
+  const rate = useMemo(() => formatThroughput(totalBytes, elapsedMs), [totalBytes, elapsedMs]);
+  return (
+    <>
+      <Badge color="gray" variant="light" size="sm" tt="none" leftSection={<IconFile size={12} />}>
+        {formatBytes(totalBytes)}
+      </Badge>
+      <Badge color="gray" variant="light" size="sm" tt="none" leftSection={<IconClock size={12} />}>
+        {formatDuration(elapsedMs)}
+      </Badge>
+      {rate !== null && (
+        <Badge color="gray" variant="light" size="sm" tt="none" leftSection={<IconBolt size={12} />}>
+          {rate}
+        </Badge>
+      )}
+    </>
+  );
+}
+
+/**
+ * The results of a calculation: a header with the stats, the case toggle and Copy all, the outcome of the
+ * comparison, and one card per result in list order.
+ */
+export function HashResultList({ hashes, compareHash, stats, onError }: HashResultListProps) {
+  const { t } = useLocale();
+  const { uppercaseHashes } = useHashDisplay();
+  const { setUppercaseHashes } = useSettingsActions();
+  const { algorithms } = useHashAlgorithms();
+  const match = useMemo(() => matchCompareHash(hashes, compareHash, algorithms), [hashes, compareHash, algorithms]);
+
+  if (hashes === null || hashes.length === 0) return null;
+
+  const matchedTypes = match?.matched ? match.matchedTypes : [];
+  return (
+    <Stack gap="sm">
+      <Group justify="space-between" wrap="nowrap">
+        <Group gap="xs">
+          <Title order={4}>{t.output}</Title>
+          {stats !== null && <StatsBadges stats={stats} />}
+        </Group>
+        <Group gap="xs" wrap="nowrap">
+          <Tooltip label={t.uppercaseHashes}>
+            <ActionIcon
+              variant={uppercaseHashes ? "filled" : "default"}
+              size="lg"
+              aria-label={t.uppercaseHashes}
+              aria-pressed={uppercaseHashes}
+              onClick={() => setUppercaseHashes(!uppercaseHashes)}
+            >
+              {uppercaseHashes ? <IconLetterCaseUpper size={18} /> : <IconLetterCaseLower size={18} />}
+            </ActionIcon>
+          </Tooltip>
+          <CopyAllButton hashes={hashes} onError={onError} />
+        </Group>
+      </Group>
+      <CompareNotice match={match} />
+      {hashes.map((result) => (
+        <HashResultCard
+          key={`${result.type}\u0000${result.hash}`}
+          label={result.type}
+          hash={result.hash}
+          matched={matchedTypes.includes(result.type)}
+          onError={onError}
+        />
+      ))}
+    </Stack>
+  );
+}
