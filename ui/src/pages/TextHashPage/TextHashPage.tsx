@@ -1,14 +1,119 @@
-import { Container, Text } from "@mantine/core";
+import { Button, Card, Checkbox, Container, Group, Loader, Stack, Text, Textarea } from "@mantine/core";
+import { useLayoutEffect, useRef } from "react";
+import { copyFieldSelection, CopyPasteMenu, insertAtSelection, readClipboardText } from "../../clipboard";
+import { errorText } from "../../commands/errorText";
+import { CompareHashInput } from "../../compare";
+import { MessageDialog } from "../../components/MessageDialog";
 import { PageHeader } from "../../components/PageHeader";
+import { useHashActions, useHashAlgorithms, useHashText } from "../../hash";
+import { useIsShown } from "../../hooks";
+import { ExportButton, HashResultList } from "../../results";
 import { useLocale } from "../../settings";
 
+/**
+ * Hashes typed or pasted text. Everything it shows lives in the text workflow of the hash store, so text, results
+ * and compare text are still there when the user comes back.
+ */
 export function TextHashPage() {
   const { t } = useLocale();
+  const { hasEnabledAlgorithms } = useHashAlgorithms();
+  const { text, runTextCalculation } = useHashText();
+  const { setTextInput, setTextComparing, setTextCompareHash, setTextError, clearText } = useHashActions();
+  const { input, hashes, comparing, compareHash, loading, error } = text;
+
+  const area = useRef<HTMLTextAreaElement>(null);
+  const isShown = useIsShown();
+  // Read by clipboard answers, which may arrive after a calculation has started.
+  const loadingNow = useRef(loading);
+  useLayoutEffect(() => {
+    loadingNow.current = loading;
+  }, [loading]);
+
+  const reportFailure = (failure: unknown) => {
+    if (isShown()) setTextError(errorText(failure));
+  };
+
+  const copy = () => {
+    copyFieldSelection(area.current, area.current?.value ?? input).catch(reportFailure);
+  };
+
+  // The text area is disabled during a calculation; a paste must not slip in behind it either.
+  const paste = () => {
+    if (loadingNow.current) return;
+    readClipboardText().then((clipboardText) => {
+      if (!isShown() || loadingNow.current) return;
+      const field = area.current;
+      setTextInput(insertAtSelection(field, field?.value ?? input, clipboardText));
+    }, reportFailure);
+  };
+
+  const somethingToClear = input !== "" || hashes !== null || (comparing && compareHash !== "");
+
   return (
     <>
       <PageHeader title={t.text} subtitle={t.textSubtitle} />
       <Container size="lg" py="md">
-        <Text c="dimmed">This page is being built</Text>
+        <MessageDialog
+          opened={error !== null}
+          title={t.errorTitle}
+          message={error ?? ""}
+          onClose={() => setTextError(null)}
+        />
+        <Stack gap="md">
+          <Card withBorder>
+            <Stack gap="md">
+              <CopyPasteMenu onCopy={input === "" ? undefined : copy} onPaste={loading ? undefined : paste}>
+                <Textarea
+                  ref={area}
+                  aria-label={t.yourTextHere}
+                  placeholder={t.yourTextHere}
+                  value={input}
+                  disabled={loading}
+                  onChange={(event) => setTextInput(event.currentTarget.value)}
+                  autosize
+                  minRows={3}
+                  maxRows={6}
+                />
+              </CopyPasteMenu>
+              <Checkbox
+                label={t.compare}
+                checked={comparing}
+                onChange={(event) => setTextComparing(event.currentTarget.checked)}
+              />
+              {comparing && (
+                <CompareHashInput value={compareHash} onChange={setTextCompareHash} onError={setTextError} />
+              )}
+            </Stack>
+          </Card>
+          {!hasEnabledAlgorithms && (
+            <Text size="sm" c="orange">
+              {t.noAlgorithmsEnabled}
+            </Text>
+          )}
+          <Group justify="space-between">
+            <Group gap="xs">
+              {somethingToClear && !loading && (
+                <Button variant="default" onClick={clearText}>
+                  {t.clear}
+                </Button>
+              )}
+              {hashes !== null && <ExportButton hashes={hashes} onError={setTextError} />}
+            </Group>
+            {loading ? (
+              <Loader size="sm" />
+            ) : (
+              <Button disabled={!hasEnabledAlgorithms} onClick={() => void runTextCalculation()}>
+                {t.calculate}
+              </Button>
+            )}
+          </Group>
+          <HashResultList
+            hashes={hashes}
+            compareHash={comparing ? compareHash : null}
+            stats={null}
+            onError={setTextError}
+          />
+        </Stack>
       </Container>
     </>
   );
