@@ -24,15 +24,17 @@ add_custom_command(
   COMMENT "Scaling the application icon"
   VERBATIM)
 
-# The help document, made from its groff source.
-find_program(TARNWICK_GROFF groff REQUIRED)
+# The help document, made from its groff source and the screenshots of the program.
+foreach(tool groff pngtopnm pnmtops ps2pdf)
+  find_program(TARNWICK_TOOL_${tool} ${tool} REQUIRED)
+endforeach()
+file(GLOB help_screenshots CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/screenshots/*.png)
 set(help_pdf ${CMAKE_BINARY_DIR}/docs/help.pdf)
 add_custom_command(
   OUTPUT ${help_pdf}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/docs
-  COMMAND sh -c "\"$1\" -ms -Tpdf -Kutf8 \"$2\" > \"$3.tmp\" && mv \"$3.tmp\" \"$3\"" make-help
-          ${TARNWICK_GROFF} ${PROJECT_SOURCE_DIR}/docs/help.ms ${help_pdf}
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/help.ms
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/make-help.sh ${PROJECT_SOURCE_DIR}/docs/help.ms
+          ${PROJECT_SOURCE_DIR}/docs/screenshots ${help_pdf}
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/help.ms ${PROJECT_SOURCE_DIR}/tools/make-help.sh ${help_screenshots}
   COMMENT "Making docs/help.pdf"
   VERBATIM)
 

@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks, with the reference tools the tests compare against
   libgtest-dev libgmock-dev libbenchmark-dev openssl b3sum xxhash rhash
   # the desktop program: toolkit and web view, help document, icons, packaging checks
-  libgtk-3-dev libwebkit2gtk-4.1-dev groff imagemagick desktop-file-utils appstream
+  libgtk-3-dev libwebkit2gtk-4.1-dev groff netpbm ghostscript imagemagick desktop-file-utils appstream
   # its end-to-end tests and start-up benchmark: WebDriver, a virtual X server, a D-Bus session,
   # and a GTK drag source for the drag-and-drop test
   webkit2gtk-driver xvfb xauth xdotool dbus dbus-x11 python3-gi gir1.2-gtk-3.0

@@ -8,44 +8,56 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export const xdotool = (...args) => execFileSync("xdotool", args.map(String)).toString().trim();
 
-function focusedWindowName() {
+// The file dialogs carry the program's name as their title, like the main window.
+function shownProgramWindows() {
   try {
-    return xdotool("getwindowname", xdotool("getwindowfocus"));
+    return xdotool("search", "--onlyvisible", "--name", "^Tarnwick$").split("\n").filter(Boolean).length;
   } catch {
-    return "";
+    return 0; // xdotool exits 1 when nothing matches
   }
 }
 
-// Waits until the focused window is a file dialog (the main window is titled "Tarnwick").
-async function waitForDialogFocus(timeout = 10000) {
+async function waitForWindows(count, what, timeout = 10000) {
   const deadline = Date.now() + timeout;
   while (Date.now() < deadline) {
-    if (focusedWindowName() !== "Tarnwick") return;
+    if (shownProgramWindows() === count) return;
     await sleep(100);
   }
-  throw new Error("no file dialog took the focus");
+  throw new Error(`${what} (${shownProgramWindows()} program windows shown)`);
 }
 
-// Answers the real open dialog: the location field gets the path, Enter accepts it.
-export async function answerOpenDialog(file) {
-  await waitForDialogFocus();
+
+// Opens a file dialog with `open` and waits until it is shown; gives the number of windows before.
+async function openDialog(open) {
+  const before = shownProgramWindows();
+  await open();
+  await waitForWindows(before + 1, "no file dialog appeared");
+  return before;
+}
+
+// Answers the real open dialog that `open` brings up: the location field gets the path, Enter
+// accepts it.
+export async function answerOpenDialog(file, open) {
+  const before = await openDialog(open);
   await sleep(300);
   xdotool("key", "ctrl+l");
   await sleep(200);
   xdotool("type", "--delay", 15, file);
   await sleep(200);
   xdotool("key", "Return");
+  await waitForWindows(before, "the file dialog stayed open");
 }
 
-// Answers the real save dialog: the name field (focused, holding the suggested name) gets the
-// full path instead, Enter saves.
-export async function answerSaveDialog(file) {
-  await waitForDialogFocus();
+// Answers the real save dialog that `open` brings up: the name field (focused, holding the
+// suggested name) gets the full path instead, Enter saves.
+export async function answerSaveDialog(file, open) {
+  const before = await openDialog(open);
   await sleep(300);
   xdotool("key", "ctrl+a");
   xdotool("type", "--delay", 15, file);
   await sleep(200);
   xdotool("key", "Return");
+  await waitForWindows(before, "the file dialog stayed open");
 }
 
 // A window of another program at (x, y) that offers `files` for dragging; call stop() when done.

@@ -88,6 +88,8 @@ export async function startApp({ home = freshHome(), env = {} } = {}) {
       XDG_CACHE_HOME: home.XDG_CACHE_HOME,
       XDG_CONFIG_HOME: home.XDG_CONFIG_HOME,
       GSETTINGS_BACKEND: "memory",
+      // Mesa's shader cache is written from the web process until it ends, racing removeHome.
+      MESA_SHADER_CACHE_DISABLE: "true",
       ...env,
     },
     stdio: ["ignore", "ignore", "inherit"],
@@ -142,7 +144,7 @@ export function invoke(driver, command, args) {
 }
 
 export function removeHome(home) {
-  rmSync(home.root, { recursive: true, force: true });
+  rmSync(home.root, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 }
 
 // Standard deviation of the image's intensity, 0 for a single flat colour (ImageMagick).

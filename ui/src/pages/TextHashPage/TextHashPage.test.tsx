@@ -176,23 +176,20 @@ describe("calculating", () => {
 
 describe("the text area's height", () => {
   const ROW = 20;
+  let measured = 0;
 
-  // jsdom lays nothing out: let every line of a text area measure one row, with no padding or border.
+  // jsdom lays nothing out: let every line of a text area measure one row of 20 px, with no padding.
   beforeEach(() => {
+    measured = 0;
     Object.defineProperty(HTMLTextAreaElement.prototype, "scrollHeight", {
       configurable: true,
       get(this: HTMLTextAreaElement) {
+        measured += 1;
         return this.value.split("\n").length * ROW;
       },
     });
     const computedStyle = window.getComputedStyle;
-    const flat: Record<string, string> = {
-      boxSizing: "content-box",
-      paddingTop: "0px",
-      paddingBottom: "0px",
-      borderTopWidth: "0px",
-      borderBottomWidth: "0px",
-    };
+    const flat: Record<string, string> = { lineHeight: `${ROW}px`, paddingTop: "0px", paddingBottom: "0px" };
     vi.spyOn(window, "getComputedStyle").mockImplementation((element) => {
       const style = computedStyle(element);
       if (!(element instanceof HTMLTextAreaElement)) return style;
@@ -219,7 +216,15 @@ describe("the text area's height", () => {
     const text = Array.from({ length: lines }, (_, index) => `line ${index + 1}`).join("\n");
     fireEvent.change(area(), { target: { value: text } });
     expect(area()).toHaveValue(text);
-    expect(area().style.height).toBe(`${rows * ROW}px`);
+    expect(area().rows).toBe(rows);
+  });
+
+  it("takes the most rows for a long text without laying it out", () => {
+    const { area } = renderPage();
+    measured = 0;
+    fireEvent.change(area(), { target: { value: "x".repeat(50_000) } });
+    expect(area().rows).toBe(6);
+    expect(measured).toBe(0);
   });
 });
 

@@ -9,6 +9,10 @@ import { useHashActions, useHashAlgorithms, useHashText } from "../../hash";
 import { useIsShown } from "../../hooks";
 import { ExportButton, HashResultList } from "../../results";
 import { useLocale } from "../../settings";
+import { useGrowingRows } from "./useGrowingRows";
+
+const MIN_ROWS = 3;
+const MAX_ROWS = 6;
 
 /**
  * Hashes typed or pasted text. Everything it shows lives in the text workflow of the hash store, so text, results
@@ -22,6 +26,7 @@ export function TextHashPage() {
   const { input, hashes, comparing, compareHash, loading, error } = text;
 
   const area = useRef<HTMLTextAreaElement>(null);
+  useGrowingRows(area, input, MIN_ROWS, MAX_ROWS);
   const isShown = useIsShown();
   // Read by clipboard answers, which may arrive after a calculation has started.
   const loadingNow = useRef(loading);
@@ -70,9 +75,6 @@ export function TextHashPage() {
                   value={input}
                   disabled={loading}
                   onChange={(event) => setTextInput(event.currentTarget.value)}
-                  autosize
-                  minRows={3}
-                  maxRows={6}
                 />
               </CopyPasteMenu>
               <Checkbox

@@ -1,0 +1,64 @@
+// Drives the program's own pages the way a user does: by the texts and labels on screen.
+import { By, Key, until } from "selenium-webdriver";
+
+const quote = (text) => (text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`);
+
+export const button = (name) =>
+  By.xpath(`//button[normalize-space(.)=${quote(name)} or @aria-label=${quote(name)}]`);
+export const checkbox = (label) => By.xpath(`//input[@type='checkbox'][@id=//label[normalize-space(.)=${quote(label)}]/@for]`);
+export const radio = (label) => By.xpath(`//input[@type='radio'][@id=//label[normalize-space(.)=${quote(label)}]/@for]`);
+export const field = (label) => By.xpath(`//*[(self::input or self::textarea) and (@aria-label=${quote(label)} or @placeholder=${quote(label)})]`);
+export const text = (content) => By.xpath(`//*[not(self::script)][normalize-space(text())=${quote(content)}]`);
+export const textContaining = (content) => By.xpath(`//*[not(self::script)][contains(text(), ${quote(content)})]`);
+export const dialog = (title) =>
+  By.xpath(`//*[@role='dialog'][.//*[normalize-space(.)=${quote(title)}]]`);
+export const menuItem = (name) => By.xpath(`//*[@role='menuitem'][normalize-space(.)=${quote(name)}]`);
+
+export async function find(driver, locator, timeout = 10000) {
+  const element = await driver.wait(until.elementLocated(locator), timeout, `not found: ${locator}`);
+  await driver.wait(until.elementIsVisible(element), timeout, `not visible: ${locator}`);
+  return element;
+}
+
+export async function click(driver, locator, timeout) {
+  const element = await find(driver, locator, timeout);
+  await driver.wait(until.elementIsEnabled(element), timeout ?? 10000, `disabled: ${locator}`);
+  await element.click();
+  return element;
+}
+
+// Ticks or unticks a check box through its label, as a user does.
+export async function setChecked(driver, label, wanted) {
+  const box = await driver.wait(until.elementLocated(checkbox(label)), 10000, `no check box ${label}`);
+  if ((await box.isSelected()) !== wanted) await click(driver, By.xpath(`//label[normalize-space(.)='${label}']`));
+  await driver.wait(async () => (await box.isSelected()) === wanted, 5000, `${label} did not become ${wanted}`);
+}
+
+export async function isPresent(driver, locator) {
+  return (await driver.findElements(locator)).length > 0;
+}
+
+export async function waitGone(driver, locator, timeout = 10000) {
+  await driver.wait(async () => !(await isPresent(driver, locator)), timeout, `still present: ${locator}`);
+}
+
+export async function typeInto(driver, locator, value) {
+  const element = await find(driver, locator);
+  await element.click();
+  await element.sendKeys(value);
+  return element;
+}
+
+// Navigates inside the page the way the navigation does, keeping the page's state.
+export async function goTo(driver, route) {
+  await driver.executeScript("history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", route);
+}
+
+// The results on screen as { label: hash } in list order.
+export async function shownResults(driver) {
+  return driver.executeScript(`
+    return [...document.querySelectorAll('[data-hash-label]')].map((card) => [card.getAttribute('data-hash-label'),
+      card.querySelector('[data-hash-value]').textContent]);`);
+}
+
+export { By, Key };
