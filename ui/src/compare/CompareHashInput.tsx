@@ -6,7 +6,8 @@ import { useHashAlgorithms } from "../hash";
 import { useIsShown } from "../hooks";
 import { useLocale } from "../settings";
 import { analyseCompareHash } from "./compareHash";
-import { fillMessage, joinAlgorithmLabels } from "./hintText";
+import { fillMessage } from "../i18n/placeholders";
+import { joinAlgorithmLabels } from "./hintText";
 
 export interface CompareHashInputProps {
   /** The compare text as the user typed or pasted it; the field never rewrites it. */

@@ -2,7 +2,8 @@ import { Alert, Text } from "@mantine/core";
 import { IconCheck, IconX } from "@tabler/icons-react";
 import { useLocale } from "../settings";
 import type { CompareMatch } from "./compareHash";
-import { fillMessage, joinAlgorithmLabels, joinLabels } from "./hintText";
+import { fillMessage } from "../i18n/placeholders";
+import { joinAlgorithmLabels, joinLabels } from "./hintText";
 
 export interface CompareNoticeProps {
   /** The match of the compare text against the results shown; nothing is drawn without one. */

@@ -2,7 +2,7 @@ import { Button, Group, Modal, Text } from "@mantine/core";
 import { useRef, useState } from "react";
 import { openUrl } from "../commands/client";
 import { errorText } from "../commands/errorText";
-import { fillPlaceholder } from "../i18n/placeholders";
+import { fillMessage } from "../i18n/placeholders";
 import { useLocale } from "../settings";
 import type { UpdateInfo } from "./fetchUpdateInfo";
 
@@ -58,7 +58,7 @@ export function UpdateDialog({ update, onClose, onError }: UpdateDialogProps) {
   return (
     <Modal opened={opened} onClose={onClose} title={t.updateAvailable} centered>
       <Text size="sm" mb="lg">
-        {fillPlaceholder(t.newVersion, "{x}", shown?.version ?? "")}
+        {fillMessage(t.newVersion, { x: shown?.version ?? "" })}
       </Text>
       <Group justify="flex-end">
         <Button variant={hasLink ? "default" : "filled"} onClick={onClose}>

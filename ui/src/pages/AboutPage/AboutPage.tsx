@@ -4,7 +4,7 @@ import { getVersion, openUrl } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { MessageDialog } from "../../components/MessageDialog";
 import { PageHeader } from "../../components/PageHeader";
-import { fillPlaceholder } from "../../i18n/placeholders";
+import { fillMessage } from "../../i18n/placeholders";
 import { useLocale } from "../../settings";
 import { FALLBACK_VERSION } from "../../update";
 import { LICENSE_URL, MAKER_SITE_URL } from "./links";
@@ -54,7 +54,7 @@ export function AboutPage() {
         <Card withBorder>
           <Stack gap="md">
             <Text style={{ whiteSpace: "pre-wrap" }}>
-              {fillPlaceholder(t.aboutMessage, "{x}", version)}
+              {fillMessage(t.aboutMessage, { x: version })}
             </Text>
             <SimpleGrid cols={{ base: 1, sm: 2 }} spacing="sm">
               <Button fullWidth onClick={() => void open(LICENSE_URL)}>

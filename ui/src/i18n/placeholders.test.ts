@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fillMessage } from "./hintText";
+import { fillMessage } from "./placeholders";
 
 describe("fillMessage", () => {
   it.each([
