@@ -10,7 +10,8 @@ import { startApp, freshHome, installUrlCatcher, removeHome } from "./harness.js
 import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
 import { answerOpenDialog, answerSaveDialog, dragTo, startDragSource, xdotool } from "./desktop.js";
 import {
-  By, Key, button, click, dialog, field, find, goTo, isPresent, menuItem, setChecked, text, textContaining, waitGone,
+  By, Key, button, click, dialog, field, find, goTo, isPresent, menuItem, setChecked, text, textContaining, typeInto,
+  waitGone,
 } from "./ui.js";
 
 const DEFAULT_LABELS = ["SHA-224", "SHA-256", "SHA-384", "SHA-512", "BLAKE2b-512", "BLAKE2s-256", "BLAKE3", "MD4",
@@ -267,8 +268,7 @@ describe("the Text page", () => {
     assert.deepEqual(await copyAll(driver), expectedDefaults(expectedHashes("")));
 
     const typed = "Grüße, Tarnwick — ハッシュ ✓";
-    const area = await find(driver, field("Your text here"));
-    await area.sendKeys(typed);
+    await typeInto(driver, field("Your text here"), typed);
     await waitGone(driver, text("Output"));
     await click(driver, button("Calculate"));
     await waitForResults(driver);

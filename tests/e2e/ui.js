@@ -14,17 +14,35 @@ export const dialog = (title) =>
   By.xpath(`//*[@role='dialog'][.//*[normalize-space(.)=${quote(title)}]]`);
 export const menuItem = (name) => By.xpath(`//*[@role='menuitem'][normalize-space(.)=${quote(name)}]`);
 
-export async function find(driver, locator, timeout = 10000) {
-  const element = await driver.wait(until.elementLocated(locator), timeout, `not found: ${locator}`);
-  await driver.wait(until.elementIsVisible(element), timeout, `not visible: ${locator}`);
-  return element;
+// React may replace an element between finding and using it; such a step is tried again.
+const replaced = (error) => error?.name === "StaleElementReferenceError";
+
+async function retryingReplaced(step, timeout) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    try {
+      return await step(Math.max(1, deadline - Date.now()));
+    } catch (error) {
+      if (!replaced(error) || Date.now() >= deadline) throw error;
+    }
+  }
 }
 
-export async function click(driver, locator, timeout) {
-  const element = await find(driver, locator, timeout);
-  await driver.wait(until.elementIsEnabled(element), timeout ?? 10000, `disabled: ${locator}`);
-  await element.click();
-  return element;
+export function find(driver, locator, timeout = 10000) {
+  return retryingReplaced(async (left) => {
+    const element = await driver.wait(until.elementLocated(locator), left, `not found: ${locator}`);
+    await driver.wait(until.elementIsVisible(element), left, `not visible: ${locator}`);
+    return element;
+  }, timeout);
+}
+
+export function click(driver, locator, timeout = 10000) {
+  return retryingReplaced(async (left) => {
+    const element = await find(driver, locator, left);
+    await driver.wait(until.elementIsEnabled(element), left, `disabled: ${locator}`);
+    await element.click();
+    return element;
+  }, timeout);
 }
 
 // Ticks or unticks a check box through its label, as a user does.
@@ -42,11 +60,12 @@ export async function waitGone(driver, locator, timeout = 10000) {
   await driver.wait(async () => !(await isPresent(driver, locator)), timeout, `still present: ${locator}`);
 }
 
-export async function typeInto(driver, locator, value) {
-  const element = await find(driver, locator);
-  await element.click();
-  await element.sendKeys(value);
-  return element;
+export function typeInto(driver, locator, value, timeout = 10000) {
+  return retryingReplaced(async (left) => {
+    const element = await find(driver, locator, left);
+    await element.sendKeys(value);
+    return element;
+  }, timeout);
 }
 
 // Navigates inside the page the way the navigation does, keeping the page's state.
