@@ -1,5 +1,6 @@
 #include "shell/bridge.h"
 
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -55,6 +56,15 @@ std::vector<FileFilter> decode_filters(const Json& args) {
   return filters;
 }
 
+// An array element that is a whole number a page script can count to exactly (2^53).
+std::optional<std::uint64_t> index_at(JSCValue* array, guint position) {
+  GObjectPtr<JSCValue> item(jsc_value_object_get_property_at_index(array, position));
+  if (!item || !jsc_value_is_number(item.get())) return std::nullopt;
+  const double number = jsc_value_to_double(item.get());
+  if (!(number >= 0 && number <= 9007199254740992.0) || std::floor(number) != number) return std::nullopt;
+  return static_cast<std::uint64_t>(number);
+}
+
 }  // namespace
 
 Bridge::Bridge(const app::AppContext& app, WebKitWebView* view, GtkWindow* window, FileDialogs& dialogs)
@@ -85,6 +95,7 @@ void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer sel
   auto* self = static_cast<Bridge*>(self_pointer);
   // The old page and its channel objects are gone; calls of it still running answer into the void.
   self->channels_.forget_all();
+  self->parcels_.forget_all();
   if (!self->delivery_.empty()) self->delivery_.take_script();
 }
 
@@ -99,6 +110,10 @@ void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
     reject(call, "Calls are accepted only from " + std::string(app::app_origin));
     return;
   }
+  if (jsc_value_is_array(value)) {
+    receive_piece(call, value);
+    return;
+  }
   Json request;
   if (jsc_value_is_string(value)) {
     GCharPtr text(jsc_value_to_string(value));
@@ -111,6 +126,10 @@ void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   }
   const std::string name = command->get<std::string>();
   Json args = request.value("args", Json::object());
+  if (auto missing = parcels_.claim(args)) {
+    reject(call, "malformed call: " + *missing);
+    return;
+  }
 
   const app::CallRoute route = app::route_call(name);
   if (const auto* refused = std::get_if<app::Refused>(&route)) {
@@ -125,6 +144,26 @@ void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
       // The dispatcher answers every call itself; this is the last line against a fault in it.
       if (pending_.contains(call)) reject(call, "Command " + name + " failed: " + error.what());
     }
+  }
+}
+
+// [parcel number, piece index, text]: the text becomes UTF-8 here, without passing through JSON
+// (jsc_value_to_string_as_bytes keeps any U+0000 in it).
+void Bridge::receive_piece(app::CallId call, JSCValue* piece) {
+  const auto parcel = index_at(piece, 0);
+  const auto index = index_at(piece, 1);
+  GObjectPtr<JSCValue> text(jsc_value_object_get_property_at_index(piece, 2));
+  if (!parcel || !index || !text || !jsc_value_is_string(text.get())) {
+    reject(call, "malformed piece: expected [parcel number, piece index, text]");
+    return;
+  }
+  GBytesPtr bytes(jsc_value_to_string_as_bytes(text.get()));
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  if (auto refusal = parcels_.add_piece(*parcel, *index, std::string_view(data, size))) {
+    reject(call, "malformed piece: " + *refusal);
+  } else {
+    resolve(call, Json());
   }
 }
 

@@ -2,7 +2,8 @@
 // The page's one way into the shell: the "tarnwick" script message handler with replies, the
 // page script that wraps it (bridge.js), channel messages and window events pushed back.
 //
-// Every call gets exactly one answer. Names reserved for the shell are handled here within the
+// Messages are calls (JSON text) or pieces of a long string argument sent ahead of its call
+// (see parcel_store.h). Every message gets exactly one answer. Names reserved for the shell are handled here within the
 // permission set; every other name goes to the command dispatcher, which answers it (also for
 // names it does not know). A call made while the view shows anything but the app's own origin
 // is refused.
@@ -24,6 +25,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/gobject_ptr.h"
 #include "shell/page_delivery.h"
+#include "shell/parcel_store.h"
 
 namespace tarnwick::shell {
 
@@ -61,6 +63,7 @@ class Bridge {
                              gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   void receive(JSCValue* value, WebKitScriptMessageReply* reply);
+  void receive_piece(app::CallId call, JSCValue* piece);
   void run_facility(app::CallId call, app::ShellFacility facility, const Json& args);
   std::optional<PendingCall> take_pending(app::CallId call);
 
@@ -72,6 +75,7 @@ class Bridge {
   app::CallId next_call_ = 1;
   std::unordered_map<app::CallId, PendingCall> pending_;
   ChannelRegistry channels_;
+  ParcelStore parcels_;
   PageDelivery delivery_;
 };
 

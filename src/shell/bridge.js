@@ -6,6 +6,14 @@
 //   os                     -> { platform, arch, family, eol }
 // A channel (an object with an id and an onmessage function) may be passed as an argument
 // value; its messages reach onmessage in order until the call ends.
+//
+// A long string argument (a large text to hash) does not travel inside the JSON request: the
+// web view handles one big message far more slowly per byte than several small ones, and the
+// shell would have to parse it back out of JSON. It goes ahead of the call as a parcel of
+// pieces, [parcel, index, text], each at most PIECE_LENGTH code units and never splitting a
+// surrogate pair; the request names it as {"__parcel": parcel, "pieces": count}. A string
+// with a lone surrogate has no UTF-8 form and keeps to the JSON request, which the shell
+// refuses as before.
 (() => {
   "use strict";
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarnwick;
@@ -13,10 +21,31 @@
 
   const channels = new Map(); // page channel number -> channel object
   let nextChannel = 1;
+  let nextParcel = 1;
+  const LONG_STRING = 1 << 16; // code units; shorter strings cost next to nothing as JSON
+  const PIECE_LENGTH = 1 << 20; // code units; measured fastest between 256 Ki and 2 Mi
   const listeners = { enter: new Set(), over: new Set(), drop: new Set(), leave: new Set() };
 
   const isChannel = (value) =>
     value !== null && typeof value === "object" && "id" in value && typeof value.onmessage === "function";
+
+  const travelsInPieces = (value) =>
+    typeof value === "string" && value.length > LONG_STRING && typeof value.isWellFormed === "function" &&
+    value.isWellFormed();
+
+  // Posts every piece at once, counting them in the reference; settles when the shell has taken
+  // them all.
+  function sendParcel(reference, text) {
+    const posts = [];
+    for (let start = 0; start < text.length; ) {
+      let end = Math.min(start + PIECE_LENGTH, text.length);
+      const last = text.charCodeAt(end - 1);
+      if (end < text.length && last >= 0xd800 && last <= 0xdbff) end -= 1; // keep the pair together
+      posts.push(handler.postMessage([reference.__parcel, reference.pieces++, text.slice(start, end)]));
+      start = end;
+    }
+    return Promise.all(posts);
+  }
 
   const report = (error) => {
     if (typeof window.reportError === "function") window.reportError(error);
@@ -30,25 +59,29 @@
     }
     const own = [];
     const sent = {};
+    const parcels = []; // [reference in the request, text]
     for (const [key, value] of Object.entries(args || {})) {
       if (isChannel(value)) {
         const number = nextChannel++;
         channels.set(number, value);
         own.push(number);
         sent[key] = { __channel: number };
+      } else if (travelsInPieces(value)) {
+        sent[key] = { __parcel: nextParcel++, pieces: 0 }; // counted as they are sent
+        parcels.push([sent[key], value]);
       } else {
         sent[key] = value;
       }
     }
     const forget = () => own.forEach((number) => channels.delete(number));
-    let request;
     try {
-      request = JSON.stringify({ command, args: sent });
+      JSON.stringify(sent); // fails before any piece is sent, not after
     } catch (error) {
       forget();
       return Promise.reject("invoke arguments cannot be sent: " + error.message);
     }
-    return handler.postMessage(request).then(
+    const delivered = Promise.all(parcels.map(([reference, text]) => sendParcel(reference, text)));
+    return delivered.then(() => handler.postMessage(JSON.stringify({ command, args: sent }))).then(
       (reply) => {
         forget();
         return typeof reply === "string" ? JSON.parse(reply) : null;

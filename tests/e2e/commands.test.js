@@ -1,6 +1,7 @@
 // The core's commands reached through the page's bridge of the real program.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { startApp, freshHome, installUrlCatcher, invoke, removeHome } from "./harness.js";
@@ -31,6 +32,51 @@ describe("commands through the bridge", () => {
   test('calculate_text_hash of "abc" with every algorithm equals the reference tools', async () => {
     const answer = await invoke(app.driver, "calculate_text_hash", { text: "abc", options: allAlgorithms, calcId: 1 });
     assert.deepEqual(answer, { ok: { status: "completed", hashes: expectedHashes("abc") } });
+  });
+
+  test("long texts reach the core byte for byte, checked against Python's hashlib", async () => {
+    // Each text is built in the page (prefix + unit repeated) and here by the same rule. Long
+    // texts travel to the shell in pieces; pairs of surrogates at every even or every odd
+    // position put a pair across a piece edge whatever the piece length.
+    const texts = [
+      { name: "pairs at even positions", prefix: "", unit: "\u{1F600}", count: 1_500_000 },
+      { name: "pairs at odd positions", prefix: "x", unit: "\u{1F600}", count: 1_500_000 },
+      { name: "two- and three-byte characters with NUL", prefix: "", unit: "Grüße\u0000東京 ½ é\n", count: 200_000 },
+      { name: "ASCII", prefix: "", unit: "The quick brown fox jumps over the lazy dog.\n", count: 70_000 },
+      { name: "one piece, just too long to go inside the request", prefix: "é", unit: "ü", count: 70_000 },
+    ];
+    const hashlib = (bytes) =>
+      JSON.parse(
+        execFileSync("python3", ["-c",
+          "import hashlib, json, sys; data = sys.stdin.buffer.read(); " +
+          "print(json.dumps([['SHA-256', hashlib.sha256(data).hexdigest()], " +
+          "['SHA3-512', hashlib.sha3_512(data).hexdigest()], ['MD5', hashlib.md5(data).hexdigest()]]))"],
+        { input: bytes, maxBuffer: 1 << 20 }).toString(),
+      ).map(([type, hash]) => ({ type, hash }));
+    let calcId = 20;
+    for (const { name, prefix, unit, count } of texts) {
+      const answer = await app.driver.executeAsyncScript(
+        `const [prefix, unit, count, calcId, done] = arguments;
+         window.__TARNWICK__.invoke("calculate_text_hash", {
+           text: prefix + unit.repeat(count), options: { sha256: true, sha3512: true, md5: true }, calcId,
+         }).then((ok) => done({ ok }), (error) => done({ error: String(error) }));`,
+        prefix, unit, count, ++calcId,
+      );
+      const bytes = Buffer.from(prefix + unit.repeat(count), "utf8");
+      assert.deepEqual(answer, { ok: { status: "completed", hashes: hashlib(bytes) } }, name);
+    }
+  });
+
+  test("a lone surrogate, which has no UTF-8 form, gets the same answer in a long text as in a short one", async () => {
+    const outcome = await app.driver.executeAsyncScript(
+      `const done = arguments[0];
+       const ask = (text, calcId) => window.__TARNWICK__.invoke("calculate_text_hash", { text, options: { md5: true }, calcId })
+         .then((ok) => ({ ok }), (error) => ({ error: String(error) }));
+       Promise.all([ask("a\uD800b", 40), ask("a".repeat(3_000_000) + "\uDC00", 41)])
+         .then(([short, long]) => done({ short, long }));`,
+    );
+    assert.ok(outcome.short.error, JSON.stringify(outcome.short));
+    assert.deepEqual(outcome.long, outcome.short);
   });
 
   test("an unknown command and a bad argument are answered with their exact texts", async () => {

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# What the bridge costs when the page sends a large text to calculate_text_hash, beside the
+# core's hashing time for the same bytes (see bridge_cost.js for what is timed).
+#
+#   bench/bridge_cost.sh [--sizes 1,20,100] [--runs 5] [--max-load 1.5] [--max-wait 600]
+#
+# Needs the test build of the program (WebDriver automation) and the release build's
+# text_job_timing:
+#   cmake --preset e2e && cmake --build --preset e2e -j2
+#   cmake --preset release && cmake --build --preset release -j2 --target text_job_timing
+# Before each size it waits (at most --max-wait seconds) for the one-minute load average to
+# fall to --max-load, and prints the load with every row.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export TARNWICK_BINARY="${TARNWICK_BINARY:-$root/build/e2e/tarnwick}"
+timing_tool="${TARNWICK_TEXT_JOB_TIMING:-$root/build/release/bench/text_job_timing}"
+[ -x "$TARNWICK_BINARY" ] || { echo "no test build at $TARNWICK_BINARY (cmake --preset e2e && cmake --build --preset e2e -j2)" >&2; exit 2; }
+[ -x "$timing_tool" ] || { echo "no $timing_tool (cmake --preset release && cmake --build --preset release -j2 --target text_job_timing)" >&2; exit 2; }
+
+# The harness and its WebDriver client live with the end-to-end suite.
+e2e="$root/tests/e2e"
+if [ ! -d "$e2e/node_modules" ] || [ "$e2e/package-lock.json" -nt "$e2e/node_modules/.package-lock.json" ]; then
+  (cd "$e2e" && npm ci --no-audit --no-fund)
+fi
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
+  dbus-run-session -- node "$root/bench/bridge_cost.js" --timing-tool "$timing_tool" "$@"

@@ -1,0 +1,103 @@
+#include "shell/parcel_store.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::shell {
+namespace {
+
+Json reference(std::uint64_t parcel, std::uint64_t pieces) { return Json{{parcel_key, parcel}, {"pieces", pieces}}; }
+
+TEST(ParcelStore, JoinsThePiecesIntoTheArgumentByteForByte) {
+  ParcelStore store;
+  // Each piece is the UTF-8 of whole code points; the bytes of every piece, NULs included, are
+  // joined unchanged and in order.
+  const std::string pieces[] = {std::string("caf\xC3\xA9 \0x", 8), "\xF0\x9F\x98\x80", "", "tail\n"};
+  for (std::uint64_t i = 0; i < 4; ++i) EXPECT_EQ(store.add_piece(7, i, pieces[i]), std::nullopt);
+  ASSERT_EQ(store.add_piece(8, 0, "other"), std::nullopt);
+
+  Json args = {{"text", reference(7, 4)}, {"options", {{"md5", true}}}, {"calcId", 3}, {"second", reference(8, 1)}};
+  EXPECT_EQ(store.claim(args), std::nullopt);
+  EXPECT_EQ(args.at("text").get_ref<const std::string&>(), pieces[0] + pieces[1] + pieces[2] + pieces[3]);
+  EXPECT_EQ(args.at("second"), "other");
+  EXPECT_EQ(args.at("options"), Json({{"md5", true}}));
+  EXPECT_EQ(args.at("calcId"), 3);
+}
+
+TEST(ParcelStore, AClaimedParcelIsGoneAndAReloadDropsTheUnclaimedOnes) {
+  ParcelStore store;
+  ASSERT_EQ(store.add_piece(1, 0, "a"), std::nullopt);
+  ASSERT_EQ(store.add_piece(2, 0, "b"), std::nullopt);
+  Json first = {{"text", reference(1, 1)}};
+  ASSERT_EQ(store.claim(first), std::nullopt);
+  Json again = {{"text", reference(1, 1)}};
+  EXPECT_EQ(store.claim(again), "parcel 1 was never received");
+
+  store.forget_all();
+  Json after_reload = {{"text", reference(2, 1)}};
+  EXPECT_EQ(store.claim(after_reload), "parcel 2 was never received");
+  // The new page numbers its parcels from 1 again and starts from piece 0.
+  EXPECT_EQ(store.add_piece(1, 0, "new"), std::nullopt);
+  Json reused = {{"text", reference(1, 1)}};
+  ASSERT_EQ(store.claim(reused), std::nullopt);
+  EXPECT_EQ(reused.at("text"), "new");
+}
+
+TEST(ParcelStore, RefusesAParcelThatIsIncompleteOrOutOfOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> indexes;  // pieces sent, in this order
+    std::uint64_t stated_pieces;
+    std::optional<std::string> piece_error;  // of the last piece
+    std::string claim_error;
+  };
+  const Case cases[] = {
+      {"a piece missing at the end", {0, 1}, 3, std::nullopt, "parcel 5 holds 2 pieces, not 3"},
+      {"more pieces than stated", {0, 1, 2}, 2, std::nullopt, "parcel 5 holds 3 pieces, not 2"},
+      {"a piece skipped", {0, 2}, 3, "piece 2 of parcel 5 arrived out of order (expected piece 1)",
+       "parcel 5 was never received"},
+      {"a piece repeated", {0, 0}, 2, "piece 0 of parcel 5 arrived out of order (expected piece 1)",
+       "parcel 5 was never received"},
+      {"not starting at 0", {1}, 1, "piece 1 of parcel 5 arrived out of order (expected piece 0)",
+       "parcel 5 was never received"},
+  };
+  for (const Case& c : cases) {
+    ParcelStore store;
+    std::optional<std::string> last_error;
+    for (std::uint64_t index : c.indexes) last_error = store.add_piece(5, index, "x");
+    EXPECT_EQ(last_error, c.piece_error) << c.name;
+    Json args = {{"text", reference(5, c.stated_pieces)}};
+    EXPECT_EQ(store.claim(args), c.claim_error) << c.name;
+    // Refused or not, the parcel is used up.
+    Json again = {{"text", reference(5, c.stated_pieces)}};
+    EXPECT_EQ(store.claim(again), "parcel 5 was never received") << c.name;
+  }
+}
+
+TEST(ParcelStore, LeavesAnythingThatIsNotAParcelReferenceAlone) {
+  ParcelStore store;
+  ASSERT_EQ(store.add_piece(1, 0, "never used"), std::nullopt);
+  const char* texts[] = {
+      R"({"text": "plain"})",
+      R"({"text": {"__parcel": 1}})",
+      R"({"text": {"__parcel": 1, "pieces": 1, "extra": true}})",
+      R"({"text": {"__parcel": -1, "pieces": 1}})",
+      R"({"text": {"__parcel": "1", "pieces": 1}})",
+      R"({"text": {"__parcel": 1, "pieces": 1.5}})",
+      R"({"nested": {"inner": {"__parcel": 1, "pieces": 1}}})",
+      R"({"list": [{"__parcel": 1, "pieces": 1}]})",
+      R"([{"__parcel": 1, "pieces": 1}])",
+      R"(null)",
+  };
+  for (const char* text : texts) {
+    Json args = Json::parse(text);
+    EXPECT_EQ(store.claim(args), std::nullopt) << text;
+    EXPECT_EQ(args, Json::parse(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::shell
