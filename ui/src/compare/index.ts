@@ -9,3 +9,4 @@ export {
 } from "./compareHash";
 export { CompareHashInput, type CompareHashInputProps } from "./CompareHashInput";
 export { CompareNotice, type CompareNoticeProps } from "./CompareNotice";
+export { CompareBox, type CompareBoxProps } from "./CompareBox";

@@ -1,1 +1,2 @@
 export { useIsShown } from "./useIsShown";
+export { useLatest } from "./useLatest";

@@ -29,30 +29,20 @@ export function UpdateDialog({ update, onClose, onError }: UpdateDialogProps) {
   const downloadUrl = shown?.downloadUrl ?? null;
   const hasLink = infoUrl !== null || downloadUrl !== null;
 
-  const openInformation = async (url: string) => {
+  // Information keeps the dialog open unless the link fails (then it closes before the error shows); Download
+  // closes it in every case, after any error.
+  const openLink = async (url: string, closeAfter: boolean) => {
     if (opening.current) return;
     opening.current = true;
     try {
       await openUrl(url);
     } catch (failure) {
-      onClose();
+      if (!closeAfter) onClose();
       onError(errorText(failure));
     } finally {
       opening.current = false;
     }
-  };
-
-  const openDownload = async (url: string) => {
-    if (opening.current) return;
-    opening.current = true;
-    try {
-      await openUrl(url);
-    } catch (failure) {
-      onError(errorText(failure));
-    } finally {
-      opening.current = false;
-    }
-    onClose();
+    if (closeAfter) onClose();
   };
 
   return (
@@ -65,12 +55,12 @@ export function UpdateDialog({ update, onClose, onError }: UpdateDialogProps) {
           {hasLink ? t.cancel : t.ok}
         </Button>
         {infoUrl !== null && (
-          <Button variant="light" onClick={() => void openInformation(infoUrl)}>
+          <Button variant="light" onClick={() => void openLink(infoUrl, false)}>
             {t.information}
           </Button>
         )}
         {downloadUrl !== null && (
-          <Button variant="filled" onClick={() => void openDownload(downloadUrl)}>
+          <Button variant="filled" onClick={() => void openLink(downloadUrl, true)}>
             {t.download}
           </Button>
         )}

@@ -1,12 +1,12 @@
-import { Button, Card, Checkbox, Container, Group, Stack, Text, TextInput } from "@mantine/core";
-import { useCallback, useEffect, useRef } from "react";
+import { Button, Card, Container, Group, Stack, Text, TextInput } from "@mantine/core";
+import { useRef } from "react";
 import { selectFile } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
-import { CompareHashInput } from "../../compare";
+import { CompareBox } from "../../compare";
 import { MessageDialog } from "../../components/MessageDialog";
 import { PageHeader } from "../../components/PageHeader";
 import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
-import { useIsShown } from "../../hooks";
+import { useIsShown, useLatest } from "../../hooks";
 import { ExportButton, HashResultList, VirusTotalButton } from "../../results";
 import { useLocale } from "../../settings";
 import { CalculationProgress } from "./CalculationProgress";
@@ -27,13 +27,10 @@ export function FileHashPage() {
 
   const dialogOpen = useRef(false);
   // A dialog answer is applied only if no calculation is under way when it arrives, not when the dialog was opened.
-  const latestLoading = useRef(loading);
-  useEffect(() => {
-    latestLoading.current = loading;
-  }, [loading]);
+  const latestLoading = useLatest(loading);
   const isShown = useIsShown();
 
-  const chooseFile = useCallback(async () => {
+  const chooseFile = async () => {
     if (latestLoading.current || dialogOpen.current) return;
     dialogOpen.current = true;
     try {
@@ -44,7 +41,7 @@ export function FileHashPage() {
     } finally {
       dialogOpen.current = false;
     }
-  }, [setFilePath, setFileError, isShown]);
+  };
 
   const hasResults = hashes !== null && hashes.length > 0;
   const somethingToClear = Boolean(path) || hasResults || (comparing && compareHash !== "");
@@ -77,12 +74,13 @@ export function FileHashPage() {
                   {t.select}
                 </Button>
               </Group>
-              <Checkbox
-                label={t.compare}
-                checked={comparing}
-                onChange={(event) => setFileComparing(event.currentTarget.checked)}
+              <CompareBox
+                comparing={comparing}
+                compareHash={compareHash}
+                onComparingChange={setFileComparing}
+                onCompareHashChange={setFileCompareHash}
+                onError={setFileError}
               />
-              {comparing && <CompareHashInput value={compareHash} onChange={setFileCompareHash} onError={setFileError} />}
             </Stack>
           </Card>
           {!hasEnabledAlgorithms && (

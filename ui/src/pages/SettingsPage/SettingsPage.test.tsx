@@ -263,8 +263,8 @@ describe("Check for updates", () => {
     bridge.respond("shell:open_url", () => Promise.reject("Operation not supported"));
     await check();
     await userEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Download" }));
-    const dialog = await screen.findByRole("dialog");
-    expect(dialog).toHaveAccessibleName("An error occurred");
+    // The offer may still be closing when the error dialog opens: wait for the error by its name.
+    const dialog = await screen.findByRole("dialog", { name: "An error occurred" });
     expect(dialog).toHaveTextContent("Operation not supported");
   });
 

@@ -1,12 +1,12 @@
-import { Button, Card, Checkbox, Container, Group, Loader, Stack, Text, Textarea } from "@mantine/core";
-import { useLayoutEffect, useRef } from "react";
+import { Button, Card, Container, Group, Loader, Stack, Text, Textarea } from "@mantine/core";
+import { useRef } from "react";
 import { copyFieldSelection, CopyPasteMenu, insertAtSelection, readClipboardText } from "../../clipboard";
 import { errorText } from "../../commands/errorText";
-import { CompareHashInput } from "../../compare";
+import { CompareBox } from "../../compare";
 import { MessageDialog } from "../../components/MessageDialog";
 import { PageHeader } from "../../components/PageHeader";
 import { useHashActions, useHashAlgorithms, useHashText } from "../../hash";
-import { useIsShown } from "../../hooks";
+import { useIsShown, useLatest } from "../../hooks";
 import { ExportButton, HashResultList } from "../../results";
 import { useLocale } from "../../settings";
 import { useGrowingRows } from "./useGrowingRows";
@@ -29,10 +29,7 @@ export function TextHashPage() {
   useGrowingRows(area, input, MIN_ROWS, MAX_ROWS);
   const isShown = useIsShown();
   // Read by clipboard answers, which may arrive after a calculation has started.
-  const loadingNow = useRef(loading);
-  useLayoutEffect(() => {
-    loadingNow.current = loading;
-  }, [loading]);
+  const loadingNow = useLatest(loading);
 
   const reportFailure = (failure: unknown) => {
     if (isShown()) setTextError(errorText(failure));
@@ -77,14 +74,13 @@ export function TextHashPage() {
                   onChange={(event) => setTextInput(event.currentTarget.value)}
                 />
               </CopyPasteMenu>
-              <Checkbox
-                label={t.compare}
-                checked={comparing}
-                onChange={(event) => setTextComparing(event.currentTarget.checked)}
+              <CompareBox
+                comparing={comparing}
+                compareHash={compareHash}
+                onComparingChange={setTextComparing}
+                onCompareHashChange={setTextCompareHash}
+                onError={setTextError}
               />
-              {comparing && (
-                <CompareHashInput value={compareHash} onChange={setTextCompareHash} onError={setTextError} />
-              )}
             </Stack>
           </Card>
           {!hasEnabledAlgorithms && (
