@@ -2,7 +2,8 @@
 
 namespace tarnwick::app {
 
-BlockingPool::BlockingPool(std::chrono::milliseconds idle_timeout) : idle_timeout_(idle_timeout) {}
+BlockingPool::BlockingPool(std::chrono::milliseconds idle_timeout, std::size_t max_threads)
+    : idle_timeout_(idle_timeout), max_threads_(max_threads == 0 ? 1 : max_threads) {}
 
 BlockingPool::~BlockingPool() {
   std::unique_lock lock(mutex_);
@@ -15,6 +16,11 @@ void BlockingPool::submit(std::function<void()> job) {
   std::unique_lock lock(mutex_);
   queue_.push_back(std::move(job));
   if (idle_ >= queue_.size()) {
+    wake_.notify_one();
+    return;
+  }
+  // At the limit, a thread that finishes its job takes the next one.
+  if (running_ >= max_threads_) {
     wake_.notify_one();
     return;
   }

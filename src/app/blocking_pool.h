@@ -1,7 +1,10 @@
 #pragma once
-// A pool of threads for blocking jobs (hashing, dialogs, file writing). A job never waits for
-// another: when no thread is idle, a new one starts, so a calculation that is still winding down
-// after its cancellation cannot delay the next one. Idle threads end after a while.
+// A pool of threads for blocking jobs (hashing, dialogs, file writing). By default a job never
+// waits for another: when no thread is idle, a new one starts, so a calculation that is still
+// winding down after its cancellation cannot delay the next one. A pool made with a thread limit
+// queues the jobs beyond it instead: for jobs that only wait (on the main thread, say), where a
+// thread each would let a burst of calls leave a thread and its stack per call behind. Idle
+// threads end after a while.
 //
 // Thread-safety: submit() may be called from any thread. The destructor waits for every job.
 
@@ -18,7 +21,10 @@ namespace tarnwick::app {
 
 class BlockingPool {
  public:
-  explicit BlockingPool(std::chrono::milliseconds idle_timeout = std::chrono::seconds(10));
+  static constexpr std::size_t unlimited = static_cast<std::size_t>(-1);
+
+  explicit BlockingPool(std::chrono::milliseconds idle_timeout = std::chrono::seconds(10),
+                        std::size_t max_threads = unlimited);
   ~BlockingPool();
   BlockingPool(const BlockingPool&) = delete;
   BlockingPool& operator=(const BlockingPool&) = delete;
@@ -30,6 +36,7 @@ class BlockingPool {
   void worker_loop();
 
   std::chrono::milliseconds idle_timeout_;
+  std::size_t max_threads_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable all_done_;

@@ -3,6 +3,8 @@
 // which the dispatcher answers), then answers at once or hands a job to the blocking pool that
 // answers later. Every path answers the call exactly once.
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,7 +23,13 @@ struct CommandContext {
   DispatcherEnvironment environment;
   hasher::FileHashCancelState file_state;
   hasher::TextHashCancelState text_state;
-  BlockingPool pool;  // declared last: destroyed first, while the states its jobs use still exist
+  // Set from the moment an export is accepted until its save dialog has answered: one at a time.
+  std::atomic<bool> export_awaits_dialog{false};
+  // Declared last: destroyed first, while the states their jobs use still exist.
+  BlockingPool pool;
+  // Jobs that wait on the main thread (the save dialog, the system's opener): two threads at
+  // most, so a help request still goes through while a save dialog is open; more wait in turn.
+  BlockingPool main_thread_waits{std::chrono::seconds(10), 2};
 };
 
 // One answer: a result, or an error text.
@@ -41,6 +49,10 @@ void deliver(Host& host, CallId call, Reply reply);
 // `on_not_started` runs when the job never starts (to release what the caller registered).
 void run_blocking(CommandContext& context, CallId call, std::string failure_prefix, std::function<Reply()> job,
                   std::function<void()> on_not_started = {});
+
+// The same for a job that waits on the main thread: it runs on context.main_thread_waits.
+void run_waiting_on_main(CommandContext& context, CallId call, std::string failure_prefix, std::function<Reply()> job,
+                         std::function<void()> on_not_started = {});
 
 void calculate_file_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
 void calculate_text_hash(CommandContext& context, CallId call, const std::string& command, Json& args);

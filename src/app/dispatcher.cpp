@@ -48,10 +48,11 @@ Dispatcher::~Dispatcher() {
   state_->context.text_state.registry.request_cancel(std::nullopt);
 }
 
-void Dispatcher::dispatch(CallId call, const std::string& command, Json args) {
+void Dispatcher::dispatch(CallId call, const std::string& command, Json args, std::optional<ArgumentFault> fault) {
   for (const CommandEntry& entry : command_table) {
     if (entry.name != command) continue;
     try {
+      if (fault) throw ArgumentError(fault->key, command, fault->reason);
       entry.handler(state_->context, call, command, args);
     } catch (const ArgumentError& error) {
       state_->context.host.reject(call, error.what());

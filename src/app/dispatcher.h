@@ -9,8 +9,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/argument_fault.h"
 #include "app/host.h"
 #include "hasher/json.h"
 #include "hasher/monotonic_clock.h"
@@ -34,8 +36,10 @@ class Dispatcher {
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
-  // `args` is taken by value so that a large text can move into its job without a copy.
-  void dispatch(CallId call, const std::string& command, Json args);
+  // `args` is taken by value so that a large text can move into its job without a copy. A call
+  // that comes with a fault in one of its arguments is answered with that argument's error,
+  // like any bad argument, once the command is known.
+  void dispatch(CallId call, const std::string& command, Json args, std::optional<ArgumentFault> fault = std::nullopt);
 
  private:
   struct State;

@@ -18,6 +18,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+// C++20 deduces this for aggregates, but clang 14 does not implement that yet.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // Admits the calculation. Answers the call and returns nothing when it may not run.
 hasher::CancelTokenPtr admit(hasher::CancelRegistry& registry, Host& host, CallId call, std::uint64_t id) {
@@ -115,7 +118,7 @@ void calculate_file_hash(CommandContext& context, CallId call, const std::string
         const ReleaseOnExit release(registry, token);
         const hasher::FileJobEnvironment environment{
             os, clock, hasher::logical_processor_count(os),
-            [&host, channel](const Json& message) { host.send(channel, message); }};
+            [&host, channel](const hasher::FileHashProgress& progress) { host.send(channel, hasher::to_json(progress)); }};
         const hasher::FileJobOutcome outcome = hasher::run_file_job(path, options, *token, environment);
         return std::visit(Overloaded{
                               [](const hasher::FileHashes& done) {

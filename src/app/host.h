@@ -23,7 +23,7 @@ inline constexpr const char* channel_key = "__channel";
 struct SaveDialogRequest {
   std::string filter_name;     // e.g. "CSV"
   std::string extension;       // e.g. "csv", without the dot
-  std::string suggested_name;  // used unchanged
+  std::string suggested_name;  // shown as it is, with ".<extension>" added when it has no extension
 };
 
 class Host {

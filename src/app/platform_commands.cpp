@@ -9,7 +9,8 @@ namespace tarnwick::app {
 void open_help_documentation(CommandContext& context, CallId call, const std::string&, Json&) {
   Host& host = context.host;
   platform::Os& os = context.environment.os;
-  run_blocking(context, call, "Help task failed: ", [&host, &os]() -> Reply {
+  // Waits on the main thread for the system's opener.
+  run_waiting_on_main(context, call, "Help task failed: ", [&host, &os]() -> Reply {
     static constexpr const char* not_found = "Help documentation file (docs/help.pdf) could not be found";
     // Exactly one candidate: the document beside the executable. Nothing else is searched, so
     // no other file can be opened through this command.

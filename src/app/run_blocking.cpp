@@ -10,11 +10,12 @@ void deliver(Host& host, CallId call, Reply reply) {
   }
 }
 
-void run_blocking(CommandContext& context, CallId call, std::string failure_prefix, std::function<Reply()> job,
-                  std::function<void()> on_not_started) {
-  Host& host = context.host;
+namespace {
+
+void run_on(BlockingPool& pool, Host& host, CallId call, std::string failure_prefix, std::function<Reply()> job,
+            std::function<void()> on_not_started) {
   try {
-    context.pool.submit([&host, call, failure_prefix, job = std::move(job)] {
+    pool.submit([&host, call, failure_prefix, job = std::move(job)] {
       Reply reply;
       try {
         reply = job();
@@ -29,6 +30,19 @@ void run_blocking(CommandContext& context, CallId call, std::string failure_pref
     if (on_not_started) on_not_started();
     host.reject(call, failure_prefix + error.what());
   }
+}
+
+}  // namespace
+
+void run_blocking(CommandContext& context, CallId call, std::string failure_prefix, std::function<Reply()> job,
+                  std::function<void()> on_not_started) {
+  run_on(context.pool, context.host, call, std::move(failure_prefix), std::move(job), std::move(on_not_started));
+}
+
+void run_waiting_on_main(CommandContext& context, CallId call, std::string failure_prefix, std::function<Reply()> job,
+                         std::function<void()> on_not_started) {
+  run_on(context.main_thread_waits, context.host, call, std::move(failure_prefix), std::move(job),
+         std::move(on_not_started));
 }
 
 }  // namespace tarnwick::app

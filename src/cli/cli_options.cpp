@@ -28,6 +28,36 @@ hasher::HashOptions parse_algorithms(const std::string& list) {
   return options;
 }
 
+// The rules that concern several options at once.
+void check_combination(const CliOptions& options) {
+  if (options.show_help || options.show_version) return;
+  if (options.inputs.empty()) {
+    throw UsageError(options.mode == Mode::check ? "-c needs a checksum list (or - for standard input)"
+                                                 : "nothing to hash: give a FILE, - for standard input, or --text TEXT");
+  }
+  if (options.mode == Mode::check) {
+    if (options.input_kind == InputKind::text) throw UsageError("-c reads lists from files, not --text");
+    if (options.recursive || options.compare || options.list_lines() || options.format != "txt") {
+      throw UsageError("-c cannot be combined with -r, --compare, -f or --tag");
+    }
+    return;
+  }
+  if (options.check.quiet || options.check.status || options.check.ignore_missing || options.check.strict ||
+      options.check.warn) {
+    throw UsageError("--quiet, --status, --ignore-missing, --strict and -w go with -c");
+  }
+  if (options.list_lines()) {
+    if (options.algorithms_given && options.algorithms.enabled.count() != 1) {
+      throw UsageError("-f sums and --tag write one algorithm: give one key with -a");
+    }
+    if (options.compare) throw UsageError("--compare goes with the export formats, not -f sums or --tag");
+    return;
+  }
+  if (options.inputs.size() > 1 || options.recursive) {
+    throw UsageError("several files and -r need -f sums or --tag (one line per file)");
+  }
+}
+
 }  // namespace
 
 hasher::HashOptions default_algorithms() {
@@ -39,15 +69,21 @@ hasher::HashOptions default_algorithms() {
   return options;
 }
 
+hasher::Algorithm list_algorithm(const CliOptions& options) {
+  if (!options.algorithms_given) return Algorithm::sha256;
+  for (const hasher::AlgorithmInfo& row : hasher::catalogue) {
+    if (options.algorithms.is_enabled(row.algorithm)) return row.algorithm;
+  }
+  return Algorithm::sha256;
+}
+
 CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
   CliOptions options;
   options.algorithms = default_algorithms();
-  bool have_input = false;
-  const auto set_input = [&](InputKind kind, const std::string& value) {
-    if (have_input) throw UsageError("give one input: a FILE, - or --text TEXT");
-    options.input_kind = kind;
-    options.input = value;
-    have_input = true;
+  bool only_inputs = false;
+  const auto add_input = [&](const std::string& value) {
+    if (options.input_kind == InputKind::text) throw UsageError("give FILEs or --text TEXT, not both");
+    options.inputs.push_back(value);
   };
 
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -56,58 +92,90 @@ CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
       if (i + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
       return arguments[++i];
     };
-    if (argument == "-h" || argument == "--help") {
+    if (only_inputs || argument == "-" || argument.empty() || argument[0] != '-') {
+      add_input(argument);
+    } else if (argument == "--") {
+      only_inputs = true;
+    } else if (argument == "-h" || argument == "--help") {
       options.show_help = true;
     } else if (argument == "--version") {
       options.show_version = true;
     } else if (argument == "-a" || argument == "--algorithms") {
       options.algorithms = parse_algorithms(value());
+      options.algorithms_given = true;
     } else if (argument == "-f" || argument == "--format") {
       options.format = value();
+    } else if (argument == "--tag") {
+      options.tag = true;
     } else if (argument == "--uppercase") {
       options.uppercase = true;
     } else if (argument == "--compare") {
       options.compare = value();
     } else if (argument == "--text") {
-      set_input(InputKind::text, value());
-    } else if (argument == "-") {
-      set_input(InputKind::standard_input, "");
-    } else if (argument == "--") {
-      if (i + 1 != arguments.size() - 1) throw UsageError("-- must be followed by exactly one FILE");
-      set_input(InputKind::file, arguments[++i]);
-    } else if (!argument.empty() && argument[0] == '-') {
-      throw UsageError("unknown option " + argument);
+      if (!options.inputs.empty()) throw UsageError("give FILEs or --text TEXT, not both");
+      options.input_kind = InputKind::text;
+      options.inputs = {value()};
+    } else if (argument == "-r" || argument == "--recursive") {
+      options.recursive = true;
+    } else if (argument == "-c" || argument == "--check") {
+      options.mode = Mode::check;
+    } else if (argument == "--quiet") {
+      options.check.quiet = true;
+    } else if (argument == "--status") {
+      options.check.status = true;
+    } else if (argument == "--ignore-missing") {
+      options.check.ignore_missing = true;
+    } else if (argument == "--strict") {
+      options.check.strict = true;
+    } else if (argument == "-w" || argument == "--warn") {
+      options.check.warn = true;
     } else {
-      set_input(InputKind::file, argument);
+      throw UsageError("unknown option " + argument);
     }
   }
-  if (!have_input && !options.show_help && !options.show_version) {
-    throw UsageError("nothing to hash: give a FILE, - for standard input, or --text TEXT");
-  }
+  check_combination(options);
   return options;
 }
 
 std::string usage_text() {
   return "Usage: tarnwick-cli [-a KEYS|all] [-f txt|json|csv|html] [--uppercase] [--compare HASH]\n"
          "                    (FILE | - | --text TEXT)\n"
+         "       tarnwick-cli [-a KEY] (-f sums | --tag) [-r] FILE...\n"
+         "       tarnwick-cli -c [--quiet] [--status] [--ignore-missing] [--strict] [-w] [-a KEYS] LIST...\n"
          "\n"
-         "Computes hashes and checksums of a file, of standard input or of a text.\n"
+         "Computes hashes and checksums of files, of standard input or of a text, writes checksum\n"
+         "lists, and verifies them.\n"
          "\n"
          "  -a, --algorithms KEYS  comma-separated algorithm keys, or all; default: the twelve\n"
          "                         the app enables at first (all but sha3256, sha3512, crc1,\n"
-         "                         crc8, crc16, crc24 and xxh364)\n"
-         "  -f, --format FORMAT    output as txt (default), json, csv or html\n"
+         "                         crc8, crc16, crc24 and xxh364); with --compare alone, the\n"
+         "                         algorithms whose hashes have the length of HASH\n"
+         "  -f, --format FORMAT    output as txt (default), json, csv or html; or sums: one\n"
+         "                         'HASH  NAME' line per file, as sha256sum writes them\n"
+         "      --tag              one 'ALGO (NAME) = HASH' line per file, as sha256sum --tag\n"
+         "                         (-f sums and --tag use the one -a key, default sha256)\n"
+         "  -r, --recursive        with -f sums or --tag, every file under the folders given\n"
          "      --uppercase        write hashes in upper case\n"
          "      --compare HASH     exit with 1 unless a result equals HASH (0x, spaces, colons\n"
          "                         and letter case are ignored)\n"
          "      --text TEXT        hash the UTF-8 bytes of TEXT\n"
-         "  -                      hash standard input\n"
+         "  -                      hash standard input (or read a list from it, with -c)\n"
+         "  -c, --check            verify the files named in checksum lists: GNU and BSD lines,\n"
+         "                         OpenSSL, SFV, digest-only sidecars, PGP-signed lists; -a\n"
+         "                         limits the lines to those algorithms\n"
+         "      --quiet            with -c, print nothing for files that are OK\n"
+         "      --status           with -c, print nothing; the exit status tells\n"
+         "      --ignore-missing   with -c, neither fail nor report missing files\n"
+         "      --strict           with -c, fail on improperly formatted lines\n"
+         "  -w, --warn             with -c, warn about each improperly formatted line\n"
          "  -h, --help             show this help\n"
          "      --version          show the version\n"
          "\n"
          "Algorithm keys: " + known_keys() + "\n"
          "\n"
-         "Exit status: 0 done (and matched, with --compare), 1 no result matched, 2 error.\n";
+         "Exit status: 0 done (matched, all verified); 1 no result matched --compare, or a file\n"
+         "failed, was missing or unreadable (-c, -f sums, --tag); 2 bad usage, an unusable list\n"
+         "or an error; 130 interrupted.\n";
 }
 
 }  // namespace tarnwick::cli

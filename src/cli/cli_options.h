@@ -6,21 +6,46 @@
 #include <string>
 #include <vector>
 
+#include "hasher/catalogue.h"
 #include "hasher/hash_options.h"
 
 namespace tarnwick::cli {
 
-enum class InputKind { file, standard_input, text };
+enum class Mode {
+  hash,   // hash the inputs and print the results
+  check,  // -c: verify the checksum lists given as inputs
+};
+
+enum class InputKind { files, text };
+
+// What coreutils' check options ask for (-c only).
+struct CheckOptions {
+  bool quiet = false;           // --quiet: no line for a file that is OK
+  bool status = false;          // --status: nothing printed; the exit status tells
+  bool ignore_missing = false;  // --ignore-missing: missing files are neither reported nor failures
+  bool strict = false;          // --strict: improperly formatted lines make the exit status 1
+  bool warn = false;            // -w: a warning for each improperly formatted line
+};
 
 struct CliOptions {
+  Mode mode = Mode::hash;
   hasher::HashOptions algorithms;
-  std::string format = "txt";  // an export format code
+  bool algorithms_given = false;  // -a was given
+  // An export format code (txt, json, csv, html), or "sums" for checksum-list lines.
+  std::string format = "txt";
+  bool tag = false;  // --tag: checksum-list lines in BSD tag form
   bool uppercase = false;
   std::optional<std::string> compare;
-  InputKind input_kind = InputKind::file;
-  std::string input;  // the path or the text
+  InputKind input_kind = InputKind::files;
+  // The paths ("-" is standard input), the lists with -c, or the one text.
+  std::vector<std::string> inputs;
+  bool recursive = false;
+  CheckOptions check;
   bool show_help = false;
   bool show_version = false;
+
+  // -f sums or --tag: one line per file for one algorithm.
+  bool list_lines() const { return format == "sums" || tag; }
 };
 
 class UsageError : public std::runtime_error {
@@ -30,6 +55,9 @@ class UsageError : public std::runtime_error {
 
 // The twelve algorithms the app enables on a fresh installation.
 hasher::HashOptions default_algorithms();
+
+// The one algorithm of -f sums / --tag output: -a's, or SHA-256 without -a.
+hasher::Algorithm list_algorithm(const CliOptions& options);
 
 // Throws UsageError with a message that says what is wrong.
 CliOptions parse_cli_options(const std::vector<std::string>& arguments);

@@ -16,8 +16,10 @@ class ProgressMeter {
   // Draws only when `out` is a terminal.
   explicit ProgressMeter(std::FILE* out);
   void update(std::uint64_t done, std::uint64_t total, bool total_known);
-  // Erases the line.
+  // Erases the line; the next update draws it again.
   void finish();
+  // Whether `out` is a terminal, where the meter draws.
+  bool on_terminal() const { return enabled_; }
 
  private:
   std::FILE* out_;

@@ -75,6 +75,8 @@ std::string path_of_file_uri(std::string_view rest) {
   return percent_decode(rest);
 }
 
+bool names_a_file(std::string_view name) { return !name.empty() && name != "." && name != ".."; }
+
 std::string local_path(std::string_view answer) {
   if (answer.empty()) throw Refusal{"empty path"};
   if (answer.find('\0') != std::string_view::npos) throw Refusal{"path contains a NUL byte"};
@@ -90,15 +92,34 @@ std::string local_path(std::string_view answer) {
 
 }  // namespace
 
+std::string export_file_name(std::string_view name, std::string_view extension) {
+  std::string result(name);
+  if (result.find('.', 1) == std::string::npos) {
+    result += '.';
+    result += extension;
+  }
+  return result;
+}
+
+SaveDialogChoice choose_export_file(std::string_view accepted, std::string_view extension,
+                                    const std::function<bool(const std::string& path)>& exists) {
+  const std::size_t name_start = accepted.rfind('/') + 1;  // 0 when there is no '/'
+  const std::string_view name = accepted.substr(name_start);
+  if (!names_a_file(name)) return {std::string(accepted), false};
+  std::string path(accepted.substr(0, name_start));
+  path += export_file_name(name, extension);
+  if (path == accepted) return {std::move(path), false};
+  const bool taken = exists(path);
+  return {std::move(path), taken};
+}
+
 ExportPath export_path_from_dialog(std::string_view answer, ExportFormat format) {
   try {
     std::string path = local_path(answer);
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    if (name.empty() || name == "." || name == "..") throw Refusal{"'" + path + "' names a folder, not a file"};
-    if (name.find('.', 1) == std::string_view::npos) {
-      path += '.';
-      path += filter_extension(format);
-    }
+    const std::size_t name_start = path.rfind('/') + 1;
+    const std::string name = path.substr(name_start);
+    if (!names_a_file(name)) throw Refusal{"'" + path + "' names a folder, not a file"};
+    path.replace(name_start, std::string::npos, export_file_name(name, filter_extension(format)));
     return ExportPath{std::filesystem::path(std::move(path)), {}};
   } catch (const Refusal& refusal) {
     return ExportPath{std::nullopt, "Invalid export path: " + refusal.reason};

@@ -3,14 +3,19 @@
 #include <atomic>
 #include <cerrno>
 
-#include "export/utf8.h"
-
 namespace tarnwick::exporting {
 namespace {
 
 std::atomic<std::uint64_t> temp_counter{0};
 
 constexpr int max_attempts = 16;
+
+// What a new export file is created with; the umask then applies, as for any new file.
+constexpr std::uint32_t new_file_permissions = 0666;
+// The bits carried over from the file being replaced: read, write and execute for owner, group
+// and others. Set-user-ID, set-group-ID and sticky are left behind: on a file now owned by
+// whoever exported, they would hand that user's rights to anyone who runs it.
+constexpr std::uint32_t kept_permission_bits = 0777;
 
 std::string failure(int error) { return "Failed to export file: " + platform::error_text(error); }
 
@@ -19,9 +24,16 @@ std::filesystem::path directory_of(const std::filesystem::path& target) {
   return directory.empty() ? std::filesystem::path(".") : directory;
 }
 
-std::string base_name_of(const std::filesystem::path& target) {
-  std::string name = target.filename().string();
-  return !name.empty() && is_valid_utf8(name) ? name : "export";
+// The permission bits of the regular file the export replaces, or nothing when there is none
+// (no file yet, or something the rename will refuse, such as a folder). Returns 0 or an errno
+// value: when the target cannot be examined there is no telling what would be replaced.
+int permissions_to_keep(platform::Os& os, const std::string& target, std::optional<std::uint32_t>& kept) {
+  platform::FileStatus status;
+  const int error = os.stat_path(target, status);
+  if (error == ENOENT) return 0;
+  if (error != 0) return error;
+  if (status.is_regular) kept = status.permissions & kept_permission_bits;
+  return 0;
 }
 
 // Returns 0 or an errno value.
@@ -39,13 +51,24 @@ int write_all(platform::Os& os, int fd, std::string_view content) {
   return 0;
 }
 
-// Fills the freshly created temporary file, flushes and closes it, and renames it over the
-// target. Returns 0 or the errno value of the first step that failed; the descriptor is closed
-// either way.
-int fill_and_replace(platform::Os& os, int fd, const std::string& temp_path, const std::string& target,
-                     std::string_view content) {
+// The temporary file was created with the kept permissions less the umask, so it never allowed
+// more than the file it replaces; this puts back the bits the umask took away.
+int restore_permissions(platform::Os& os, int fd, std::uint32_t kept) {
+  platform::FileStatus status;
+  if (const int error = os.stat_fd(fd, status)) return error;
+  // Left alone when already right, so that file systems which cannot change modes at all (but
+  // give every file the same one) still take exports.
+  return status.permissions == kept ? 0 : os.set_permissions(fd, kept);
+}
+
+// Gives the freshly created temporary file its permissions, fills, flushes and closes it, and
+// renames it over the target. Returns 0 or the errno value of the first step that failed; the
+// descriptor is closed either way.
+int fill_and_replace(platform::Os& os, int fd, std::optional<std::uint32_t> kept, const std::string& temp_path,
+                     const std::string& target, std::string_view content) {
   platform::FileHandle file(os, fd);
-  int error = write_all(os, file.fd(), content);
+  int error = kept ? restore_permissions(os, file.fd(), *kept) : 0;
+  if (error == 0) error = write_all(os, file.fd(), content);
   if (error == 0) error = os.sync(file.fd());
   // A failed close can be the first report of a failed write-back (NFS), so it counts; after a
   // failure earlier on, its result says nothing new.
@@ -60,23 +83,34 @@ int fill_and_replace(platform::Os& os, int fd, const std::string& temp_path, con
 std::optional<std::string> write_file_safely(platform::Os& os, const std::filesystem::path& target,
                                              std::string_view content) {
   const std::filesystem::path directory = directory_of(target);
-  const std::string temp_prefix = "." + base_name_of(target) + ".tmp." + std::to_string(os.process_id()) + ".";
+  const std::string temp_prefix = ".tarnwick-" + std::to_string(os.process_id()) + "-";
+
+  std::optional<std::uint32_t> kept;
+  if (const int error = permissions_to_keep(os, target.string(), kept)) return failure(error);
 
   for (int attempt = 0; attempt < max_attempts; ++attempt) {
     const std::uint64_t n = temp_counter.fetch_add(1, std::memory_order_relaxed);
-    const std::string temp_path = (directory / (temp_prefix + std::to_string(n))).string();
+    const std::string temp_path = (directory / (temp_prefix + std::to_string(n) + ".tmp")).string();
 
     int fd = -1;
-    const int create_error = os.create_exclusive(temp_path, fd);
+    const int create_error = os.create_exclusive(temp_path, kept.value_or(new_file_permissions), fd);
     if (create_error == EEXIST) continue;
     if (create_error != 0) return failure(create_error);
 
-    if (const int error = fill_and_replace(os, fd, temp_path, target.string(), content); error != 0) {
+    if (const int error = fill_and_replace(os, fd, kept, temp_path, target.string(), content); error != 0) {
       // Leaving the temporary file behind would be untidy but harmless; the error that matters
       // is the one already in hand.
       (void)os.remove(temp_path);
       return failure(error);
     }
+    // The rename has put the complete new file in place and the old content is gone, so the
+    // export has succeeded whatever happens next: "Failed to export file" now would be false,
+    // and no retry could bring the old file back. Flushing the folder only makes the new name
+    // survive a crash of the system in the next moments, so its failure is not reported: some
+    // file systems cannot flush a folder at all (EINVAL, ENOTSUP) and keep their names in order
+    // by themselves, a folder we may write in but not read cannot be opened (EACCES), and after
+    // an I/O error the file is still there to be read, with nothing the caller could do better.
+    (void)os.sync_directory(directory.string());
     return std::nullopt;
   }
   return "Failed to export file: could not create temporary file";

@@ -1,7 +1,5 @@
 #include "hasher/answers.h"
 
-#include <algorithm>
-
 namespace tarnwick::hasher {
 
 Json cancelled_answer() {
@@ -32,12 +30,6 @@ Json to_json(const FileHashProgress& progress) {
   message["totalBytes"] = progress.total_bytes;
   message["percentage"] = progress.percentage;
   return message;
-}
-
-double percentage_while_hashing(std::uint64_t done, std::uint64_t total) {
-  constexpr double cap = 99.9;
-  if (done >= total) return cap;
-  return std::min(100.0 * static_cast<double>(done) / static_cast<double>(total), cap);
 }
 
 }  // namespace tarnwick::hasher

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hasher/file_progress.h"
 #include "hasher/hash_result.h"
 #include "hasher/job_outcome.h"
 #include "hasher/json.h"
@@ -20,20 +21,8 @@ Json text_completed_answer(const TextHashes& completed);
 // {"status": "completed", "hashes": [...], "totalBytes": n, "elapsedMs": x}
 Json file_completed_answer(const FileHashes& completed);
 
-struct FileHashProgress {
-  std::uint64_t bytes_processed = 0;
-  std::uint64_t total_bytes = 0;
-  double percentage = 0.0;
-
-  friend bool operator==(const FileHashProgress&, const FileHashProgress&) = default;
-};
-
 // {"bytesProcessed": n, "totalBytes": n, "percentage": x}. Whole percentages keep one decimal
 // in the text (0.0, 100.0): the JSON writer prints doubles that way.
 Json to_json(const FileHashProgress& progress);
-
-// The percentage of a message sent while hashing: 100 * done / total, never above 99.9 (only
-// the last message of a completed calculation says 100.0).
-double percentage_while_hashing(std::uint64_t done, std::uint64_t total);
 
 }  // namespace tarnwick::hasher

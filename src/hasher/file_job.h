@@ -7,18 +7,17 @@
 #include <string>
 
 #include "hasher/cancel_registry.h"
+#include "hasher/file_progress.h"
 #include "hasher/hash_options.h"
 #include "hasher/job_outcome.h"
-#include "hasher/json.h"
 #include "hasher/monotonic_clock.h"
 #include "platform/os.h"
 
 namespace tarnwick::hasher {
 
-// Receives each progress message ({bytesProcessed, totalBytes, percentage}; see answers.h),
-// in order, on the job's thread. Required. Must not throw: a message the channel cannot deliver is the
+// Receives each progress record, in order, on the job's thread. Required. Must not throw: a message the channel cannot deliver is the
 // sink's to drop, and the calculation goes on.
-using ProgressSink = std::function<void(const Json&)>;
+using ProgressSink = std::function<void(const FileHashProgress&)>;
 
 struct FileJobEnvironment {
   platform::Os& os;       // every file operation of the job goes through it

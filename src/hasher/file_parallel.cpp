@@ -12,6 +12,7 @@
 #include "hasher/file_paths.h"
 #include "hasher/file_reading.h"
 #include "hasher/group_work.h"
+#include "hasher/read_buffer.h"
 #include "hasher/slices.h"
 
 namespace tarnwick::hasher {
@@ -24,7 +25,7 @@ constexpr std::size_t group_channel_capacity = 2;
 constexpr std::size_t buffer_pool_capacity = 4;
 
 struct SharedBuffer {
-  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(parallel_buffer_size);  // zero-filled
+  ReadBuffer memory{parallel_buffer_size};  // zero-filled, page-aligned
   // Groups that have not hashed the current contents yet. The worker that brings it to zero
   // owns the buffer again: its acquire-release decrement orders every group's reads before the
   // buffer goes back to the reader, which writes into it only then.
@@ -52,7 +53,7 @@ struct RunFlags {
 GroupOutcome hash_group(HasherGroup group, Receiver<Chunk> chunks, Sender<BufferPtr> pool, RunFlags& flags) {
   const auto stop = [&] { return flags.should_stop(); };
   while (std::optional<Chunk> chunk = chunks.receive()) {
-    const std::span<const std::uint8_t> bytes(chunk->buffer->bytes.data(), chunk->length);
+    const std::span<const std::uint8_t> bytes(chunk->buffer->memory.data(), chunk->length);
     if (!feed_in_slices(bytes, stop, [&](std::span<const std::uint8_t> slice) { feed_group(group, slice); })) {
       return {};
     }
@@ -157,7 +158,7 @@ PathOutcome hash_file_in_parallel(const FileRun& run, std::vector<AlgorithmHashe
     BufferPtr buffer = pool.try_receive().value_or(nullptr);
     if (!buffer) buffer = std::make_shared<SharedBuffer>();
 
-    const FillResult fill = fill_buffer(run.os, run.fd, buffer->bytes);
+    const FillResult fill = fill_buffer(run.os, run.fd, buffer->memory.bytes());
     if (fill.error != 0) {
       flags.abort.store(true, std::memory_order_release);
       failed_read = read_error(fill.error);

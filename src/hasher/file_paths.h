@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hasher/algorithm_hasher.h"
-#include "hasher/answers.h"
+#include "hasher/file_progress.h"
 #include "hasher/cancel_registry.h"
 #include "hasher/file_job.h"
 #include "hasher/job_outcome.h"
@@ -27,7 +27,7 @@ struct FileRun {
   MonotonicClock& clock;
   const ProgressSink& progress;
 
-  void send(const FileHashProgress& message) const { progress(to_json(message)); }
+  void send(const FileHashProgress& message) const { progress(message); }
 };
 
 struct PathCompleted {

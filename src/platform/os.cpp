@@ -1,5 +1,6 @@
 #include "platform/os.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -8,14 +9,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace tarnwick::platform {
 namespace {
+
+EntryKind kind_of(int folder_fd, const char* name) {
+  struct stat st {};
+  if (::fstatat(folder_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::other;
+  if (!S_ISLNK(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return EntryKind::directory;
+    return S_ISREG(st.st_mode) ? EntryKind::regular : EntryKind::other;
+  }
+  if (::fstatat(folder_fd, name, &st, 0) != 0) return EntryKind::other;
+  if (S_ISDIR(st.st_mode)) return EntryKind::linked_directory;
+  return S_ISREG(st.st_mode) ? EntryKind::regular : EntryKind::other;
+}
 
 void fill_status(const struct stat& st, FileStatus& status) {
   status.is_directory = S_ISDIR(st.st_mode);
   status.is_regular = S_ISREG(st.st_mode);
   status.size = static_cast<std::uint64_t>(st.st_size);
+  status.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
 }
 
 class SystemOs final : public Os {
@@ -54,9 +69,13 @@ class SystemOs final : public Os {
     return 0;
   }
 
-  int create_exclusive(const std::string& path, int& fd) override {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(permissions));
     return fd < 0 ? errno : 0;
+  }
+
+  int set_permissions(int fd, std::uint32_t permissions) override {
+    return ::fchmod(fd, static_cast<mode_t>(permissions)) == 0 ? 0 : errno;
   }
 
   int write(int fd, const void* data, std::size_t length, std::size_t& written) override {
@@ -77,7 +96,36 @@ class SystemOs final : public Os {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   }
 
+  int sync_directory(const std::string& path) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    // Nothing was written through this descriptor, so its close has nothing to report.
+    (void)::close(fd);
+    return error;
+  }
+
   int remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+  int list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr) return errno;
+    entries.clear();
+    int error = 0;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(folder);
+      if (entry == nullptr) {
+        error = errno;
+        break;
+      }
+      const std::string_view name(entry->d_name);
+      if (name == "." || name == "..") continue;
+      entries.push_back({std::string(name), kind_of(::dirfd(folder), entry->d_name)});
+    }
+    ::closedir(folder);
+    return error;
+  }
 
   unsigned processor_count() override {
     cpu_set_t set;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tarnwick::platform {
 
@@ -16,6 +17,16 @@ struct FileStatus {
   bool is_directory = false;
   bool is_regular = false;
   std::uint64_t size = 0;
+  std::uint32_t permissions = 0;  // the mode's permission bits (st_mode & 07777)
+};
+
+// What a folder entry is, symbolic links followed: a link to a folder is told apart from a
+// folder so that walks need not follow it; a dangling link is `other`.
+enum class EntryKind { regular, directory, linked_directory, other };
+
+struct DirectoryEntry {
+  std::string name;  // bytes, without the folder
+  EntryKind kind = EntryKind::other;
 };
 
 class Os {
@@ -29,8 +40,11 @@ class Os {
   virtual int stat_fd(int fd, FileStatus& status) = 0;
   // One read(2); `got` is 0 at the end of the file.
   virtual int read(int fd, void* buffer, std::size_t length, std::size_t& got) = 0;
-  // Creates a new file for writing (mode 0666 before umask); EEXIST when the name is taken.
-  virtual int create_exclusive(const std::string& path, int& fd) = 0;
+  // Creates a new file for writing with `permissions` (e.g. 0666) before the umask; EEXIST when
+  // the name is taken.
+  virtual int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) = 0;
+  // Sets the permission bits of an open file exactly (fchmod(2): the umask plays no part).
+  virtual int set_permissions(int fd, std::uint32_t permissions) = 0;
   // One write(2).
   virtual int write(int fd, const void* data, std::size_t length, std::size_t& written) = 0;
   virtual int sync(int fd) = 0;
@@ -38,7 +52,11 @@ class Os {
   virtual int close(int fd) = 0;
   // Replaces `to` atomically when it exists.
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Flushes a folder's entries to the storage device, so that a rename in it survives a crash.
+  virtual int sync_directory(const std::string& path) = 0;
   virtual int remove(const std::string& path) = 0;
+  // The entries of a folder, "." and ".." left out, in no particular order.
+  virtual int list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) = 0;
   // Number of logical processors this process may run on; 0 when it cannot be told.
   virtual unsigned processor_count() = 0;
   virtual std::int64_t process_id() = 0;

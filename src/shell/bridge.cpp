@@ -5,17 +5,25 @@
 #include <stdexcept>
 
 #include "shell/bridge_script.h"
+#include "shell/call_request.h"
 #include "shell/opener.h"
+#include "shell/page_string.h"
 
 namespace tarnwick::shell {
 namespace {
 
 constexpr const char* handler_name = "tarnwick";
 
+constexpr const char* malformed_call = "malformed call: expected {\"command\": string, \"args\": object} as JSON text";
+
 // The same form as the dispatcher's argument errors, so the page sees one style of message.
+std::string argument_error(std::string_view key, app::ShellFacility facility, const std::string& reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(app::facility_name(facility)) +
+         "`: " + reason;
+}
+
 [[noreturn]] void invalid_argument(std::string_view key, app::ShellFacility facility, const std::string& reason) {
-  throw std::invalid_argument("invalid args `" + std::string(key) + "` for command `" +
-                              std::string(app::facility_name(facility)) + "`: " + reason);
+  throw std::invalid_argument(argument_error(key, facility, reason));
 }
 
 std::optional<std::string> optional_string(const Json& args, const char* key, app::ShellFacility facility) {
@@ -54,6 +62,32 @@ std::vector<FileFilter> decode_filters(const Json& args) {
     filters.push_back(std::move(filter));
   }
   return filters;
+}
+
+// A page string as UTF-8, held in WebKit's buffer, with the reason to refuse it when WebKit cut
+// it short at a lone surrogate (see page_string.h).
+struct PageString {
+  GBytesPtr bytes;
+  std::string_view utf8;
+  std::optional<std::string> refusal;
+};
+
+PageString read_page_string(JSCValue* string) {
+  PageString read{GBytesPtr(jsc_value_to_string_as_bytes(string)), {}, {}};
+  if (read.bytes) {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(read.bytes.get(), &size));
+    read.utf8 = std::string_view(data, size);
+  }
+  // A string value has its own, unchangeable length: the page cannot make it say otherwise.
+  GObjectPtr<JSCValue> length(jsc_value_object_get_property(string, "length"));
+  const double units = length && jsc_value_is_number(length.get()) ? jsc_value_to_double(length.get()) : -1;
+  if (!read.bytes || !(units >= 0)) {
+    read.refusal = "the text could not be read";
+  } else {
+    read.refusal = check_whole(read.utf8, static_cast<std::size_t>(units));
+  }
+  return read;
 }
 
 // An array element that is a whole number a page script can count to exactly (2^53).
@@ -114,18 +148,26 @@ void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
     receive_piece(call, value);
     return;
   }
-  Json request;
-  if (jsc_value_is_string(value)) {
-    GCharPtr text(jsc_value_to_string(value));
-    request = Json::parse(text.get(), nullptr, false);
-  }
-  const auto command = request.is_object() ? request.find("command") : request.end();
-  if (!request.is_object() || command == request.end() || !command->is_string()) {
-    reject(call, "malformed call: expected {\"command\": string, \"args\": object} as JSON text");
+  if (!jsc_value_is_string(value)) {
+    reject(call, malformed_call);
     return;
   }
-  const std::string name = command->get<std::string>();
-  Json args = request.value("args", Json::object());
+  std::variant<CallRequest, std::string> read;
+  {
+    const PageString text = read_page_string(value);
+    if (text.refusal) {
+      reject(call, "malformed call: " + *text.refusal);
+      return;
+    }
+    read = read_call(text.utf8);
+  }
+  if (const auto* refusal = std::get_if<std::string>(&read)) {
+    reject(call, *refusal);
+    return;
+  }
+  CallRequest& request = std::get<CallRequest>(read);
+  const std::string& name = request.command;
+  Json& args = request.args;
   if (auto missing = parcels_.claim(args)) {
     reject(call, "malformed call: " + *missing);
     return;
@@ -135,11 +177,15 @@ void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (const auto* refused = std::get_if<app::Refused>(&route)) {
     reject(call, refused->message);
   } else if (const auto* facility = std::get_if<app::ShellFacility>(&route)) {
-    run_facility(call, *facility, args);
+    if (request.fault) {
+      reject(call, argument_error(request.fault->key, *facility, request.fault->reason));
+    } else {
+      run_facility(call, *facility, args);
+    }
   } else {
     channels_.adopt(call, args);
     try {
-      dispatch_(call, name, std::move(args));
+      dispatch_(call, name, std::move(args), std::move(request.fault));
     } catch (const std::exception& error) {
       // The dispatcher answers every call itself; this is the last line against a fault in it.
       if (pending_.contains(call)) reject(call, "Command " + name + " failed: " + error.what());
@@ -157,10 +203,12 @@ void Bridge::receive_piece(app::CallId call, JSCValue* piece) {
     reject(call, "malformed piece: expected [parcel number, piece index, text]");
     return;
   }
-  GBytesPtr bytes(jsc_value_to_string_as_bytes(text.get()));
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-  if (auto refusal = parcels_.add_piece(*parcel, *index, std::string_view(data, size))) {
+  const PageString utf8 = read_page_string(text.get());
+  if (utf8.refusal) {
+    // The parcel goes too: its call must not run on the text without this piece.
+    parcels_.discard(*parcel);
+    reject(call, "malformed piece: " + *utf8.refusal);
+  } else if (auto refusal = parcels_.add_piece(*parcel, *index, utf8.utf8)) {
     reject(call, "malformed piece: " + *refusal);
   } else {
     resolve(call, Json());

@@ -14,10 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "app/app_context.h"
+#include "app/argument_fault.h"
 #include "app/host.h"
 #include "app/permissions.h"
 #include "hasher/json.h"
@@ -29,8 +31,10 @@
 
 namespace tarnwick::shell {
 
-// Takes the arguments by value: a large text moves on into its job without a copy.
-using DispatchFunction = std::function<void(app::CallId, const std::string&, Json)>;
+// Takes the arguments by value: a large text moves on into its job without a copy. A fault found
+// in an argument while the call was read comes with it, for the dispatcher to answer.
+using DispatchFunction =
+    std::function<void(app::CallId, const std::string&, Json, std::optional<app::ArgumentFault>)>;
 
 class Bridge {
  public:

@@ -110,9 +110,10 @@ int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFa
   // The view asks to close (a WebDriver session ending, say): the one window goes with it.
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 
-  session->bridge.set_dispatcher([session](app::CallId call, const std::string& command, Json args) {
-    session->dispatcher->dispatch(call, command, std::move(args));
-  });
+  session->bridge.set_dispatcher(
+      [session](app::CallId call, const std::string& command, Json args, std::optional<app::ArgumentFault> fault) {
+        session->dispatcher->dispatch(call, command, std::move(args), std::move(fault));
+      });
   session->bridge.install(session->content_manager.get());
   // The page's own Copy and Paste menu reads and writes the clipboard. Only the embedded UI runs
   // in this view (navigation is locked and the policy allows no other script), so it may do so

@@ -1,9 +1,13 @@
 #include "shell/file_dialogs.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "export/export_path.h"
 #include "shell/gobject_ptr.h"
 
 #ifndef TARNWICK_E2E_AUTOMATION
@@ -16,7 +20,72 @@ namespace {
 struct PendingDialog {
   GObjectPtr<GtkFileChooserNative> dialog;
   DialogAnswer answer;
+  GtkWindow* parent = nullptr;
+  // Save dialogs only: the filter's extension, which the dialog does not add to a typed name.
+  std::optional<std::string> extension;
 };
+
+// A question about replacing `path`, asked on behalf of a save dialog.
+struct ReplaceQuestion {
+  std::unique_ptr<PendingDialog> pending;
+  std::string path;
+};
+
+void finish(std::unique_ptr<PendingDialog> pending, std::optional<std::string> chosen) {
+  g_signal_handlers_disconnect_by_data(pending->dialog.get(), pending.get());
+  pending->answer(std::move(chosen));
+}
+
+// Includes dangling symbolic links: the export's rename would replace the link itself.
+bool path_is_taken(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// GTK's own words for its own question, in the user's language where GTK has them.
+std::string gtk_text(const char* text, const char* name = nullptr) {
+  std::string result = g_dgettext("gtk30", text);
+  if (name != nullptr) {
+    if (const std::size_t at = result.find("%s"); at != std::string::npos) result.replace(at, 2, name);
+  }
+  return result;
+}
+
+void on_replace_answer(GtkDialog* question, gint response, gpointer question_pointer) {
+  std::unique_ptr<ReplaceQuestion> asked(static_cast<ReplaceQuestion*>(question_pointer));
+  gtk_widget_destroy(GTK_WIDGET(question));
+  if (response == GTK_RESPONSE_ACCEPT) {
+    finish(std::move(asked->pending), std::move(asked->path));
+    return;
+  }
+  // As after GTK's own question: back to the save dialog, which now shows the whole name. Its
+  // response handler, still connected, owns the pending answer again.
+  PendingDialog* pending = asked->pending.release();
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(pending->dialog.get());
+  gtk_file_chooser_set_filename(chooser, asked->path.c_str());
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
+// The save dialog asked about the name as typed, before the extension was added: the file that
+// will be replaced gets the same question GTK asks, with the same words.
+void ask_before_replacing(std::unique_ptr<PendingDialog> pending, std::string path) {
+  GCharPtr name(g_filename_display_basename(path.c_str()));
+  GCharPtr folder_path(g_path_get_dirname(path.c_str()));
+  GCharPtr folder(g_filename_display_basename(folder_path.get()));
+  GtkWidget* question = gtk_message_dialog_new(
+      pending->parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
+      gtk_text("A file named “%s” already exists.  Do you want to replace it?", name.get()).c_str());
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(question), "%s",
+      gtk_text("The file already exists in “%s”.  Replacing it will overwrite its contents.", folder.get()).c_str());
+  gtk_dialog_add_button(GTK_DIALOG(question), gtk_text("_Cancel").c_str(), GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(question), gtk_text("_Replace").c_str(), GTK_RESPONSE_ACCEPT);
+  gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+  auto* asked = new ReplaceQuestion{std::move(pending), std::move(path)};
+  g_signal_connect(question, "response", G_CALLBACK(on_replace_answer), asked);
+  gtk_window_present(GTK_WINDOW(question));
+}
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer pending_pointer) {
   std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(pending_pointer));
@@ -26,8 +95,17 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer pending_pointe
     GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
     if (file) chosen = file.get();
   }
-  g_signal_handlers_disconnect_by_data(dialog, pending_pointer);
-  pending->answer(std::move(chosen));
+  if (chosen && pending->extension) {
+    exporting::SaveDialogChoice choice =
+        exporting::choose_export_file(*chosen, *pending->extension, path_is_taken);
+    if (choice.confirm_replacement) {
+      // The dialog stays connected: a "no" brings it back.
+      ask_before_replacing(std::move(pending), std::move(choice.path));
+      return;
+    }
+    chosen = std::move(choice.path);
+  }
+  finish(std::move(pending), std::move(chosen));
 }
 
 GtkFileFilter* make_filter(const std::string& name, const std::vector<std::string>& extensions) {
@@ -70,9 +148,10 @@ bool FileDialogs::answer_from_script(const char* kind, const Json& details, Dial
   return true;
 }
 
-void FileDialogs::show(GtkFileChooserNative* dialog, DialogAnswer answer) {
+void FileDialogs::show(GtkFileChooserNative* dialog, DialogAnswer answer, std::optional<std::string> extension) {
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  auto* pending = new PendingDialog{GObjectPtr<GtkFileChooserNative>(dialog), std::move(answer)};
+  auto* pending = new PendingDialog{GObjectPtr<GtkFileChooserNative>(dialog), std::move(answer), parent_,
+                                    std::move(extension)};
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
@@ -104,8 +183,12 @@ void FileDialogs::show_save(const app::SaveDialogRequest& request, DialogAnswer 
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), make_filter(request.filter_name, {request.extension}));
-  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), request.suggested_name.c_str());
-  show(dialog, std::move(answer));
+  // The name shown is the name written, extension included, so that the dialog's own question
+  // about an existing file is about the right one. With a single filter, the extension never
+  // changes while the dialog is open.
+  const std::string name = exporting::export_file_name(request.suggested_name, request.extension);
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), name.c_str());
+  show(dialog, std::move(answer), request.extension);
 }
 
 }  // namespace tarnwick::shell

@@ -33,11 +33,16 @@ class FileDialogs {
   explicit FileDialogs(GtkWindow* parent);
 
   void show_open(const OpenDialogRequest& request, DialogAnswer answer);
-  // One filter, the suggested name, no title of its own, no starting folder.
+  // One filter, the suggested name with the filter's extension, no title of its own, no starting
+  // folder. The answer is the file to write: a typed name without an extension gets the
+  // filter's, and the user is asked before any existing file under the final name is replaced
+  // (a "no" goes back to the dialog). A scripted answer stands for all of that and is passed on
+  // as it is.
   void show_save(const app::SaveDialogRequest& request, DialogAnswer answer);
 
  private:
-  void show(GtkFileChooserNative* dialog, DialogAnswer answer);
+  // `extension` is given for save dialogs: see show_save.
+  void show(GtkFileChooserNative* dialog, DialogAnswer answer, std::optional<std::string> extension = std::nullopt);
   bool answer_from_script(const char* kind, const Json& details, DialogAnswer& answer);
 
   GtkWindow* parent_;

@@ -18,18 +18,75 @@ std::optional<ParcelReference> parcel_reference(const Json& value) {
   return ParcelReference{parcel->get<std::uint64_t>(), pieces->get<std::uint64_t>()};
 }
 
+std::string mebibytes(std::size_t bytes) {
+  if (bytes % (std::size_t{1} << 20) != 0) return std::to_string(bytes) + " bytes";
+  return std::to_string(bytes >> 20) + " MiB";
+}
+
 }  // namespace
 
 std::optional<std::string> ParcelStore::add_piece(std::uint64_t parcel, std::uint64_t index, std::string_view utf8) {
-  Parcel& stored = parcels_[parcel];
-  if (index != stored.pieces) {
-    const std::string reason = "piece " + std::to_string(index) + " of parcel " + std::to_string(parcel) +
-                               " arrived out of order (expected piece " + std::to_string(stored.pieces) + ")";
-    parcels_.erase(parcel);
-    return reason;
+  auto it = parcels_.find(parcel);
+  const std::uint64_t expected = it == parcels_.end() ? 0 : it->second.pieces;
+  if (index != expected) {
+    if (it != parcels_.end()) erase(it);
+    if (auto dropped = dropped_reason(parcel)) return dropped;
+    return "piece " + std::to_string(index) + " of parcel " + std::to_string(parcel) +
+           " arrived out of order (expected piece " + std::to_string(expected) + ")";
   }
-  stored.text.append(utf8);
-  ++stored.pieces;
+  const std::size_t held = it == parcels_.end() ? 0 : it->second.text.size();
+  if (utf8.size() > limits_.max_bytes - held) {
+    if (it != parcels_.end()) erase(it);
+    return "parcel " + std::to_string(parcel) + " would hold more than " + mebibytes(limits_.max_bytes) +
+           ", the most a text sent in pieces may hold";
+  }
+  make_room(parcel, utf8.size(), it == parcels_.end());
+  if (it == parcels_.end()) it = parcels_.emplace(parcel, Parcel{{}, 0, next_arrival_++}).first;
+  it->second.text.append(utf8);
+  ++it->second.pieces;
+  bytes_ += utf8.size();
+  return std::nullopt;
+}
+
+void ParcelStore::discard(std::uint64_t parcel) {
+  const auto it = parcels_.find(parcel);
+  if (it != parcels_.end()) erase(it);
+}
+
+void ParcelStore::forget_all() {
+  parcels_.clear();
+  bytes_ = 0;
+  dropped_.clear();
+}
+
+void ParcelStore::erase(std::unordered_map<std::uint64_t, Parcel>::iterator parcel) {
+  bytes_ -= parcel->second.text.size();
+  parcels_.erase(parcel);
+}
+
+void ParcelStore::make_room(std::uint64_t keep, std::size_t bytes, bool adds_parcel) {
+  const auto full = [&] {
+    return bytes_ + bytes > limits_.max_bytes || (adds_parcel && parcels_.size() >= limits_.max_parcels);
+  };
+  while (full()) {
+    auto oldest = parcels_.end();
+    for (auto it = parcels_.begin(); it != parcels_.end(); ++it) {
+      if (it->first != keep && (oldest == parcels_.end() || it->second.arrival < oldest->second.arrival)) oldest = it;
+    }
+    if (oldest == parcels_.end()) return;  // only `keep` is left, and it fits (add_piece checked)
+    dropped_.push_back(oldest->first);
+    if (dropped_.size() > 64) dropped_.pop_front();
+    erase(oldest);
+  }
+}
+
+std::optional<std::string> ParcelStore::dropped_reason(std::uint64_t parcel) const {
+  for (const std::uint64_t dropped : dropped_) {
+    if (dropped == parcel) {
+      return "parcel " + std::to_string(parcel) + " was dropped unclaimed to make room: pieces wait for their call " +
+             "within " + mebibytes(limits_.max_bytes) + " and " + std::to_string(limits_.max_parcels) + " parcels";
+    }
+  }
   return std::nullopt;
 }
 
@@ -41,10 +98,12 @@ std::optional<std::string> ParcelStore::claim(Json& args) {
     if (!reference) continue;
     const auto it = parcels_.find(reference->parcel);
     if (it == parcels_.end()) {
-      failure = "parcel " + std::to_string(reference->parcel) + " was never received";
+      failure = dropped_reason(reference->parcel).value_or("parcel " + std::to_string(reference->parcel) +
+                                                           " was never received");
       continue;
     }
     Parcel parcel = std::move(it->second);
+    bytes_ -= parcel.text.size();
     parcels_.erase(it);
     if (parcel.pieces != reference->pieces) {
       failure = "parcel " + std::to_string(reference->parcel) + " holds " + std::to_string(parcel.pieces) +

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <future>
 
+#include "live_threads.h"
+
 namespace tarnwick::app {
 namespace {
 
@@ -40,6 +42,27 @@ TEST(BlockingPool, AJobSubmittedAfterIdleThreadsExpiredStillRuns) {
     ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready) << "round " << round;
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
   }
+}
+
+TEST(BlockingPool, APoolWithAThreadLimitQueuesTheJobsBeyondIt) {
+  std::atomic<int> done{0};
+  {
+    BlockingPool pool(std::chrono::seconds(10), 2);
+    const std::size_t before = live_threads();
+    // Every job blocks until all are submitted, so a pool without the limit has started a
+    // thread for each by then (a thread holding a job is never idle).
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    for (int i = 0; i < 20; ++i) {
+      pool.submit([&, released] {
+        released.wait();
+        done.fetch_add(1);
+      });
+    }
+    EXPECT_LE(live_threads(), before + 2);
+    release.set_value();
+  }  // waits for every job
+  EXPECT_EQ(done.load(), 20);
 }
 
 }  // namespace

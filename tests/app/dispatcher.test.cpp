@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "export/fault_os.h"
 #include "fake_host.h"
+#include "live_threads.h"
 #include "hasher/catalogue.h"
 #include "support/fake_os.h"
 
@@ -222,6 +223,103 @@ TEST_F(DispatcherTest, HelpOpensOnlyTheDocumentBesideTheExecutable) {
 
   host_.set_open_error("Operation not supported");
   EXPECT_EQ(call("open_help_documentation", "{}").error, "Failed to open help documentation: Operation not supported");
+}
+
+// The shell reads a call before the dispatcher sees it and finds what no decoded value shows,
+// such as a member named twice; the answer is that argument's error, or "not found" first.
+TEST_F(DispatcherTest, AFaultFoundWhileReadingTheCallIsAnsweredAsItsArgumentError) {
+  struct Case {
+    const char* command;
+    const char* args;
+    ArgumentFault fault;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"export_hashes", R"({"format": "csv", "defaultFileName": "a.csv", "hashes": [{"type": "b", "hash": "00"}]})",
+       {"hashes", "element 0: duplicate field `type`"},
+       "invalid args `hashes` for command `export_hashes`: element 0: duplicate field `type`"},
+      {"calculate_text_hash", R"({"text": "x", "options": {"md5": false}, "calcId": 1})",
+       {"options", "duplicate field `md5`"},
+       "invalid args `options` for command `calculate_text_hash`: duplicate field `md5`"},
+      {"cancel_text_hash", R"({"calcId": 2})", {"calcId", "duplicate field `calcId`"},
+       "invalid args `calcId` for command `cancel_text_hash`: duplicate field `calcId`"},
+      {"nope", "{}", {"a", "duplicate field `b`"}, "Command nope not found"},
+  };
+  for (const Case& c : cases) {
+    const CallId id = ++next_call_;
+    dispatcher_.dispatch(id, c.command, Json::parse(c.args), c.fault);
+    const auto answer = host_.answered(id);
+    ASSERT_TRUE(answer.has_value()) << c.command;
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->error, c.error);
+  }
+  EXPECT_TRUE(host_.dialog_requests().empty());
+  // Nothing was cancelled by the refused cancel: calculation 2 still runs.
+  EXPECT_EQ(call("calculate_text_hash", Json{{"text", "x"}, {"options", {{"md5", true}}}, {"calcId", 2}}).value["status"],
+            "completed");
+}
+
+// The save dialog is modal: a second export while it is open can only come from a script, and
+// is refused at once instead of stacking another dialog (and a waiting thread) on the first.
+TEST_F(DispatcherTest, OneSaveDialogAtATimeAndASecondExportIsRefusedAtOnce) {
+  const char* args = R"({"format": "txt", "defaultFileName": "x.txt", "hashes": [["MD5", "00"]]})";
+  std::promise<void> close_dialog;
+  std::shared_future<void> closed = close_dialog.get_future().share();
+  host_.while_dialog_open([closed] { closed.wait(); });
+  host_.queue_dialog_answer((dir_.path() / "first.txt").string());
+  dispatcher_.dispatch(1, "export_hashes", Json::parse(args));
+  host_.wait_for_dialogs(1);
+
+  for (CallId id = 2; id <= 20; ++id) {
+    dispatcher_.dispatch(id, "export_hashes", Json::parse(args));
+    const auto answer = host_.answered(id);
+    ASSERT_TRUE(answer.has_value()) << "export " << id << " waited";
+    EXPECT_EQ(answer->error, "Another export is waiting for its save dialog");
+  }
+  close_dialog.set_value();
+  EXPECT_EQ(host_.wait_for(1).value, true);
+  EXPECT_EQ(read_file(dir_.path() / "first.txt"), "MD5: 00\n");
+  EXPECT_EQ(host_.dialog_requests().size(), 1u);
+
+  // The turn ends however the dialog ends: answered, dismissed or failed.
+  host_.while_dialog_open([] { throw std::runtime_error("the dialog could not be shown"); });
+  next_call_ = 20;
+  EXPECT_EQ(call("export_hashes", args).error, "Export task failed: the dialog could not be shown");
+  host_.while_dialog_open(nullptr);
+  host_.queue_dialog_answer(std::nullopt);
+  EXPECT_EQ(call("export_hashes", args).value, false);
+  host_.queue_dialog_answer((dir_.path() / "second.txt").string());
+  EXPECT_EQ(call("export_hashes", args).value, true);
+  EXPECT_EQ(host_.dialog_requests().size(), 4u);
+}
+
+// Calls that wait on the main thread (the save dialog, the system's opener) share two threads:
+// a burst of them leaves no thread per call behind, and help still opens while a save dialog is
+// open.
+TEST_F(DispatcherTest, CallsThatWaitOnTheMainThreadShareTwoThreads) {
+  host_.set_resource_directory(dir_.path());
+  fs::create_directories(dir_.path() / "docs");
+  write_file(dir_.path() / "docs" / "help.pdf", "%PDF-1.4\n");
+  std::promise<void> close_dialog;
+  std::shared_future<void> closed = close_dialog.get_future().share();
+  host_.while_dialog_open([closed] { closed.wait(); });
+  std::promise<void> let_open;
+  std::shared_future<void> may_open = let_open.get_future().share();
+  host_.while_opening([may_open] { may_open.wait(); });
+
+  const std::size_t before = live_threads();
+  host_.queue_dialog_answer(std::nullopt);
+  dispatcher_.dispatch(1, "export_hashes", Json::parse(R"({"format": "txt", "defaultFileName": "x", "hashes": []})"));
+  host_.wait_for_dialogs(1);
+  // Each call waits until the test lets it go: a pool that started a thread per call has 30 now.
+  for (CallId id = 2; id <= 30; ++id) dispatcher_.dispatch(id, "open_help_documentation", Json::object());
+  EXPECT_LE(live_threads(), before + 2);
+
+  let_open.set_value();
+  for (CallId id = 2; id <= 30; ++id) EXPECT_TRUE(host_.wait_for(id).ok) << id;
+  EXPECT_EQ(host_.opened().size(), 29u);
+  close_dialog.set_value();
+  EXPECT_EQ(host_.wait_for(1).value, false);
 }
 
 TEST(DispatcherCancel, ACancelIsAnsweredAtOnceWhileACalculationRunsAndStopsIt) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -33,8 +34,15 @@ class FakeHost final : public Host {
   }
 
   std::optional<std::string> choose_save_path(const SaveDialogRequest& request) override {
+    std::function<void()> while_open;
+    {
+      std::lock_guard lock(mutex_);
+      dialog_requests_.push_back(request);
+      changed_.notify_all();
+      while_open = while_dialog_open_;
+    }
+    if (while_open) while_open();
     std::lock_guard lock(mutex_);
-    dialog_requests_.push_back(request);
     std::optional<std::string> answer;
     if (!dialog_answers_.empty()) {
       answer = dialog_answers_.front();
@@ -44,6 +52,12 @@ class FakeHost final : public Host {
   }
 
   std::optional<std::string> open_with_system(const std::filesystem::path& file) override {
+    std::function<void()> while_opening;
+    {
+      std::lock_guard lock(mutex_);
+      while_opening = while_opening_;
+    }
+    if (while_opening) while_opening();
     std::lock_guard lock(mutex_);
     opened_.push_back(file);
     return open_error_;
@@ -84,6 +98,25 @@ class FakeHost final : public Host {
     return opened_;
   }
 
+  // Waits until `count` save dialogs have been asked for; fails the test after 60 s.
+  void wait_for_dialogs(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    if (!changed_.wait_for(lock, std::chrono::seconds(60), [&] { return dialog_requests_.size() >= count; })) {
+      ADD_FAILURE() << "only " << dialog_requests_.size() << " of " << count << " dialogs were asked for";
+    }
+  }
+
+  // Run on the calling thread while a save dialog is open (before its answer), and while the
+  // system opens a file: a test can hold either there. Set before the calls that use them.
+  void while_dialog_open(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    while_dialog_open_ = std::move(hook);
+  }
+  void while_opening(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    while_opening_ = std::move(hook);
+  }
+
   // nullopt in the queue stands for a cancelled dialog.
   void queue_dialog_answer(std::optional<std::string> answer) {
     std::lock_guard lock(mutex_);
@@ -112,6 +145,8 @@ class FakeHost final : public Host {
   std::vector<std::filesystem::path> opened_;
   std::optional<std::string> open_error_;
   std::optional<std::filesystem::path> resource_directory_;
+  std::function<void()> while_dialog_open_;
+  std::function<void()> while_opening_;
 };
 
 }  // namespace tarnwick::app

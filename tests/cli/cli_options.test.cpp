@@ -16,8 +16,9 @@ TEST(CliOptions, DefaultsToTheTwelveAlgorithmsTheAppStartsWith) {
                         Algorithm::crc24, Algorithm::xxh3_64}) {
     EXPECT_FALSE(options.algorithms.is_enabled(off)) << hasher::info(off).key;
   }
-  EXPECT_EQ(options.input_kind, InputKind::file);
-  EXPECT_EQ(options.input, "file.iso");
+  EXPECT_EQ(options.mode, Mode::hash);
+  EXPECT_EQ(options.input_kind, InputKind::files);
+  EXPECT_EQ(options.inputs, std::vector<std::string>{"file.iso"});
   EXPECT_EQ(options.format, "txt");
   EXPECT_FALSE(options.uppercase);
 }
@@ -32,13 +33,31 @@ TEST(CliOptions, ReadsEveryOption) {
   EXPECT_TRUE(options.uppercase);
   EXPECT_EQ(options.compare, "0xAB");
   EXPECT_EQ(options.input_kind, InputKind::text);
-  EXPECT_EQ(options.input, "héllo");
+  EXPECT_EQ(options.inputs, std::vector<std::string>{"héllo"});
 
   EXPECT_EQ(parse_cli_options({"-a", "all", "-"}).algorithms.enabled.count(), 19u);
-  EXPECT_EQ(parse_cli_options({"-"}).input_kind, InputKind::standard_input);
-  EXPECT_EQ(parse_cli_options({"--", "-odd-name"}).input, "-odd-name");
+  EXPECT_EQ(parse_cli_options({"-"}).inputs, std::vector<std::string>{"-"});
+  EXPECT_EQ(parse_cli_options({"--", "-odd-name"}).inputs, std::vector<std::string>{"-odd-name"});
   EXPECT_TRUE(parse_cli_options({"--help"}).show_help);
   EXPECT_TRUE(parse_cli_options({"--version"}).show_version);
+}
+
+TEST(CliOptions, ReadsTheChecksumListForms) {
+  const CliOptions sums = parse_cli_options({"-f", "sums", "-r", "a", "-", "--", "-b"});
+  EXPECT_TRUE(sums.list_lines());
+  EXPECT_TRUE(sums.recursive);
+  EXPECT_EQ(sums.inputs, (std::vector<std::string>{"a", "-", "-b"}));
+  EXPECT_EQ(list_algorithm(sums), Algorithm::sha256);
+  EXPECT_EQ(list_algorithm(parse_cli_options({"--tag", "-a", "blake3", "a", "b"})), Algorithm::blake3);
+
+  const CliOptions check =
+      parse_cli_options({"-c", "--quiet", "--status", "--ignore-missing", "--strict", "-w", "SHA256SUMS", "x.md5"});
+  EXPECT_EQ(check.mode, Mode::check);
+  EXPECT_TRUE(check.check.quiet && check.check.status && check.check.ignore_missing && check.check.strict &&
+              check.check.warn);
+  EXPECT_EQ(check.inputs, (std::vector<std::string>{"SHA256SUMS", "x.md5"}));
+  EXPECT_FALSE(check.algorithms_given);
+  EXPECT_TRUE(parse_cli_options({"--check", "-a", "sha1", "-"}).algorithms_given);
 }
 
 TEST(CliOptions, RejectsWhatItCannotRun) {
@@ -48,7 +67,16 @@ TEST(CliOptions, RejectsWhatItCannotRun) {
   };
   const Case cases[] = {
       {{}, "nothing to hash: give a FILE, - for standard input, or --text TEXT"},
-      {{"a", "b"}, "give one input: a FILE, - or --text TEXT"},
+      {{"a", "b"}, "several files and -r need -f sums or --tag (one line per file)"},
+      {{"-r", "a"}, "several files and -r need -f sums or --tag (one line per file)"},
+      {{"a", "--text", "t"}, "give FILEs or --text TEXT, not both"},
+      {{"--text", "t", "a"}, "give FILEs or --text TEXT, not both"},
+      {{"-f", "sums", "-a", "md5,sha1", "a"}, "-f sums and --tag write one algorithm: give one key with -a"},
+      {{"--tag", "--compare", "ab", "a"}, "--compare goes with the export formats"},
+      {{"-c"}, "-c needs a checksum list (or - for standard input)"},
+      {{"-c", "-r", "l"}, "-c cannot be combined with -r, --compare, -f or --tag"},
+      {{"-c", "--text", "l"}, "-c reads lists from files, not --text"},
+      {{"--quiet", "a"}, "--quiet, --status, --ignore-missing, --strict and -w go with -c"},
       {{"-a", "sha256,sha999", "f"}, "unknown algorithm 'sha999' (known: md4, md5,"},
       {{"-a", ",", "f"}, "-a needs at least one algorithm key, or all"},
       {{"-f"}, "-f needs a value"},

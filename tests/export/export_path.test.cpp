@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace tarnwick::exporting {
 namespace {
 
@@ -76,6 +81,79 @@ TEST(ExportPath, AnswersThatAreNoLocalFile) {
     const ExportPath result = export_path_from_dialog(c.answer, ExportFormat::csv);
     EXPECT_FALSE(result.path.has_value()) << testing::PrintToString(c.answer) << " gave " << result.path->string();
     EXPECT_EQ(result.error, c.error) << testing::PrintToString(c.answer);
+  }
+}
+
+TEST(ExportPath, FileNameGetsTheExtensionOnlyWhenItHasNone) {
+  struct Case {
+    std::string name;
+    std::string extension;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Tarnwick-Export-2026-03-07.csv", "csv", "Tarnwick-Export-2026-03-07.csv"},  // the page's suggestion
+      {"hashes", "csv", "hashes.csv"},
+      {"hashes", "html", "hashes.html"},
+      {"hashes.txt", "csv", "hashes.txt"},
+      {"hashes.", "json", "hashes."},
+      {".hashes", "txt", ".hashes.txt"},
+      {"..hashes", "txt", "..hashes"},
+      {"a", "json", "a.json"},
+      {"\xff", "txt", "\xff.txt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(export_file_name(c.name, c.extension), c.expected) << c.name;
+    // Adding it once is enough: the completed name is complete.
+    EXPECT_EQ(export_file_name(c.expected, c.extension), c.expected) << c.name;
+  }
+}
+
+TEST(ExportPath, AskedBeforeReplacingAFileTheDialogDidNotConfirm) {
+  const std::set<std::string> existing{"/home/ada/report.csv", "/home/ada/report", "/home/ada/old.txt",
+                                       "/home/ada/.hashes.txt", "/home/ada/v1.2/report.csv"};
+  struct Case {
+    std::string accepted;
+    ExportFormat format;
+    std::string path;
+    bool confirm;
+  };
+  const Case cases[] = {
+      {"/home/ada/report", ExportFormat::csv, "/home/ada/report.csv", true},  // the dialog confirmed "report" only
+      {"/home/ada/report", ExportFormat::html, "/home/ada/report.html", false},
+      {"/home/ada/new", ExportFormat::csv, "/home/ada/new.csv", false},
+      {"/home/ada/report.csv", ExportFormat::csv, "/home/ada/report.csv", false},  // the dialog asked itself
+      {"/home/ada/old.txt", ExportFormat::csv, "/home/ada/old.txt", false},
+      {"/home/ada/.hashes", ExportFormat::txt, "/home/ada/.hashes.txt", true},
+      {"/home/ada/v1.2/report", ExportFormat::csv, "/home/ada/v1.2/report.csv", true},
+      {"/home/ada/v1.2/report", ExportFormat::json, "/home/ada/v1.2/report.json", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accepted);
+    std::vector<std::string> asked;
+    const auto exists = [&](const std::string& path) {
+      asked.push_back(path);
+      return existing.count(path) != 0;
+    };
+    const SaveDialogChoice choice = choose_export_file(c.accepted, filter_extension(c.format), exists);
+    EXPECT_EQ(choice.path, c.path);
+    EXPECT_EQ(choice.confirm_replacement, c.confirm);
+    // Only a file the dialog was not asked about needs looking up.
+    EXPECT_EQ(asked, c.path == c.accepted ? std::vector<std::string>{} : std::vector<std::string>{c.path});
+    // The export writes exactly the file that was decided on.
+    const ExportPath target = export_path_from_dialog(choice.path, c.format);
+    ASSERT_TRUE(target.path.has_value()) << target.error;
+    EXPECT_EQ(target.path->string(), c.path);
+  }
+}
+
+TEST(ExportPath, ChoiceOfAPathThatNamesNoFileIsLeftForTheExportToRefuse) {
+  for (const std::string accepted : {"/home/ada/", "/home/ada/.", "/home/ada/..", "/"}) {
+    const SaveDialogChoice choice =
+        choose_export_file(accepted, "csv", [](const std::string&) -> bool { throw std::logic_error("looked up"); });
+    EXPECT_EQ(choice.path, accepted);
+    EXPECT_FALSE(choice.confirm_replacement) << accepted;
+    EXPECT_EQ(export_path_from_dialog(choice.path, ExportFormat::csv).error,
+              "Invalid export path: '" + accepted + "' names a folder, not a file");
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,7 +17,14 @@
 
 namespace tarnwick::exporting::test_support {
 
-enum class Call { create, write, sync, close, rename, remove };
+enum class Call { create, write, sync, close, rename, remove, stat_path, stat_fd, set_permissions, sync_directory };
+
+// Names the call in GoogleTest's messages.
+inline void PrintTo(Call call, std::ostream* out) {
+  static constexpr const char* names[] = {"create", "write",   "sync",    "close",           "rename",
+                                          "remove", "stat_path", "stat_fd", "set_permissions", "sync_directory"};
+  *out << names[static_cast<std::size_t>(call)];
+}
 
 class FaultOs final : public platform::Os {
  public:
@@ -31,14 +39,19 @@ class FaultOs final : public platform::Os {
   const std::vector<Call>& calls() const { return calls_; }
   // Every path given to create_exclusive, whether or not the creation succeeded.
   const std::vector<std::string>& created_paths() const { return created_; }
+  // The permissions asked for with each of those paths.
+  const std::vector<std::uint32_t>& created_permissions() const { return created_permissions_; }
+  // Every folder given to sync_directory.
+  const std::vector<std::string>& synced_directories() const { return synced_directories_; }
   const std::vector<std::string>& removed_paths() const { return removed_; }
   // Descriptors created through this Os and not yet closed.
   const std::set<int>& open_descriptors() const { return open_; }
 
-  int create_exclusive(const std::string& path, int& fd) override {
+  int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
     created_.push_back(path);
+    created_permissions_.push_back(permissions);
     if (const int error = begin(Call::create)) return error;
-    const int error = real().create_exclusive(path, fd);
+    const int error = real().create_exclusive(path, permissions, fd);
     if (error == 0) open_.insert(fd);
     return error;
   }
@@ -48,6 +61,11 @@ class FaultOs final : public platform::Os {
     if (const int error = begin(Call::write)) return error;
     if (zero_writes_.count(count(Call::write)) != 0) return 0;
     return real().write(fd, data, std::min(length, write_limit_), written);
+  }
+
+  int set_permissions(int fd, std::uint32_t permissions) override {
+    if (const int error = begin(Call::set_permissions)) return error;
+    return real().set_permissions(fd, permissions);
   }
 
   int sync(int fd) override {
@@ -67,17 +85,32 @@ class FaultOs final : public platform::Os {
     return real().rename(from, to);
   }
 
+  int sync_directory(const std::string& path) override {
+    synced_directories_.push_back(path);
+    if (const int error = begin(Call::sync_directory)) return error;
+    return real().sync_directory(path);
+  }
+
   int remove(const std::string& path) override {
     removed_.push_back(path);
     if (const int error = begin(Call::remove)) return error;
     return real().remove(path);
   }
 
-  int stat_path(const std::string& path, platform::FileStatus& status) override { return real().stat_path(path, status); }
+  int stat_path(const std::string& path, platform::FileStatus& status) override {
+    if (const int error = begin(Call::stat_path)) return error;
+    return real().stat_path(path, status);
+  }
+  int stat_fd(int fd, platform::FileStatus& status) override {
+    if (const int error = begin(Call::stat_fd)) return error;
+    return real().stat_fd(fd, status);
+  }
   int open_read_sequential(const std::string& path, int& fd) override { return real().open_read_sequential(path, fd); }
-  int stat_fd(int fd, platform::FileStatus& status) override { return real().stat_fd(fd, status); }
   int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
     return real().read(fd, buffer, length, got);
+  }
+  int list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
+    return real().list_directory(path, entries);
   }
   unsigned processor_count() override { return real().processor_count(); }
   std::int64_t process_id() override { return real().process_id(); }
@@ -99,6 +132,8 @@ class FaultOs final : public platform::Os {
   std::size_t write_limit_ = std::numeric_limits<std::size_t>::max();
   std::vector<Call> calls_;
   std::vector<std::string> created_;
+  std::vector<std::uint32_t> created_permissions_;
+  std::vector<std::string> synced_directories_;
   std::vector<std::string> removed_;
   std::set<int> open_;
 };

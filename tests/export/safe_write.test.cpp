@@ -1,6 +1,7 @@
 #include "export/safe_write.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "fault_os.h"
@@ -37,9 +39,29 @@ std::vector<std::string> names_in(const fs::path& directory) {
   return names;
 }
 
-std::string temp_name(const std::string& base, std::uint64_t n) {
-  return "." + base + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(n);
+std::string temp_name(std::uint64_t n) {
+  return ".tarnwick-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
 }
+
+unsigned mode_of(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return 0xFFFF;
+  return st.st_mode & 07777;
+}
+
+void set_mode(const fs::path& path, unsigned mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
+
+// The process's umask for the length of a test, so that the modes it expects hold on any machine.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+  ~ScopedUmask() { ::umask(previous_); }
+
+ private:
+  mode_t previous_;
+};
 
 // Content of several kilobytes with every byte value, so that a dropped or repeated piece shows.
 std::string patterned_content(std::size_t size) {
@@ -80,23 +102,139 @@ TEST_F(SafeWrite, ReplacesAnExistingTargetCompletely) {
   EXPECT_EQ(names_in(dir_), std::vector<std::string>{"report.csv"});
 }
 
-TEST_F(SafeWrite, NamesTheTemporaryFileAndFlushesBeforeTheRename) {
-  FaultOs os;
-  const std::uint64_t n = peek_temp_counter();
-  EXPECT_EQ(write_file_safely(os, dir_ / "report.csv", "x\n"), std::nullopt);
-  EXPECT_EQ(peek_temp_counter(), n + 1);
-  EXPECT_EQ(os.created_paths(), std::vector<std::string>{(dir_ / temp_name("report.csv", n)).string()});
-  EXPECT_EQ(os.calls(), (std::vector<Call>{Call::create, Call::write, Call::sync, Call::close, Call::rename}));
-  EXPECT_TRUE(os.open_descriptors().empty());
+TEST_F(SafeWrite, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
+  const ScopedUmask umask(022);
+  struct Case {
+    const char* what;
+    std::optional<unsigned> target_mode;  // none: no target yet
+    unsigned created_with;
+    std::vector<Call> calls;
+  };
+  const Case cases[] = {
+      {"new target", std::nullopt, 0666,
+       {Call::stat_path, Call::create, Call::write, Call::sync, Call::close, Call::rename, Call::sync_directory}},
+      {"existing target whose mode the umask keeps", 0640, 0640,
+       {Call::stat_path, Call::create, Call::stat_fd, Call::write, Call::sync, Call::close, Call::rename,
+        Call::sync_directory}},
+      {"existing target whose mode the umask narrows", 0664, 0664,
+       {Call::stat_path, Call::create, Call::stat_fd, Call::set_permissions, Call::write, Call::sync, Call::close,
+        Call::rename, Call::sync_directory}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path target = dir_ / "report.csv";
+    std::error_code ignored;
+    fs::remove(target, ignored);
+    if (c.target_mode) {
+      write_file(target, "before\n");
+      set_mode(target, *c.target_mode);
+    }
+    FaultOs os;
+    const std::uint64_t n = peek_temp_counter();
+    EXPECT_EQ(write_file_safely(os, target, "x\n"), std::nullopt);
+    EXPECT_EQ(peek_temp_counter(), n + 1);
+    EXPECT_EQ(os.created_paths(), std::vector<std::string>{(dir_ / temp_name(n)).string()});
+    EXPECT_EQ(os.created_permissions(), std::vector<std::uint32_t>{c.created_with});
+    EXPECT_EQ(os.calls(), c.calls);
+    EXPECT_EQ(os.synced_directories(), std::vector<std::string>{dir_.string()});
+    EXPECT_TRUE(os.open_descriptors().empty());
+    EXPECT_EQ(read_file(target), "x\n");
+  }
 }
 
-TEST_F(SafeWrite, BaseNameIsExportWhenTheFileNameIsNotUtf8) {
-  FaultOs os;
-  const std::uint64_t n = peek_temp_counter();
-  const fs::path target = dir_ / "caf\xe9.txt";
-  EXPECT_EQ(write_file_safely(os, target, "x\n"), std::nullopt);
-  EXPECT_EQ(os.created_paths(), std::vector<std::string>{(dir_ / temp_name("export", n)).string()});
-  EXPECT_EQ(read_file(target), "x\n");
+TEST_F(SafeWrite, TheTemporaryNameFitsWhateverTheTargetIsCalled) {
+  // The longest name this folder takes: the temporary name must not be longer than the target's.
+  const long name_max = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(name_max, 12);
+  const auto longest = static_cast<std::size_t>(name_max);
+  std::string euros;
+  while (euros.size() + 3 <= longest) euros += "\xe2\x82\xac";
+  const std::string names[] = {
+      "report.csv",
+      "caf\xe9.txt",                                 // not UTF-8
+      ".hidden",
+      std::string(longest, 'a'),                     // as long as the folder allows
+      std::string(longest - 5, 'b') + ".html",
+      euros,                                         // long in bytes, short in characters
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    FaultOs os;
+    const std::uint64_t n = peek_temp_counter();
+    const fs::path target = dir_ / name;
+    EXPECT_EQ(write_file_safely(os, target, "x\n"), std::nullopt);
+    EXPECT_EQ(os.created_paths(), std::vector<std::string>{(dir_ / temp_name(n)).string()});
+    EXPECT_EQ(read_file(target), "x\n");
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{name});
+    fs::remove(target);
+  }
+}
+
+TEST_F(SafeWrite, KeepsTheTargetsPermissionBits) {
+  struct Case {
+    mode_t umask;
+    std::optional<unsigned> target_mode;  // none: no target yet
+    unsigned expected;
+  };
+  const Case cases[] = {
+      {022, std::nullopt, 0644},  // a new file gets the usual 0666 less the umask
+      {077, std::nullopt, 0600},
+      {022, 0600, 0600},
+      {022, 0640, 0640},
+      {022, 0644, 0644},
+      {022, 0664, 0664},  // bits the umask would take away
+      {077, 0666, 0666},
+      {022, 0755, 0755},
+      {022, 0444, 0444},
+      {077, 0400, 0400},
+      {022, 04755, 0755},  // set-user-ID is not carried over to a file the exporter now owns
+  };
+  for (const Case& c : cases) {
+    ::testing::Message trace;
+    trace << std::oct << "umask 0" << c.umask << ", target ";
+    if (c.target_mode) trace << "0" << *c.target_mode; else trace << "none";
+    SCOPED_TRACE(trace);
+    const ScopedUmask umask(c.umask);
+    const fs::path target = dir_ / "hashes.txt";
+    std::error_code ignored;
+    fs::remove(target, ignored);
+    if (c.target_mode) {
+      write_file(target, "older export\n");
+      set_mode(target, *c.target_mode);
+    }
+    FaultOs os;
+    EXPECT_EQ(write_file_safely(os, target, "MD5: d41d\n"), std::nullopt);
+    EXPECT_EQ(mode_of(target), c.expected);
+    EXPECT_EQ(read_file(target), "MD5: d41d\n");
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"hashes.txt"});
+    // The content is never readable by more people than the finished file allows, not even for a moment.
+    const unsigned created_with = c.target_mode ? c.expected : 0666u;
+    EXPECT_EQ(os.created_permissions(), std::vector<std::uint32_t>{created_with});
+  }
+}
+
+TEST_F(SafeWrite, AFailedFolderFlushDoesNotFailTheExport) {
+  for (const int error : {EIO, EINVAL, ENOTSUP, EACCES, EROFS}) {
+    SCOPED_TRACE(platform::error_text(error));
+    const fs::path target = dir_ / "hashes.json";
+    write_file(target, "previous export\n");
+    FaultOs os;
+    os.fail(Call::sync_directory, 1, error);
+    EXPECT_EQ(write_file_safely(os, target, "{}\n"), std::nullopt);
+    EXPECT_EQ(os.synced_directories(), std::vector<std::string>{dir_.string()});
+    EXPECT_EQ(read_file(target), "{}\n");
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{"hashes.json"});
+    EXPECT_TRUE(os.removed_paths().empty());
+    EXPECT_TRUE(os.open_descriptors().empty());
+  }
+}
+
+TEST_F(SafeWrite, TheRealFolderFlush) {
+  write_file(dir_ / "plain-file", "");
+  platform::Os& os = platform::system_os();
+  EXPECT_EQ(os.sync_directory(dir_.string()), 0);
+  EXPECT_EQ(os.sync_directory((dir_ / "plain-file").string()), ENOTDIR);
+  EXPECT_EQ(os.sync_directory((dir_ / "missing").string()), ENOENT);
 }
 
 TEST_F(SafeWrite, TargetWithoutFolderIsWrittenInTheCurrentFolder) {
@@ -108,7 +246,8 @@ TEST_F(SafeWrite, TargetWithoutFolderIsWrittenInTheCurrentFolder) {
   fs::current_path(previous);
 
   EXPECT_EQ(error, std::nullopt);
-  EXPECT_EQ(os.created_paths(), std::vector<std::string>{"./" + temp_name("plain.json", n)});
+  EXPECT_EQ(os.created_paths(), std::vector<std::string>{"./" + temp_name(n)});
+  EXPECT_EQ(os.synced_directories(), std::vector<std::string>{"."});
   EXPECT_EQ(read_file(dir_ / "plain.json"), "[]\n");
   EXPECT_EQ(names_in(dir_), std::vector<std::string>{"plain.json"});
 }
@@ -124,32 +263,46 @@ TEST_F(SafeWrite, ShortAndInterruptedWritesStillWriteEverything) {
 }
 
 TEST_F(SafeWrite, FailureLeavesTheTargetUnchangedAndNoTemporaryFile) {
+  // 0664 under this umask: the new file's mode needs setting after its creation.
+  const ScopedUmask umask(022);
+  constexpr unsigned target_mode = 0664;
+  enum class Temporary { not_tried, refused, created };
   struct Case {
     const char* what;
     std::function<void(FaultOs&)> inject;
     const char* error;
-    bool temporary_created;
+    Temporary temporary;
   };
+  constexpr Temporary not_tried = Temporary::not_tried;
+  constexpr Temporary refused = Temporary::refused;
+  constexpr Temporary created = Temporary::created;
   const Case cases[] = {
+      {"target cannot be examined", [](FaultOs& os) { os.fail(Call::stat_path, 1, EIO); },
+       "Failed to export file: Input/output error", not_tried},
       {"folder refuses new files", [](FaultOs& os) { os.fail(Call::create, 1, EACCES); },
-       "Failed to export file: Permission denied", false},
+       "Failed to export file: Permission denied", refused},
+      {"new file cannot be examined", [](FaultOs& os) { os.fail(Call::stat_fd, 1, EIO); },
+       "Failed to export file: Input/output error", created},
+      {"new file's mode cannot be set", [](FaultOs& os) { os.fail(Call::set_permissions, 1, EPERM); },
+       "Failed to export file: Operation not permitted", created},
       {"disk full", [](FaultOs& os) { os.fail(Call::write, 1, ENOSPC); }, "Failed to export file: No space left on device",
-       true},
+       created},
       {"I/O error on a later write",
        [](FaultOs& os) {
          os.limit_writes_to(4);
          os.fail(Call::write, 3, EIO);
        },
-       "Failed to export file: Input/output error", true},
+       "Failed to export file: Input/output error", created},
       {"a write accepts no bytes", [](FaultOs& os) { os.accept_nothing_on_write(1); },
-       "Failed to export file: Input/output error", true},
-      {"flush fails", [](FaultOs& os) { os.fail(Call::sync, 1, EIO); }, "Failed to export file: Input/output error", true},
+       "Failed to export file: Input/output error", created},
+      {"flush fails", [](FaultOs& os) { os.fail(Call::sync, 1, EIO); }, "Failed to export file: Input/output error",
+       created},
       {"close reports a lost write-back", [](FaultOs& os) { os.fail(Call::close, 1, EDQUOT); },
-       "Failed to export file: Disk quota exceeded", true},
+       "Failed to export file: Disk quota exceeded", created},
       {"rename across file systems", [](FaultOs& os) { os.fail(Call::rename, 1, EXDEV); },
-       "Failed to export file: Invalid cross-device link", true},
+       "Failed to export file: Invalid cross-device link", created},
       {"rename refused", [](FaultOs& os) { os.fail(Call::rename, 1, EACCES); }, "Failed to export file: Permission denied",
-       true},
+       created},
   };
   int case_number = 0;
   for (const Case& c : cases) {
@@ -158,16 +311,17 @@ TEST_F(SafeWrite, FailureLeavesTheTargetUnchangedAndNoTemporaryFile) {
     fs::create_directory(folder);
     const fs::path target = folder / "hashes.csv";
     write_file(target, "previous export\n");
+    set_mode(target, target_mode);
 
     FaultOs os;
     c.inject(os);
     EXPECT_EQ(write_file_safely(os, target, "SHA-1,da39a3ee\nMD5,d41d8cd9\n"), c.error);
     EXPECT_EQ(read_file(target), "previous export\n");
+    EXPECT_EQ(mode_of(target), target_mode);
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"hashes.csv"});
     EXPECT_TRUE(os.open_descriptors().empty());
-    ASSERT_EQ(os.created_paths().size(), 1u);
-    const std::vector<std::string> removed =
-        c.temporary_created ? os.created_paths() : std::vector<std::string>{};
+    ASSERT_EQ(os.created_paths().size(), c.temporary == not_tried ? 0u : 1u);
+    const std::vector<std::string> removed = c.temporary == created ? os.created_paths() : std::vector<std::string>{};
     EXPECT_EQ(os.removed_paths(), removed);
   }
 }
@@ -185,7 +339,7 @@ TEST_F(SafeWrite, GivesUpAfterSixteenTakenTemporaryNames) {
   const std::uint64_t n = peek_temp_counter();
   std::vector<std::string> taken;
   for (std::uint64_t k = 0; k < 16; ++k) {
-    taken.push_back(temp_name("name.csv", n + k));
+    taken.push_back(temp_name(n + k));
     write_file(dir_ / taken.back(), "someone else's\n");
   }
   std::sort(taken.begin(), taken.end());
@@ -201,7 +355,7 @@ TEST_F(SafeWrite, TheSixteenthAttemptStillCounts) {
   const std::uint64_t n = peek_temp_counter();
   std::vector<std::string> expected{"name.csv"};
   for (std::uint64_t k = 0; k < 15; ++k) {
-    expected.push_back(temp_name("name.csv", n + k));
+    expected.push_back(temp_name(n + k));
     write_file(dir_ / expected.back(), "");
   }
   std::sort(expected.begin(), expected.end());
@@ -224,6 +378,8 @@ TEST_F(SafeWrite, RealFailuresFromTheFileSystem) {
       {dir_ / "missing" / "a.txt", "Failed to export file: No such file or directory"},
       {dir_ / "plain-file" / "a.txt", "Failed to export file: Not a directory"},
       {dir_ / "existing-folder", "Failed to export file: Is a directory"},
+      {dir_ / std::string(static_cast<std::size_t>(::pathconf(dir_.c_str(), _PC_NAME_MAX)) + 1, 'n'),
+       "Failed to export file: File name too long"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(write_file_safely(platform::system_os(), c.target, "x\n"), c.error) << c.target;

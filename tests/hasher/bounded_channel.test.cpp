@@ -40,7 +40,8 @@ TEST(BoundedChannel, ASenderWaitingForRoomGivesUpWhenTheReceiverGoes) {
   auto [sender, receiver] = make_channel<int>(1);
   ASSERT_TRUE(sender.send(1));
   bool accepted = true;
-  std::jthread blocked([&accepted, &sender] { accepted = sender.send(2); });
+  // Structured bindings are captured through a reference of their own (clang 14 cannot capture them).
+  std::jthread blocked([&accepted, &waiting_sender = sender] { accepted = waiting_sender.send(2); });
   { auto gone = std::move(receiver); }
   blocked.join();
   EXPECT_FALSE(accepted);
@@ -49,7 +50,7 @@ TEST(BoundedChannel, ASenderWaitingForRoomGivesUpWhenTheReceiverGoes) {
 TEST(BoundedChannel, AReceiverWaitingForAnItemEndsWhenTheLastSenderGoes) {
   auto [sender, receiver] = make_channel<int>(1);
   std::optional<int> got = 0;
-  std::jthread waiting([&got, &receiver] { got = receiver.receive(); });
+  std::jthread waiting([&got, &waiting_receiver = receiver] { got = waiting_receiver.receive(); });
   sender.disconnect();
   waiting.join();
   EXPECT_EQ(got, std::nullopt);

@@ -44,7 +44,7 @@ class FileJobTest : public ::testing::Test {
                      const CancelToken& token) {
     messages.clear();
     message_texts.clear();
-    const FileJobEnvironment environment{os, clock, processors, [this](const Json& message) { record(message); }};
+    const FileJobEnvironment environment{os, clock, processors, [this](const FileHashProgress& message) { record(message); }};
     return run_file_job(path, options, token, environment);
   }
 
@@ -71,16 +71,15 @@ class FileJobTest : public ::testing::Test {
   testing::ScratchDir dir;
   testing::FakeOs os;
   StepClock clock;
-  const CancelToken no_cancel;
+  const CancelToken no_cancel{};
   std::vector<FileHashProgress> messages;
   std::vector<std::string> message_texts;
   std::function<void(const FileHashProgress&)> on_message;
 
  private:
-  void record(const Json& message) {
-    message_texts.push_back(message.dump());
-    messages.push_back({message.at("bytesProcessed").get<std::uint64_t>(),
-                        message.at("totalBytes").get<std::uint64_t>(), message.at("percentage").get<double>()});
+  void record(const FileHashProgress& message) {
+    message_texts.push_back(to_json(message).dump());
+    messages.push_back(message);
     if (on_message) on_message(messages.back());
   }
 };

@@ -42,10 +42,10 @@ TEST_P(FilePath, IsChosenBySizeCostAndProcessors) { EXPECT_EQ(file_choice(GetPar
 INSTANTIATE_TEST_SUITE_P(
     Thresholds, FilePath,
     ::testing::Values(
-        PathCase{"Crc32Of10MiBOnTwoIsParallelWithOneWorker", 10 * MiB, options_of({A::crc32}), 2, parallel(1)},
         PathCase{"Crc32Of6MiBOnTwoIsSequential", 6 * MiB, options_of({A::crc32}), 2, sequential()},
-        PathCase{"OneHasherJustAbove8MiBIsParallel", 8 * MiB, options_of({A::sha3_512}), 2, parallel(1)},
-        PathCase{"OneHasherAt8MiBLessOneIsSequential", 8 * MiB - 1, options_of({A::sha3_512}), 2, sequential()},
+        PathCase{"OneFastHasherOf1GiBOnTwoIsSequential", 1024 * MiB, options_of({A::xxh3_64}), 2, sequential()},
+        PathCase{"OneSlowHasherOf1GiBOnEightIsSequential", 1024 * MiB, options_of({A::sha3_512}), 8, sequential()},
+        PathCase{"TwoHashersOf1GiBOnTwoAreParallel", 1024 * MiB, options_of({A::crc32, A::sha3_512}), 2, parallel(2)},
         PathCase{"CostTwoOf10MiBIsSequential", 10 * MiB, options_of({A::crc32, A::xxh3_64}), 2, sequential()},
         PathCase{"CostTwoOf16MiBLessOneIsSequential", 16 * MiB - 1, options_of({A::crc32, A::xxh3_64}), 2,
                  sequential()},

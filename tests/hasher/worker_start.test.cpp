@@ -84,7 +84,7 @@ TEST_F(WorkerStart, TheFileJobFailsAndClosesTheFile) {
   expect_held(run_with_one_spare_thread([&] {
     testing::FakeOs os;
     const CancelToken token;
-    const FileJobEnvironment environment{os, steady_clock_source(), 2, [](const Json&) {}};
+    const FileJobEnvironment environment{os, steady_clock_source(), 2, [](const FileHashProgress&) {}};
     const FileJobOutcome outcome = run_file_job(path, testing::options_of({A::sha256, A::crc32}), token, environment);
     return is_failure_to_start(std::get_if<JobFailed>(&outcome)) && os.open_descriptors() == 0;
   }));

@@ -99,5 +99,69 @@ TEST(ParcelStore, LeavesAnythingThatIsNotAParcelReferenceAlone) {
   }
 }
 
+// Pieces whose call never comes are held within limits, in bytes and in parcels: the oldest
+// other parcels make room for a new piece, and what comes for a dropped parcel later is refused
+// saying why. A parcel that alone would pass the limit is refused itself.
+TEST(ParcelStore, HoldsUnclaimedPiecesWithinItsLimitsDroppingTheOldest) {
+  ParcelStore store(ParcelLimits{.max_bytes = 10, .max_parcels = 3});
+  const std::string dropped = " was dropped unclaimed to make room: pieces wait for their call within 10 bytes and 3 parcels";
+  struct Step {
+    std::uint64_t parcel;
+    std::uint64_t index;
+    std::string text;
+    std::optional<std::string> refusal;
+    std::vector<std::uint64_t> held;  // the parcels held afterwards
+  };
+  const Step steps[] = {
+      {1, 0, "aaaa", std::nullopt, {1}},
+      {2, 0, "bbbb", std::nullopt, {1, 2}},
+      {3, 0, "cccc", std::nullopt, {2, 3}},  // 12 bytes: parcel 1 makes room
+      {3, 1, "cc", std::nullopt, {2, 3}},    // exactly 10
+      {3, 2, "c", std::nullopt, {3}},        // the growing parcel itself is kept
+      {2, 1, "bb", "parcel 2" + dropped, {3}},
+      {4, 0, "", std::nullopt, {3, 4}},
+      {5, 0, "", std::nullopt, {3, 4, 5}},
+      {6, 0, "", std::nullopt, {4, 5, 6}},  // a fourth parcel: the oldest goes
+      {7, 0, "12345678901", "parcel 7 would hold more than 10 bytes, the most a text sent in pieces may hold", {4, 5, 6}},
+      {4, 1, "123456789", std::nullopt, {4, 5, 6}},
+      {4, 2, "12", "parcel 4 would hold more than 10 bytes, the most a text sent in pieces may hold", {5, 6}},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(store.add_piece(step.parcel, step.index, step.text), step.refusal) << "parcel " << step.parcel;
+    EXPECT_LE(store.unclaimed_bytes(), 10u);
+    EXPECT_EQ(store.unclaimed_parcels(), step.held.size()) << "parcel " << step.parcel;
+    for (const std::uint64_t held : step.held) {
+      // Claiming from a copy of the store tells whether the parcel is there without using it up.
+      ParcelStore probe = store;
+      Json args = {{"text", reference(held, 1000)}};
+      const std::string there = "parcel " + std::to_string(held) + " holds ";
+      EXPECT_EQ(probe.claim(args).value_or("").substr(0, there.size()), there) << held;
+    }
+  }
+  Json first = {{"text", reference(1, 1)}};
+  EXPECT_EQ(store.claim(first), "parcel 1" + dropped);
+  Json seventh = {{"text", reference(7, 1)}};
+  EXPECT_EQ(store.claim(seventh), "parcel 7 was never received");
+  Json fifth = {{"text", reference(5, 1)}};
+  EXPECT_EQ(store.claim(fifth), std::nullopt);
+  EXPECT_EQ(store.unclaimed_parcels(), 1u);
+
+  store.forget_all();
+  EXPECT_EQ(store.unclaimed_bytes(), 0u);
+  Json after_reload = {{"text", reference(2, 1)}};
+  EXPECT_EQ(store.claim(after_reload), "parcel 2 was never received");
+}
+
+TEST(ParcelStore, ByDefaultHoldsAThousandAndTwentyFourParcels) {
+  ParcelStore store;
+  for (std::uint64_t parcel = 1; parcel <= 3000; ++parcel) ASSERT_EQ(store.add_piece(parcel, 0, "x"), std::nullopt);
+  EXPECT_EQ(store.unclaimed_parcels(), 1024u);
+  EXPECT_EQ(store.unclaimed_bytes(), 1024u);
+  Json newest = {{"text", reference(3000, 1)}};
+  EXPECT_EQ(store.claim(newest), std::nullopt);
+  Json oldest = {{"text", reference(1, 1)}};
+  EXPECT_NE(store.claim(oldest), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tarnwick::shell

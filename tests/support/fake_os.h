@@ -57,7 +57,10 @@ class FakeOs final : public platform::Os {
     }
     return real_->read(fd, buffer, std::min(length, read_limit), got);
   }
-  int create_exclusive(const std::string& path, int& fd) override { return real_->create_exclusive(path, fd); }
+  int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
+    return real_->create_exclusive(path, permissions, fd);
+  }
+  int set_permissions(int fd, std::uint32_t permissions) override { return real_->set_permissions(fd, permissions); }
   int write(int fd, const void* data, std::size_t length, std::size_t& written) override {
     return real_->write(fd, data, length, written);
   }
@@ -67,7 +70,11 @@ class FakeOs final : public platform::Os {
     return real_->close(fd);
   }
   int rename(const std::string& from, const std::string& to) override { return real_->rename(from, to); }
+  int sync_directory(const std::string& path) override { return real_->sync_directory(path); }
   int remove(const std::string& path) override { return real_->remove(path); }
+  int list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
+    return real_->list_directory(path, entries);
+  }
   unsigned processor_count() override { return reported_processors.value_or(real_->processor_count()); }
   std::int64_t process_id() override { return real_->process_id(); }
 

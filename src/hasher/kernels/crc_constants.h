@@ -46,9 +46,12 @@ struct CrcConstants {
   alignas(16) CrcFoldMultipliers fold[crc_fold_levels];
 };
 
+// The functions below are constexpr rather than consteval only because clang 14 refuses a
+// consteval call whose argument is a template parameter (the test models pass theirs so). Every
+// caller stores the result in a constexpr variable, so they still run at compile time only.
 namespace crc_constants_detail {
 
-consteval std::uint32_t reflect(std::uint32_t value, unsigned width) {
+constexpr std::uint32_t reflect(std::uint32_t value, unsigned width) {
   std::uint32_t out = 0;
   for (unsigned i = 0; i < width; ++i) {
     if ((value >> i) & 1u) out |= 1u << (width - 1 - i);
@@ -57,7 +60,7 @@ consteval std::uint32_t reflect(std::uint32_t value, unsigned width) {
 }
 
 // x^exponent mod G', unreflected; `poly32` is G' without its x^32 term.
-consteval std::uint32_t x_power_mod(unsigned exponent, std::uint32_t poly32) {
+constexpr std::uint32_t x_power_mod(unsigned exponent, std::uint32_t poly32) {
   std::uint32_t value = 1;
   for (unsigned i = 0; i < exponent; ++i) value = (value & 0x80000000u) ? (value << 1) ^ poly32 : value << 1;
   return value;
@@ -65,7 +68,7 @@ consteval std::uint32_t x_power_mod(unsigned exponent, std::uint32_t poly32) {
 
 }  // namespace crc_constants_detail
 
-consteval CrcConstants make_crc_constants(const CrcModel& model) {
+constexpr CrcConstants make_crc_constants(const CrcModel& model) {
   using crc_constants_detail::reflect;
   using crc_constants_detail::x_power_mod;
   CrcConstants c{};

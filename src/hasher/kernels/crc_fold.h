@@ -40,7 +40,9 @@ namespace tarnwick::hasher::kernels::crc_fold {
 inline constexpr std::size_t min_fold_bytes = 64;
 
 // The index into CrcConstants::fold for a distance of `bytes` (a power of two, 16 or more).
-consteval std::size_t fold_level(std::size_t bytes) {
+// Only ever evaluated at compile time: its one caller stores the result in a constexpr variable.
+// (Not consteval: clang 14 refuses a consteval call whose argument is a template parameter.)
+constexpr std::size_t fold_level(std::size_t bytes) {
   std::size_t level = 0;
   while ((std::size_t{16} << level) < bytes) ++level;
   return (std::size_t{16} << level) == bytes ? level : crc_fold_levels;

@@ -41,8 +41,13 @@ export function comparePrerelease(a: string | undefined, b: string | undefined):
     if (x === y) continue;
     const xNumeric = DIGITS_ONLY.test(x);
     const yNumeric = DIGITS_ONLY.test(y);
-    // BigInt keeps identifiers beyond 2^53 apart; only the sign of the difference is read.
-    if (xNumeric && yNumeric) return Number(BigInt(y) - BigInt(x));
+    // BigInt keeps identifiers beyond 2^53 apart; only the sign of the difference is read. Equal numbers written
+    // differently ("01" and "1") rank the same, and the identifiers after them decide.
+    if (xNumeric && yNumeric) {
+      const difference = BigInt(y) - BigInt(x);
+      if (difference !== 0n) return Number(difference);
+      continue;
+    }
     if (xNumeric) return 1;
     if (yNumeric) return -1;
     return y > x ? 1 : -1;

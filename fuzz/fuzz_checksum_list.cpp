@@ -1,0 +1,150 @@
+// The checksum-list reader: the input's first line is the list's file name (which can name the
+// algorithm, or the file of a sidecar), the rest the list's content.
+//
+// Invariants:
+// - every entry has a name, without NUL; at least one candidate algorithm, each with digests of
+//   the expected digest's length; the expected digest in lower-case hexadecimal; a line number
+//   within the list; and a form whose candidates fit it (one for the tagged forms, CRC32 for SFV);
+// - entries and kept bad lines come in the order of the list, on distinct lines; bad lines are
+//   counted all, kept up to max_kept_bad_lines, and each has its reason;
+// - round trip: each entry written by format_list_line, in GNU and in BSD tag form, reads back
+//   as one entry with the same name and digest (the BSD form naming exactly its algorithm, the
+//   GNU form one of the algorithms of that length);
+// - reading the same content again gives the same list.
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "checksums/checksum_list.h"
+#include "checksums/list_reader.h"
+#include "checksums/list_writer.h"
+#include "fuzz_check.h"
+#include "hasher/catalogue.h"
+
+namespace {
+
+using tarnwick::checksums::ChecksumList;
+using tarnwick::checksums::LineForm;
+using tarnwick::checksums::ListEntry;
+using tarnwick::checksums::ListStyle;
+using tarnwick::hasher::Algorithm;
+
+// Written entries checked per input: enough for coverage, few enough to stay fast on long lists.
+constexpr std::size_t round_trips_per_input = 64;
+
+bool is_lower_hex(const std::string& text) {
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::string about(const ListEntry& entry) {
+  return "entry on line " + std::to_string(entry.line_number) + " (name '" + entry.name + "', digest '" +
+         entry.expected + "')";
+}
+
+void check_entry(const ListEntry& entry, std::size_t lines) {
+  FUZZ_CHECK(!entry.name.empty() && entry.name.find('\0') == std::string::npos, "bad name in " + about(entry));
+  FUZZ_CHECK(!entry.candidates.empty(), "no candidate algorithm for " + about(entry));
+  for (const Algorithm algorithm : entry.candidates) {
+    FUZZ_CHECK(tarnwick::hasher::info(algorithm).text_length == entry.expected.size(),
+               std::string(tarnwick::hasher::info(algorithm).label) + " cannot have the digest of " + about(entry));
+  }
+  FUZZ_CHECK(is_lower_hex(entry.expected), "digest not in lower-case hexadecimal in " + about(entry));
+  FUZZ_CHECK(entry.line_number >= 1 && entry.line_number <= lines, "line number out of the list in " + about(entry));
+  if (entry.form == LineForm::bsd_tag || entry.form == LineForm::openssl) {
+    FUZZ_CHECK(entry.candidates.size() == 1, "a tagged line with several algorithms: " + about(entry));
+  }
+  if (entry.form == LineForm::sfv) {
+    FUZZ_CHECK(entry.candidates.size() == 1 && entry.candidates[0] == Algorithm::crc32, "SFV not CRC32: " + about(entry));
+  }
+}
+
+void check_round_trip(const ListEntry& entry) {
+  const Algorithm algorithm = entry.candidates.front();
+  for (const ListStyle style : {ListStyle::gnu, ListStyle::bsd_tag}) {
+    const std::string line = tarnwick::checksums::format_list_line(style, algorithm, entry.name, entry.expected);
+    const ChecksumList back = tarnwick::checksums::parse_checksum_list(line, "");
+    const std::string written = "written as '" + line + "' from " + about(entry);
+    FUZZ_CHECK(back.entries.size() == 1 && back.bad_line_count == 0,
+               std::to_string(back.entries.size()) + " entries and " + std::to_string(back.bad_line_count) +
+                   " bad lines read back; " + written +
+                   (back.bad_lines.empty() ? std::string() : "; reason: " + back.bad_lines[0].reason));
+    const ListEntry& read = back.entries[0];
+    FUZZ_CHECK(read.name == entry.name, "the name read back is '" + read.name + "'; " + written);
+    FUZZ_CHECK(read.expected == entry.expected, "the digest read back is '" + read.expected + "'; " + written);
+    bool found = false;
+    for (const Algorithm candidate : read.candidates) found = found || candidate == algorithm;
+    FUZZ_CHECK(found, "the algorithm is not among those read back; " + written);
+    if (style == ListStyle::bsd_tag) {
+      FUZZ_CHECK(read.form == LineForm::bsd_tag && read.candidates.size() == 1, "not read as a BSD line; " + written);
+    }
+  }
+}
+
+bool same(const ChecksumList& a, const ChecksumList& b) {
+  if (a.entries.size() != b.entries.size() || a.bad_lines.size() != b.bad_lines.size() ||
+      a.bad_line_count != b.bad_line_count || a.pgp_signed != b.pgp_signed) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.entries.size(); ++i) {
+    const ListEntry& x = a.entries[i];
+    const ListEntry& y = b.entries[i];
+    if (x.line_number != y.line_number || x.form != y.form || x.name != y.name || x.candidates != y.candidates ||
+        x.expected != y.expected || x.binary_mark != y.binary_mark) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < a.bad_lines.size(); ++i) {
+    const auto& x = a.bad_lines[i];
+    const auto& y = b.bad_lines[i];
+    if (x.line_number != y.line_number || x.text != y.text || x.reason != y.reason) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t line_end = input.find('\n');
+  const std::string_view list_name = input.substr(0, line_end);
+  const std::string_view content = line_end == std::string_view::npos ? std::string_view() : input.substr(line_end + 1);
+
+  const ChecksumList list = tarnwick::checksums::parse_checksum_list(content, list_name);
+
+  std::size_t lines = 0;
+  for (const char c : content) lines += c == '\n' ? 1 : 0;
+  if (!content.empty() && content.back() != '\n') ++lines;
+
+  std::set<std::size_t> used_lines;
+  std::size_t previous = 0;
+  for (const ListEntry& entry : list.entries) {
+    check_entry(entry, lines);
+    FUZZ_CHECK(entry.line_number > previous, "entries out of order at " + about(entry));
+    previous = entry.line_number;
+    used_lines.insert(entry.line_number);
+  }
+  FUZZ_CHECK(list.bad_lines.size() == std::min(list.bad_line_count, tarnwick::checksums::max_kept_bad_lines),
+             "kept " + std::to_string(list.bad_lines.size()) + " of " + std::to_string(list.bad_line_count) +
+                 " bad lines");
+  previous = 0;
+  for (const auto& bad : list.bad_lines) {
+    FUZZ_CHECK(bad.line_number > previous && bad.line_number <= lines, "bad line numbers out of order or range");
+    FUZZ_CHECK(!bad.reason.empty(), "a bad line without a reason, line " + std::to_string(bad.line_number));
+    FUZZ_CHECK(used_lines.insert(bad.line_number).second,
+               "line " + std::to_string(bad.line_number) + " is both an entry and a bad line");
+    previous = bad.line_number;
+  }
+  FUZZ_CHECK(list.entries.size() + list.bad_line_count <= lines, "more entries and bad lines than lines");
+
+  for (std::size_t i = 0; i < list.entries.size() && i < round_trips_per_input; ++i) check_round_trip(list.entries[i]);
+
+  FUZZ_CHECK(same(list, tarnwick::checksums::parse_checksum_list(content, list_name)),
+             "the same list read twice differs");
+  return 0;
+}

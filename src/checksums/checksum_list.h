@@ -1,0 +1,61 @@
+#pragma once
+// A checksum list as read from a file: its entries with their line numbers, the lines that are
+// none of the known forms, and what the reader learnt about the list as a whole.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "hasher/catalogue.h"
+
+namespace tarnwick::checksums {
+
+// How one line was written.
+enum class LineForm {
+  gnu,          // "HEX  NAME" or "HEX *NAME", as the coreutils *sum tools and b3sum write them
+  bsd_tag,      // "ALGO (NAME) = DIGEST", as `cksum` and `*sum --tag` write them
+  openssl,      // "ALGO(NAME)= HEX", as `openssl dgst` writes them
+  sfv,          // "NAME CRC32HEX"
+  digest_only,  // a sidecar holding only a digest, perhaps followed by a name
+};
+
+struct ListEntry {
+  std::size_t line_number = 0;  // 1-based, counted in the file as stored (armour lines included)
+  LineForm form = LineForm::gnu;
+  // The file's name as bytes, with the line's escapes undone; relative names are resolved
+  // against the list's folder. Never empty.
+  std::string name;
+  // The algorithms the digest may belong to, in result order: one when the line's tag, the
+  // list's file name or the digest's length says which; several when only the length does
+  // (64 hexadecimal digits: SHA-256, SHA3-256, BLAKE2s-256 or BLAKE3).
+  std::vector<hasher::Algorithm> candidates;
+  std::string expected;  // the digest in lower-case hexadecimal (base64 digests are converted)
+  bool binary_mark = false;  // the GNU "*" before the name; it changes nothing on Linux
+};
+
+struct BadLine {
+  std::size_t line_number = 0;  // 1-based
+  std::string text;             // the line as stored, without its line end
+  std::string reason;           // why it was not read, e.g. "digest of 63 hexadecimal digits"
+};
+
+// Bad lines beyond this many are counted but not kept: a 64 MiB file of garbage would otherwise
+// hold millions of them.
+inline constexpr std::size_t max_kept_bad_lines = 1000;
+
+struct ChecksumList {
+  std::vector<ListEntry> entries;  // in the order of the file
+  std::vector<BadLine> bad_lines;  // the first max_kept_bad_lines, in the order of the file
+  std::size_t bad_line_count = 0;  // all of them, kept or not
+  // The list came inside a PGP clear-signed message (as Fedora's CHECKSUM files do): its armour
+  // was skipped and the signature was not checked.
+  bool pgp_signed = false;
+};
+
+// The form most entries share (the first of equal counts in LineForm order); gnu for no entries.
+LineForm main_form(const ChecksumList& list);
+
+// "GNU", "BSD tag", "OpenSSL", "SFV", "digest only".
+const char* form_name(LineForm form);
+
+}  // namespace tarnwick::checksums

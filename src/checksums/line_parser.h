@@ -1,0 +1,29 @@
+#pragma once
+// Reading one line of a checksum list, once the list's armour, comments and line ends are gone.
+// Internal to the reader; exposed for its tests and the fuzz target.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "checksums/checksum_list.h"
+#include "hasher/catalogue.h"
+
+namespace tarnwick::checksums {
+
+// What the list's file name tells about its lines.
+struct ListHints {
+  std::optional<hasher::Algorithm> algorithm;  // "SHA256SUMS", "foo.iso.sha256"...
+  std::string sidecar_name;  // the file name minus its last extension, for a bare digest; "" when none
+  bool sfv_first = false;    // a ".sfv" list: "NAME CRC32" is tried before the GNU form
+};
+
+ListHints hints_from_list_name(std::string_view list_file_name);
+
+// The entry a line holds (its line_number left at 0), or the reason it holds none.
+using LineReading = std::variant<ListEntry, std::string>;
+
+LineReading read_line(std::string_view line, const ListHints& hints);
+
+}  // namespace tarnwick::checksums

@@ -1,0 +1,201 @@
+#include "checksums/list_reader.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <exception>
+#include <span>
+#include <utility>
+
+#include "checksums/line_parser.h"
+#include "hasher/file_reading.h"
+
+namespace tarnwick::checksums {
+namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+constexpr std::string_view pgp_message_begin = "-----BEGIN PGP SIGNED MESSAGE-----";
+constexpr std::string_view pgp_signature_begin = "-----BEGIN PGP SIGNATURE-----";
+constexpr std::string_view pgp_signature_end = "-----END PGP SIGNATURE-----";
+
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string_view trim_blank_end(std::string_view text) {
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Blank lines, and "#" comments (and ";" ones, as SFV files and rhash write them).
+bool holds_nothing(std::string_view line) {
+  for (const char c : line) {
+    if (is_blank(c)) continue;
+    return c == '#' || c == ';';
+  }
+  return true;
+}
+
+// An armour header of a clear-signed message, "Hash: SHA256" (RFC 4880, section 6.2).
+bool is_armour_header(std::string_view line) {
+  const std::size_t colon = line.find(": ");
+  if (colon == 0 || colon == std::string_view::npos) return false;
+  for (const char c : line.substr(0, colon)) {
+    const bool word_char = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    if (!word_char) return false;
+  }
+  return true;
+}
+
+// Where we are in an OpenPGP clear-signed message (RFC 4880, section 7).
+enum class Armour { outside, headers, signed_text, signature };
+
+}  // namespace
+
+ChecksumList parse_checksum_list(std::string_view content, std::string_view list_file_name) {
+  ChecksumList list;
+  const ListHints hints = hints_from_list_name(list_file_name);
+  if (content.substr(0, byte_order_mark.size()) == byte_order_mark) content.remove_prefix(byte_order_mark.size());
+
+  Armour armour = Armour::outside;
+  std::size_t line_number = 0;
+  std::size_t position = 0;
+  while (position < content.size()) {
+    const std::size_t line_feed = content.find('\n', position);
+    const std::size_t end = line_feed == std::string_view::npos ? content.size() : line_feed;
+    std::string_view stored = content.substr(position, end - position);
+    position = line_feed == std::string_view::npos ? content.size() : line_feed + 1;
+    ++line_number;
+    if (!stored.empty() && stored.back() == '\r') stored.remove_suffix(1);
+
+    const std::string_view armour_line = trim_blank_end(stored);
+    if (armour == Armour::signature) {
+      if (armour_line == pgp_signature_end) armour = Armour::outside;
+      continue;
+    }
+    if (armour == Armour::headers) {
+      if (armour_line.empty()) {
+        armour = Armour::signed_text;
+        continue;
+      }
+      if (is_armour_header(stored)) continue;
+      armour = Armour::signed_text;  // no blank line after the headers: read on as signed text
+    }
+    if (armour == Armour::outside && armour_line == pgp_message_begin) {
+      list.pgp_signed = true;
+      armour = Armour::headers;
+      continue;
+    }
+    if (armour_line == pgp_signature_begin) {
+      armour = Armour::signature;
+      continue;
+    }
+
+    std::string_view line = stored;
+    // Signed text escapes lines starting with "-" as "- -..." (RFC 4880, section 7.1).
+    if (armour == Armour::signed_text && line.substr(0, 2) == "- ") line.remove_prefix(2);
+    if (holds_nothing(line)) continue;
+
+    LineReading reading = read_line(line, hints);
+    if (auto* entry = std::get_if<ListEntry>(&reading)) {
+      entry->line_number = line_number;
+      list.entries.push_back(std::move(*entry));
+    } else {
+      if (list.bad_line_count++ < max_kept_bad_lines) {
+        list.bad_lines.push_back(BadLine{line_number, std::string(stored), std::move(std::get<std::string>(reading))});
+      }
+    }
+  }
+  return list;
+}
+
+namespace {
+
+constexpr std::size_t read_chunk = std::size_t{256} << 10;
+constexpr std::size_t read_limit = static_cast<std::size_t>(max_list_bytes) + 1;
+
+ListReadError with_system_text(const char* prefix, int error) { return ListReadError{prefix + platform::error_text(error)}; }
+
+ListReadError too_large() { return ListReadError{"Checksum list is larger than 64 MiB"}; }
+
+// A pipe or FIFO opened without blocking (as the seam opens files) says EAGAIN while its writer
+// has not written yet: wait for data, the end of the stream or an error.
+bool wait_until_readable(int fd) {
+  pollfd watched{fd, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&watched, 1, -1);
+    if (ready > 0) return (watched.revents & POLLNVAL) == 0;
+    if (ready < 0 && errno != EINTR) return false;
+  }
+}
+
+// Reads to the end, never holding more than max_list_bytes + 1 bytes, whatever the file's size
+// was said to be: a pipe has none and a file may grow.
+std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, std::uint64_t expected_size) {
+  std::string content;
+  content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected_size, max_list_bytes)) + 1);
+  for (;;) {
+    const std::size_t held = content.size();
+    const std::size_t wanted = std::min(read_chunk, read_limit - held);
+    if (content.capacity() < held + wanted) {
+      content.reserve(std::min(read_limit, std::max(held + wanted, content.capacity() * 2)));
+    }
+    content.resize(held + wanted);
+    const hasher::FillResult result =
+        hasher::fill_buffer(os, fd, std::span(reinterpret_cast<std::uint8_t*>(content.data()) + held, wanted));
+    content.resize(held + result.filled);
+    const bool would_block = result.error == EAGAIN || result.error == EWOULDBLOCK;
+    if (result.error != 0 && !would_block) return with_system_text("Failed to read file: ", result.error);
+    if (content.size() > max_list_bytes) return too_large();
+    if (would_block) {
+      // The bytes before the refused read are whole reads and stay.
+      if (!wait_until_readable(fd)) return with_system_text("Failed to read file: ", result.error);
+      continue;
+    }
+    if (result.filled < wanted) return content;
+  }
+}
+
+std::variant<std::string, ListReadError> read_standard_input(platform::Os& os) {
+  constexpr int standard_input = 0;
+  platform::FileStatus status;
+  std::uint64_t expected_size = 0;
+  if (os.stat_fd(standard_input, status) == 0) {
+    if (status.is_directory) return ListReadError{"Selected path is a directory, not a file"};
+    if (status.is_regular) {
+      if (status.size > max_list_bytes) return too_large();
+      expected_size = status.size;
+    }
+  }
+  return read_to_end(os, standard_input, expected_size);
+}
+
+std::variant<std::string, ListReadError> read_named_file(platform::Os& os, const std::string& path) {
+  // The system calls take a C string: a name with a NUL in it would silently name another file.
+  if (path.find('\0') != std::string::npos) return with_system_text("Failed to open file: ", EINVAL);
+  int fd = -1;
+  if (const int error = os.open_read_sequential(path, fd)) return with_system_text("Failed to open file: ", error);
+  platform::FileHandle file(os, fd);
+  platform::FileStatus status;
+  if (const int error = os.stat_fd(fd, status)) return with_system_text("Failed to read file metadata: ", error);
+  if (status.is_directory) return ListReadError{"Selected path is a directory, not a file"};
+  // Pipes and FIFOs are read too ("<(...)" in a shell), bounded like any file.
+  std::uint64_t expected_size = 0;
+  if (status.is_regular) {
+    if (status.size > max_list_bytes) return too_large();
+    expected_size = status.size;
+  }
+  return read_to_end(os, fd, expected_size);
+}
+
+}  // namespace
+
+std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path) {
+  try {
+    return path == "-" ? read_standard_input(os) : read_named_file(os, path);
+  } catch (const std::exception& error) {
+    return ListReadError{std::string("Failed to read file: ") + error.what()};
+  }
+}
+
+}  // namespace tarnwick::checksums

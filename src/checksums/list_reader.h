@@ -1,0 +1,36 @@
+#pragma once
+// Reading checksum lists in every form people publish (see LineForm): GNU lines plain or
+// escaped, BSD tag lines with hexadecimal or base64 digests, OpenSSL lines, SFV, sidecars holding
+// a digest, all optionally inside a PGP clear-signed message, with "#" (and ";") comments, blank
+// lines, CRLF line ends and a UTF-8 byte-order mark. Names are bytes and need not be UTF-8.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "checksums/checksum_list.h"
+#include "platform/os.h"
+
+namespace tarnwick::checksums {
+
+// Lists above this size are refused rather than read.
+inline constexpr std::uint64_t max_list_bytes = std::uint64_t{64} << 20;
+
+// Parses a whole list. `list_file_name` (the list's path or file name; empty for standard input)
+// gives the algorithm of untagged lines when it names one, and the file name of a sidecar that
+// holds only a digest ("foo.iso.sha256" -> "foo.iso"). A line that is none of the forms becomes
+// a BadLine and never stops the others. Never throws for any content.
+ChecksumList parse_checksum_list(std::string_view content, std::string_view list_file_name);
+
+struct ListReadError {
+  std::string message;  // e.g. "Failed to open file: No such file or directory"
+};
+
+// Reads a list file through the seam, refusing one larger than max_list_bytes (whatever its
+// metadata claims) with "Checksum list is larger than 64 MiB", never holding more than
+// max_list_bytes + 1 bytes, and a directory with the file job's text. Pipes and FIFOs are read
+// (a shell's "<(...)"), waiting for their writer. The path "-" reads standard input (fd 0).
+std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path);
+
+}  // namespace tarnwick::checksums

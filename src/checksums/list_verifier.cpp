@@ -1,0 +1,138 @@
+#include "checksums/list_verifier.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+
+#include "checksums/file_batch.h"
+
+namespace tarnwick::checksums {
+namespace {
+
+// The distinct files of a list as a batch, and for each the entries that name it.
+struct Plan {
+  std::vector<BatchFile> files;
+  std::vector<std::vector<std::size_t>> entries_of;  // per file, indexes into the list in list order
+};
+
+Plan plan_of(const ChecksumList& list, const std::string& base_folder) {
+  Plan plan;
+  std::unordered_map<std::string, std::size_t> by_path;
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    const ListEntry& entry = list.entries[i];
+    std::string path = resolve_entry_path(base_folder, entry.name);
+    const auto [slot, fresh] = by_path.try_emplace(path, plan.files.size());
+    if (fresh) {
+      plan.files.push_back({std::move(path), {}, 0, {}});
+      plan.entries_of.emplace_back();
+    }
+    for (hasher::Algorithm algorithm : entry.candidates) plan.files[slot->second].algorithms.set(algorithm);
+    plan.entries_of[slot->second].push_back(i);
+  }
+  return plan;
+}
+
+const hasher::HashResult* result_for(const hasher::FileHashes& done, hasher::Algorithm algorithm) {
+  const std::string_view label = hasher::info(algorithm).label;
+  const auto found = std::find_if(done.hashes.begin(), done.hashes.end(),
+                                  [&](const hasher::HashResult& result) { return result.type == label; });
+  return found == done.hashes.end() ? nullptr : &*found;
+}
+
+EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::FileJobOutcome& outcome) {
+  EntryResult result;
+  result.path = file.path;
+  if (const auto* done = std::get_if<hasher::FileHashes>(&outcome)) {
+    for (hasher::Algorithm algorithm : entry.candidates) {
+      const hasher::HashResult* computed = result_for(*done, algorithm);
+      if (computed != nullptr && computed->hash == entry.expected) {
+        result.status = EntryStatus::ok;
+        result.algorithm = algorithm;
+        return result;
+      }
+    }
+    result.status = EntryStatus::failed;
+    if (!entry.candidates.empty()) {
+      result.algorithm = entry.candidates.front();
+      if (const hasher::HashResult* first = result_for(*done, entry.candidates.front())) result.actual = first->hash;
+    }
+    return result;
+  }
+  if (const auto* error = std::get_if<hasher::JobError>(&outcome)) {
+    result.status = error->message == missing_text() ? EntryStatus::missing : EntryStatus::error;
+    result.error = error->message;
+  } else if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
+    result.status = EntryStatus::error;
+    result.error = "Hash task failed: " + failed->description;
+  }
+  return result;
+}
+
+}  // namespace
+
+const std::string& missing_text() {
+  static const std::string text = "Failed to open file: " + platform::error_text(ENOENT);
+  return text;
+}
+
+std::string resolve_entry_path(const std::string& base_folder, const std::string& name) {
+  if (base_folder.empty() || (!name.empty() && name.front() == '/')) return name;
+  return base_folder.back() == '/' ? base_folder + name : base_folder + "/" + name;
+}
+
+std::string list_folder(const std::string& list_path) {
+  if (list_path == "-") return {};
+  const std::size_t slash = list_path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : list_path.substr(0, slash);
+}
+
+VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_folder, const hasher::CancelToken& token,
+                          const VerifyEnvironment& environment) {
+  try {
+    Plan plan = plan_of(list, base_folder);
+    // One look at each file before any is hashed: the sizes make the progress total, and a file
+    // that is not there is reported without a job.
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+      if (i % 1024 == 0 && token.is_set()) return hasher::JobCancelled{};
+      platform::FileStatus status;
+      const int error = environment.os.stat_path(plan.files[i].path, status);
+      if (error == ENOENT) plan.files[i].skip_with_error = missing_text();
+      if (error == 0 && status.is_regular) plan.files[i].size = status.size;
+    }
+
+    std::vector<EntryResult> results(list.entries.size());
+    std::vector<bool> known(list.entries.size(), false);
+    std::size_t handed_on = 0;
+    VerifyProgress progress{0, list.entries.size(), 0, 0};
+
+    // Both callbacks run under the batch's lock.
+    const FileDone file_done = [&](std::size_t index, const hasher::FileJobOutcome& outcome) {
+      for (std::size_t entry : plan.entries_of[index]) {
+        results[entry] = judge(list.entries[entry], plan.files[index], outcome);
+        known[entry] = true;
+      }
+      while (handed_on < known.size() && known[handed_on]) {
+        if (environment.entry_done) environment.entry_done(handed_on, results[handed_on]);
+        ++handed_on;
+      }
+    };
+    const BatchEnvironment batch_environment{
+        environment.os, environment.clock, environment.processors, [&](const BatchProgress& bytes) {
+          if (!environment.progress) return;
+          progress.entries_done = handed_on;
+          progress.bytes_done = bytes.bytes_done;
+          progress.bytes_total = bytes.bytes_total;
+          environment.progress(progress);
+        }};
+
+    BatchOutcome outcome = hash_file_batch(plan.files, token, batch_environment, file_done);
+    if (auto* failed = std::get_if<hasher::JobFailed>(&outcome)) return std::move(*failed);
+    if (std::holds_alternative<hasher::JobCancelled>(outcome)) return hasher::JobCancelled{};
+    return results;
+  } catch (const std::exception& error) {
+    return hasher::JobFailed{error.what()};
+  }
+}
+
+}  // namespace tarnwick::checksums

@@ -1,0 +1,75 @@
+#pragma once
+// Verifying a checksum list: every entry's file is hashed with the engine's file job, once per
+// distinct path and with only the algorithms its entries need; independent files run in
+// parallel on all processors. Nothing is written.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "checksums/checksum_list.h"
+#include "hasher/cancel_registry.h"
+#include "hasher/catalogue.h"
+#include "hasher/job_outcome.h"
+#include "hasher/monotonic_clock.h"
+#include "platform/os.h"
+
+namespace tarnwick::checksums {
+
+enum class EntryStatus {
+  ok,       // a candidate's digest equals the expected one
+  failed,   // the file was read and no candidate matched
+  missing,  // the file does not exist
+  error,    // the file could not be hashed: a folder, a special file, a read error...
+};
+
+struct EntryResult {
+  EntryStatus status = EntryStatus::error;
+  // ok: the algorithm that matched; failed: the first candidate (whose digest is `actual`).
+  std::optional<hasher::Algorithm> algorithm;
+  std::string actual;  // failed: the digest computed with `algorithm`
+  std::string error;   // missing and error: the file job's text (missing: missing_text())
+  std::string path;    // the path that was opened (the name resolved against the list's folder)
+};
+
+struct VerifyProgress {
+  std::size_t entries_done = 0;
+  std::size_t entries_total = 0;
+  std::uint64_t bytes_done = 0;
+  std::uint64_t bytes_total = 0;  // the sizes of the distinct files as first seen
+};
+
+struct VerifyEnvironment {
+  platform::Os& os;
+  hasher::MonotonicClock& clock;  // read from several threads at once
+  unsigned processors;  // logical processors (see hasher::logical_processor_count)
+  // Progress, at most every 50 ms and once at the end; called on one thread at a time.
+  std::function<void(const VerifyProgress&)> progress;
+  // Each entry's result as soon as it and every entry before it are known: in list order,
+  // exactly once per entry, on one thread at a time. May be empty.
+  std::function<void(std::size_t index, const EntryResult&)> entry_done;
+};
+
+// "Failed to open file: No such file or directory": the error of a missing file.
+const std::string& missing_text();
+
+// The name as opened: absolute names stay, relative ones go under `base_folder` (the list's
+// folder; "" for the working directory).
+std::string resolve_entry_path(const std::string& base_folder, const std::string& name);
+
+// The folder a list's entries are relative to: the folder of `list_path`, or "" for standard
+// input ("-") and for a list in the working directory.
+std::string list_folder(const std::string& list_path);
+
+// One result per entry, in list order; JobCancelled when the token was set before every entry
+// was known. Never throws: a failure of the machinery (no thread could start) is JobFailed.
+using VerifyOutcome = std::variant<std::vector<EntryResult>, hasher::JobCancelled, hasher::JobFailed>;
+
+VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_folder, const hasher::CancelToken& token,
+                          const VerifyEnvironment& environment);
+
+}  // namespace tarnwick::checksums

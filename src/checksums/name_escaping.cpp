@@ -1,0 +1,40 @@
+#include "checksums/name_escaping.h"
+
+namespace tarnwick::checksums {
+
+bool name_needs_escaping(std::string_view name) { return name.find_first_of("\\\n\r") != std::string_view::npos; }
+
+std::string escape_name(std::string_view name) {
+  std::string out;
+  out.reserve(name.size() + 8);
+  for (const char c : name) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> unescape_name(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out.push_back(text[i]);
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    switch (text[i]) {
+      case '\\': out.push_back('\\'); break;
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      default: return std::nullopt;
+    }
+  }
+  return out;
+}
+
+}  // namespace tarnwick::checksums

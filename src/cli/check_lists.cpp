@@ -1,0 +1,224 @@
+#include "cli/check_lists.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "checksums/list_reader.h"
+#include "checksums/name_escaping.h"
+#include "cli/exit_status.h"
+#include "cli/progress_meter.h"
+#include "hasher/path_choice.h"
+
+namespace tarnwick::cli {
+namespace {
+
+using checksums::EntryStatus;
+
+constexpr const char* program = "tarnwick-cli: ";
+
+// As `sha256sum -c` shows names: escaped, after a leading "\", only when they hold a line feed
+// (which would otherwise split the verdict line); a backslash or carriage return alone stays.
+std::string shown_name(const std::string& name) {
+  return name.find('\n') != std::string::npos ? "\\" + checksums::escape_name(name) : name;
+}
+
+std::string display_list_name(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+struct Tally {
+  std::size_t ok = 0;
+  std::size_t failed = 0;
+  std::size_t missing = 0;
+  std::size_t unreadable = 0;
+  std::uint64_t bytes = 0;
+
+  void add(const Tally& other) {
+    ok += other.ok;
+    failed += other.failed;
+    missing += other.missing;
+    unreadable += other.unreadable;
+    bytes += other.bytes;
+  }
+};
+
+// -a narrows every entry to the algorithms it names; an entry left with none is a bad line.
+void keep_only(checksums::ChecksumList& list, const hasher::HashOptions& algorithms) {
+  std::vector<checksums::ListEntry> kept;
+  for (checksums::ListEntry& entry : list.entries) {
+    std::erase_if(entry.candidates, [&](hasher::Algorithm a) { return !algorithms.is_enabled(a); });
+    if (!entry.candidates.empty()) {
+      kept.push_back(std::move(entry));
+    } else {
+      if (list.bad_line_count++ < checksums::max_kept_bad_lines) {
+        list.bad_lines.push_back({entry.line_number, shown_name(entry.name), "not a line of the algorithms of -a"});
+      }
+    }
+  }
+  list.entries = std::move(kept);
+  std::sort(list.bad_lines.begin(), list.bad_lines.end(),
+            [](const checksums::BadLine& a, const checksums::BadLine& b) { return a.line_number < b.line_number; });
+}
+
+class ListCheck {
+ public:
+  ListCheck(const CliOptions& options, const hasher::CancelToken& token, ProgressMeter& meter)
+      : options_(options), token_(token), meter_(meter) {}
+
+  // The exit status of one list; its counts go into `tally`.
+  int run(const std::string& path, Tally& tally) {
+    platform::Os& os = platform::system_os();
+    const std::string shown = display_list_name(path);
+    auto content = checksums::read_list_file(os, path);
+    if (const auto* error = std::get_if<checksums::ListReadError>(&content)) {
+      std::cerr << program << shown << ": " << error->message << "\n";
+      return exit_error;
+    }
+    checksums::ChecksumList list =
+        checksums::parse_checksum_list(std::get<std::string>(content), path == "-" ? "" : path);
+    if (options_.algorithms_given) keep_only(list, options_.algorithms);
+    const bool talk = !options_.check.status;
+    if (options_.check.warn && talk) {
+      for (const checksums::BadLine& bad : list.bad_lines) {
+        std::cerr << program << shown << ": " << bad.line_number << ": improperly formatted checksum line\n";
+      }
+      if (list.bad_line_count > list.bad_lines.size()) {
+        std::cerr << program << shown << ": " << list.bad_line_count - list.bad_lines.size()
+                  << " more improperly formatted lines\n";
+      }
+    }
+    if (list.entries.empty()) {
+      std::cerr << program << shown << ": no properly formatted checksum lines found\n";
+      return exit_error;
+    }
+    if (list.pgp_signed && talk) std::cerr << program << shown << ": the PGP signature was not checked\n";
+
+    Tally counts;
+    const checksums::VerifyEnvironment environment{
+        os, hasher::steady_clock_source(), hasher::logical_processor_count(os),
+        [&](const checksums::VerifyProgress& progress) {
+          meter_.update(progress.bytes_done, progress.bytes_total, true);
+          counts.bytes = progress.bytes_done;
+        },
+        [&](std::size_t index, const checksums::EntryResult& result) {
+          report(list.entries[index], result, counts);
+        }};
+    const checksums::VerifyOutcome outcome =
+        checksums::verify_list(list, checksums::list_folder(path), token_, environment);
+    meter_.finish();
+    if (std::holds_alternative<hasher::JobCancelled>(outcome)) return exit_interrupted;
+    if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
+      std::cerr << program << shown << ": Hash task failed: " << failed->description << "\n";
+      return exit_error;
+    }
+    std::cout << std::flush;
+
+    if (talk) {
+      if (list.bad_line_count != 0) {
+        std::cerr << program << count_warning(list.bad_line_count, "line is improperly formatted", "lines are improperly formatted");
+      }
+      const std::size_t unread = counts.unreadable + (options_.check.ignore_missing ? 0 : counts.missing);
+      if (unread != 0) {
+        std::cerr << program << count_warning(unread, "listed file could not be read", "listed files could not be read");
+      }
+      if (counts.failed != 0) {
+        std::cerr << program
+                  << count_warning(counts.failed, "computed checksum did NOT match", "computed checksums did NOT match");
+      }
+    }
+    tally.add(counts);
+    int status = exit_ok;
+    if (counts.failed != 0 || counts.unreadable != 0 || (counts.missing != 0 && !options_.check.ignore_missing)) {
+      status = exit_failed;
+    }
+    if (options_.check.strict && list.bad_line_count != 0) status = exit_failed;
+    if (options_.check.ignore_missing && counts.ok + counts.failed + counts.unreadable == 0) {
+      if (talk) std::cerr << program << shown << ": no file was verified\n";
+      status = exit_failed;
+    }
+    return status;
+  }
+
+ private:
+  void report(const checksums::ListEntry& entry, const checksums::EntryResult& result, Tally& counts) {
+    switch (result.status) {
+      case EntryStatus::ok: ++counts.ok; break;
+      case EntryStatus::failed: ++counts.failed; break;
+      case EntryStatus::missing: ++counts.missing; break;
+      case EntryStatus::error: ++counts.unreadable; break;
+    }
+    const bool unread = result.status == EntryStatus::error ||
+                        (result.status == EntryStatus::missing && !options_.check.ignore_missing);
+    const std::string line = check_result_line(entry, result, options_.check);
+    if (line.empty() && !(unread && !options_.check.status)) return;
+    meter_.finish();
+    if (unread && !options_.check.status) {
+      std::cout << std::flush;
+      std::cerr << program << shown_name(entry.name) << ": " << result.error << "\n";
+    }
+    std::cout << line;
+  }
+
+  const CliOptions& options_;
+  const hasher::CancelToken& token_;
+  ProgressMeter& meter_;
+};
+
+}  // namespace
+
+std::string check_result_line(const checksums::ListEntry& entry, const checksums::EntryResult& result,
+                              const CheckOptions& options) {
+  if (options.status) return {};
+  std::string verdict;
+  switch (result.status) {
+    case EntryStatus::ok:
+      if (options.quiet) return {};
+      verdict = "OK";
+      if (entry.candidates.size() > 1 && result.algorithm) {
+        verdict += " (" + std::string(hasher::info(*result.algorithm).label) + ")";
+      }
+      break;
+    case EntryStatus::failed:
+      verdict = "FAILED";
+      break;
+    case EntryStatus::missing:
+      if (options.ignore_missing) return {};
+      verdict = "FAILED open or read";
+      break;
+    case EntryStatus::error:
+      verdict = "FAILED open or read";
+      break;
+  }
+  return shown_name(entry.name) + ": " + verdict + "\n";
+}
+
+std::string count_warning(std::size_t count, const char* one, const char* many) {
+  return "WARNING: " + std::to_string(count) + " " + (count == 1 ? one : many) + "\n";
+}
+
+int run_check(const CliOptions& options, const hasher::CancelToken& token) {
+  ProgressMeter meter(stderr);
+  ListCheck check(options, token, meter);
+  const auto start = std::chrono::steady_clock::now();
+  Tally total;
+  int status = exit_ok;
+  for (const std::string& list : options.inputs) {
+    const int list_status = check.run(list, total);
+    if (list_status == exit_interrupted) {
+      std::cerr << "Cancelled\n";
+      return exit_interrupted;
+    }
+    status = std::max(status, list_status);
+  }
+  // The summary is for a person watching; scripts read the lines and the exit status.
+  if (!options.check.status && meter.on_terminal()) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char line[200];
+    std::snprintf(line, sizeof line, "%zu OK, %zu FAILED, %zu missing, %zu unreadable; %.1f MB in %.1f s\n", total.ok,
+                  total.failed, total.missing, total.unreadable, static_cast<double>(total.bytes) / 1e6, seconds);
+    std::cerr << "Checked " << (total.ok + total.failed + total.missing + total.unreadable) << " files: " << line;
+  }
+  return status;
+}
+
+}  // namespace tarnwick::cli

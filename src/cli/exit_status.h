@@ -1,0 +1,15 @@
+#pragma once
+// The exit statuses of tarnwick-cli.
+
+#include <signal.h>
+
+namespace tarnwick::cli {
+
+inline constexpr int exit_ok = 0;
+// No result matched --compare; or a file failed, was missing or could not be read.
+inline constexpr int exit_failed = 1;
+// Bad usage, an unusable list, or an error.
+inline constexpr int exit_error = 2;
+inline constexpr int exit_interrupted = 128 + SIGINT;
+
+}  // namespace tarnwick::cli

@@ -1,0 +1,104 @@
+#include "cli/list_output.h"
+
+#include <iostream>
+
+#include "checksums/file_collection.h"
+#include "checksums/list_writer.h"
+#include "cli/exit_status.h"
+#include "cli/input_hashing.h"
+#include "hasher/path_choice.h"
+
+namespace tarnwick::cli {
+namespace {
+
+std::string with_case(std::string digest, bool uppercase) {
+  if (uppercase) {
+    for (char& c : digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return digest;
+}
+
+}  // namespace
+
+int run_list_output(const CliOptions& options, const hasher::CancelToken& token) {
+  platform::Os& os = platform::system_os();
+  const hasher::Algorithm algorithm = list_algorithm(options);
+  const checksums::ListStyle style = options.tag ? checksums::ListStyle::bsd_tag : checksums::ListStyle::gnu;
+  hasher::HashOptions one;
+  one.set(algorithm);
+
+  // Standard input, where it is among the inputs, is read first: it cannot wait in a batch.
+  int status = exit_ok;
+  std::optional<hasher::FileJobOutcome> standard_input;
+  std::vector<std::string> named;
+  for (const std::string& input : options.inputs) {
+    if (input == "-") {
+      if (!standard_input) {
+        ProgressMeter meter(stderr);
+        standard_input = hash_standard_input(one, token, meter);
+        meter.finish();
+        if (std::holds_alternative<hasher::JobCancelled>(*standard_input)) return exit_interrupted;
+      }
+    } else {
+      named.push_back(input);
+    }
+  }
+
+  // Each input's files, kept apart so that the lines come out in the order of the inputs.
+  std::vector<std::string> files;
+  std::vector<std::pair<std::size_t, std::size_t>> range_of_input;  // [begin, end) in `files`
+  for (const std::string& input : named) {
+    checksums::FileCollection collection = checksums::collect_files(os, {input}, options.recursive);
+    for (const checksums::SkippedPath& skipped : collection.skipped) {
+      std::cerr << "tarnwick-cli: " << skipped.path << ": " << skipped.reason << "\n";
+      if (skipped.named) status = exit_failed;
+    }
+    range_of_input.emplace_back(files.size(), files.size() + collection.files.size());
+    files.insert(files.end(), collection.files.begin(), collection.files.end());
+  }
+
+  ProgressMeter meter(stderr);
+  const checksums::BatchEnvironment environment{
+      os, hasher::steady_clock_source(), hasher::logical_processor_count(os),
+      [&](const checksums::BatchProgress& progress) { meter.update(progress.bytes_done, progress.bytes_total, true); }};
+  checksums::ListHashOutcome outcome = checksums::hash_files_for_list(files, algorithm, token, environment);
+  meter.finish();
+  if (std::holds_alternative<hasher::JobCancelled>(outcome)) {
+    std::cerr << "Cancelled\n";
+    return exit_interrupted;
+  }
+  if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
+    std::cerr << "Hash task failed: " << failed->description << "\n";
+    return exit_error;
+  }
+  const auto& listed = std::get<std::vector<checksums::ListedFile>>(outcome);
+
+  const auto print = [&](const std::string& name, const std::string& digest, const std::string& error) {
+    if (error.empty()) {
+      std::cout << checksums::format_list_line(style, algorithm, name, with_case(digest, options.uppercase));
+    } else {
+      std::cerr << "tarnwick-cli: " << name << ": " << error << "\n";
+      status = exit_failed;
+    }
+  };
+  std::size_t named_index = 0;
+  bool standard_input_printed = false;
+  for (const std::string& input : options.inputs) {
+    if (input != "-") {
+      const auto [begin, end] = range_of_input[named_index++];
+      for (std::size_t i = begin; i < end; ++i) print(listed[i].path, listed[i].digest, listed[i].error);
+    } else if (!standard_input_printed) {
+      const auto* done = std::get_if<hasher::FileHashes>(&*standard_input);
+      print("-", done != nullptr ? done->hashes.at(0).hash : "", outcome_error_text(*standard_input));
+      standard_input_printed = true;
+    }
+  }
+  std::cout << std::flush;
+  if (!std::cout) {
+    std::cerr << "Failed to write the results to standard output\n";
+    return exit_error;
+  }
+  return status;
+}
+
+}  // namespace tarnwick::cli

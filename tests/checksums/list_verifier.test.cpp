@@ -1,0 +1,252 @@
+#include "checksums/list_verifier.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "support/forwarding_os.h"
+#include "support/job_inputs.h"
+#include "support/scratch_dir.h"
+
+namespace tarnwick::checksums {
+namespace {
+
+using hasher::Algorithm;
+using testing::ScratchDir;
+using testing::TestToken;
+
+// Digests of "abc" from the standards' own examples (FIPS 180-2, RFC 1321, the BLAKE3 test
+// vectors' generator) and zlib's crc32.
+constexpr const char* abc_sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+constexpr const char* abc_md5 = "900150983cd24fb0d6963f7d28e17f72";
+constexpr const char* abc_blake3 = "6437b3ac38465133ffb63b75273a8db548c558465d79db03fd359c6cd5bd9d85";
+constexpr const char* abc_crc32 = "352441c2";
+
+const std::vector<std::uint8_t> abc{'a', 'b', 'c'};
+
+ListEntry entry(std::string name, std::vector<Algorithm> candidates, std::string expected) {
+  static std::size_t line = 0;
+  return ListEntry{++line, LineForm::gnu, std::move(name), std::move(candidates), std::move(expected), false};
+}
+
+// The real operating system, with an EIO for every read of one file; safe for the verifier's
+// threads.
+class FailingReadsOs final : public testing::ForwardingOs {
+ public:
+  explicit FailingReadsOs(std::string failing_path) : failing_path_(std::move(failing_path)) {}
+
+  int open_read_sequential(const std::string& path, int& fd) override {
+    const int error = real().open_read_sequential(path, fd);
+    std::lock_guard lock(mutex_);
+    if (error == 0) {
+      ++opens_[path];
+      if (path == failing_path_) failing_fds_.insert(fd);
+    }
+    return error;
+  }
+  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+    {
+      std::lock_guard lock(mutex_);
+      if (failing_fds_.count(fd) != 0) return EIO;
+    }
+    return real().read(fd, buffer, length, got);
+  }
+  int close(int fd) override {
+    {
+      std::lock_guard lock(mutex_);
+      failing_fds_.erase(fd);
+    }
+    return real().close(fd);
+  }
+  int opens(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return opens_[path];
+  }
+
+ private:
+  std::string failing_path_;
+  std::mutex mutex_;
+  std::set<int> failing_fds_;
+  std::map<std::string, int> opens_;
+};
+
+struct Verified {
+  VerifyOutcome outcome;
+  std::vector<std::size_t> handed_on;  // entry indexes, in the order entry_done saw them
+  std::vector<VerifyProgress> progress;
+};
+
+Verified verify(const ChecksumList& list, const std::string& folder, platform::Os& os, unsigned processors,
+           const hasher::CancelToken& token, std::function<void(std::size_t)> after_entry = {}) {
+  Verified run;
+  const VerifyEnvironment environment{os, hasher::steady_clock_source(), processors,
+                                      [&](const VerifyProgress& p) { run.progress.push_back(p); },
+                                      [&](std::size_t index, const EntryResult&) {
+                                        run.handed_on.push_back(index);
+                                        if (after_entry) after_entry(index);
+                                      }};
+  run.outcome = verify_list(list, folder, token, environment);
+  return run;
+}
+
+const std::vector<EntryResult>& results_of(const Verified& run) {
+  static const std::vector<EntryResult> none;
+  const auto* results = std::get_if<std::vector<EntryResult>>(&run.outcome);
+  EXPECT_NE(results, nullptr);
+  return results != nullptr ? *results : none;
+}
+
+class ListVerifierTest : public ::testing::TestWithParam<unsigned> {
+ protected:
+  ScratchDir dir;
+  TestToken token;
+};
+
+TEST_P(ListVerifierTest, EachEntryEndsWithItsStatus) {
+  dir.write("abc", abc);
+  dir.write("changed", {'a', 'b', 'd'});
+  std::filesystem::create_directory(dir.path() / "folder");
+  const std::string changed_sha256 = testing::reference_hashes(std::vector<std::uint8_t>{'a', 'b', 'd'},
+                                                               testing::options_of({Algorithm::sha256}))[0].hash;
+  ChecksumList list;
+  list.entries = {
+      entry("abc", {Algorithm::sha256}, abc_sha256),
+      entry("changed", {Algorithm::sha256}, abc_sha256),
+      entry("gone", {Algorithm::sha256}, abc_sha256),
+      entry("folder", {Algorithm::md5}, abc_md5),
+      // Only the length is known: the one that matches is named.
+      entry("abc", {Algorithm::sha256, Algorithm::sha3_256, Algorithm::blake2s_256, Algorithm::blake3}, abc_blake3),
+      entry((dir.path() / "abc").string(), {Algorithm::crc32}, abc_crc32),
+      entry("abc", {Algorithm::md5}, std::string(32, '0')),
+  };
+  const Verified run = verify(list, dir.path().string(), platform::system_os(), GetParam(), *token);
+  const auto& results = results_of(run);
+  ASSERT_EQ(results.size(), list.entries.size());
+
+  struct Expected {
+    EntryStatus status;
+    std::optional<Algorithm> algorithm;
+    std::string actual;
+    std::string error;
+  };
+  const Expected expected[] = {
+      {EntryStatus::ok, Algorithm::sha256, "", ""},
+      {EntryStatus::failed, Algorithm::sha256, changed_sha256, ""},
+      {EntryStatus::missing, std::nullopt, "", "Failed to open file: No such file or directory"},
+      {EntryStatus::error, std::nullopt, "", "Selected path is a directory, not a file"},
+      {EntryStatus::ok, Algorithm::blake3, "", ""},
+      {EntryStatus::ok, Algorithm::crc32, "", ""},
+      {EntryStatus::failed, Algorithm::md5, abc_md5, ""},
+  };
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "entry " << i << " " << list.entries[i].name);
+    EXPECT_EQ(results[i].status, expected[i].status);
+    EXPECT_EQ(results[i].algorithm, expected[i].algorithm);
+    EXPECT_EQ(results[i].actual, expected[i].actual);
+    EXPECT_EQ(results[i].error, expected[i].error);
+  }
+  EXPECT_EQ(results[0].path, (dir.path() / "abc").string());
+
+  // Handed on once each, in list order, whatever order the workers finished in.
+  std::vector<std::size_t> in_order(list.entries.size());
+  for (std::size_t i = 0; i < in_order.size(); ++i) in_order[i] = i;
+  EXPECT_EQ(run.handed_on, in_order);
+  ASSERT_FALSE(run.progress.empty());
+  const VerifyProgress& last = run.progress.back();
+  EXPECT_EQ(last.entries_done, list.entries.size());
+  EXPECT_EQ(last.entries_total, list.entries.size());
+  EXPECT_EQ(last.bytes_total, 6u);  // "abc" and "changed" once each; the folder and the missing file count 0
+  EXPECT_EQ(last.bytes_done, last.bytes_total);
+}
+
+TEST_P(ListVerifierTest, ManyFilesInParallelKeepTheListOrder) {
+  ChecksumList list;
+  std::vector<std::string> expected_digests;
+  for (int i = 0; i < 200; ++i) {
+    const auto bytes = testing::generated_bytes(static_cast<std::size_t>(i) * 997, static_cast<std::uint64_t>(i + 1));
+    const std::string name = "f" + std::to_string(i);
+    dir.write(name, bytes);
+    const std::string digest = testing::reference_hashes(bytes, testing::options_of({Algorithm::xxh3_64}))[0].hash;
+    // Every seventh file is listed with a wrong digest.
+    list.entries.push_back(entry(name, {Algorithm::xxh3_64}, i % 7 == 0 ? std::string(16, 'f') : digest));
+  }
+  const Verified run = verify(list, dir.path().string(), platform::system_os(), GetParam(), *token);
+  const auto& results = results_of(run);
+  ASSERT_EQ(results.size(), 200u);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    EXPECT_EQ(results[i].status, i % 7 == 0 ? EntryStatus::failed : EntryStatus::ok) << i;
+    EXPECT_EQ(run.handed_on[i], i);
+  }
+}
+
+TEST_P(ListVerifierTest, AReadErrorInOneFileLeavesTheOthersVerified) {
+  for (const char* name : {"one", "two", "three"}) dir.write(name, abc);
+  FailingReadsOs os((dir.path() / "two").string());
+  ChecksumList list;
+  for (const char* name : {"one", "two", "three"}) list.entries.push_back(entry(name, {Algorithm::sha256}, abc_sha256));
+  // The same file twice, for two algorithms: read once.
+  list.entries.push_back(entry("one", {Algorithm::md5}, abc_md5));
+
+  const Verified run = verify(list, dir.path().string(), os, GetParam(), *token);
+  const auto& results = results_of(run);
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0].status, EntryStatus::ok);
+  EXPECT_EQ(results[1].status, EntryStatus::error);
+  EXPECT_EQ(results[1].error, "Failed to read file: Input/output error");
+  EXPECT_EQ(results[2].status, EntryStatus::ok);
+  EXPECT_EQ(results[3].status, EntryStatus::ok);
+  EXPECT_EQ(os.opens((dir.path() / "one").string()), 1);
+}
+
+TEST_P(ListVerifierTest, CancelStopsTheListWithoutHandingOnTheRest) {
+  ChecksumList list;
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    dir.write(name, testing::generated_bytes(4096, static_cast<std::uint64_t>(i + 1)));
+    list.entries.push_back(entry(name, {Algorithm::sha256}, std::string(64, '0')));
+  }
+  const Verified run = verify(list, dir.path().string(), platform::system_os(), GetParam(), *token,
+                         [&](std::size_t index) {
+                           if (index == 2) token.cancel();
+                         });
+  EXPECT_TRUE(std::holds_alternative<hasher::JobCancelled>(run.outcome));
+  EXPECT_GE(run.handed_on.size(), 3u);
+  EXPECT_LT(run.handed_on.size(), 50u);
+}
+
+TEST_P(ListVerifierTest, AnEmptyListEndsAtOnce) {
+  const Verified run = verify(ChecksumList{}, "", platform::system_os(), GetParam(), *token);
+  EXPECT_TRUE(results_of(run).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, ListVerifierTest, ::testing::Values(1u, 2u, 4u));
+
+TEST(ListPaths, NamesAreResolvedAgainstTheListsFolder) {
+  struct Case {
+    const char* list;
+    const char* folder;
+    const char* name;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"SHA256SUMS", "", "a.iso", "a.iso"},
+      {"-", "", "sub/a.iso", "sub/a.iso"},
+      {"/srv/isos/SHA256SUMS", "/srv/isos", "a.iso", "/srv/isos/a.iso"},
+      {"/SHA256SUMS", "/", "a.iso", "/a.iso"},
+      {"rel/dir/list.sha256", "rel/dir", "../b", "rel/dir/../b"},
+      {"rel/list", "rel", "/abs/c", "/abs/c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    EXPECT_EQ(list_folder(c.list), c.folder);
+    EXPECT_EQ(resolve_entry_path(list_folder(c.list), c.name), c.opened);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::checksums

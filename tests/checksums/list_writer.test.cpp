@@ -1,0 +1,140 @@
+#include "checksums/list_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "checksums/file_collection.h"
+#include "checksums/list_reader.h"
+#include "checksums/list_verifier.h"
+#include "support/job_inputs.h"
+#include "support/scratch_dir.h"
+
+namespace tarnwick::checksums {
+namespace {
+
+using hasher::Algorithm;
+using testing::ScratchDir;
+using testing::TestToken;
+
+constexpr const char* x_sha256 = "2d711642b726b04401627ca9fbac32f5c8530fb1903cc4db02258717921a4881";
+
+TEST(ListLines, AreWhatTheCoreutilsToolsWrite) {
+  // Each expected line as sha256sum, sha256sum --tag, md5sum --tag and b2sum --tag printed it for
+  // a file holding "x" under that name.
+  struct Case {
+    ListStyle style;
+    Algorithm algorithm;
+    std::string name;
+    std::string digest;
+    std::string line;
+  };
+  const Case cases[] = {
+      {ListStyle::gnu, Algorithm::sha256, "a b", x_sha256, std::string(x_sha256) + "  a b\n"},
+      {ListStyle::gnu, Algorithm::sha256, "we\\ird", x_sha256, "\\" + std::string(x_sha256) + "  we\\\\ird\n"},
+      {ListStyle::gnu, Algorithm::sha256, "n\nl", x_sha256, "\\" + std::string(x_sha256) + "  n\\nl\n"},
+      {ListStyle::gnu, Algorithm::sha256, "c\rr", x_sha256, "\\" + std::string(x_sha256) + "  c\\rr\n"},
+      {ListStyle::bsd_tag, Algorithm::sha256, "a (1).iso", x_sha256, "SHA256 (a (1).iso) = " + std::string(x_sha256) + "\n"},
+      {ListStyle::bsd_tag, Algorithm::sha256, "n\nl", x_sha256, "\\SHA256 (n\\nl) = " + std::string(x_sha256) + "\n"},
+      {ListStyle::bsd_tag, Algorithm::md5, "x", "9dd4e461268c8034f5c8564e155c67a6", "MD5 (x) = 9dd4e461268c8034f5c8564e155c67a6\n"},
+      {ListStyle::bsd_tag, Algorithm::sha3_256, "x", "ab", "SHA3-256 (x) = ab\n"},
+      {ListStyle::bsd_tag, Algorithm::blake2b_512, "x", "cd", "BLAKE2b (x) = cd\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(format_list_line(c.style, c.algorithm, c.name, c.digest), c.line);
+  }
+}
+
+TEST(ListNames, AreRelativeToTheListsFolderWithSlashes) {
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(name_relative_to("/srv/isos", "/srv/isos/a.iso"), "a.iso");
+  EXPECT_EQ(name_relative_to("/srv/isos", "/srv/isos/sub/./b.iso"), "sub/b.iso");
+  EXPECT_EQ(name_relative_to("/srv/isos", "/srv/other/c.iso"), "../other/c.iso");
+  EXPECT_EQ(name_relative_to("", "d/e"), "d/e");
+  EXPECT_EQ(name_relative_to("", cwd + "/f"), "f");
+  EXPECT_EQ(name_relative_to(cwd + "/g", "g/h"), "h");
+}
+
+class FileCollectionTest : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  std::string at(const std::string& name) const { return (dir.path() / name).string(); }
+};
+
+TEST_F(FileCollectionTest, WalksFoldersInPathByteOrderAndSkipsWhatItShould) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path() / "tree" / "a" / "deep");
+  fs::create_directories(dir.path() / "elsewhere");
+  dir.write("tree/a/deep/z", {1});
+  dir.write("tree/a/b", {2});
+  dir.write("tree/a-c", {3});
+  dir.write("tree/B", {4});
+  dir.write("tree/\xff-name", {5});
+  dir.write("elsewhere/outside", {6});
+  fs::create_directory_symlink(dir.path() / "elsewhere", dir.path() / "tree" / "linked");
+  fs::create_symlink(dir.path() / "tree" / "B", dir.path() / "tree" / "file-link");
+  fs::create_symlink(dir.path() / "nowhere", dir.path() / "tree" / "dangling");
+  ASSERT_EQ(::mkfifo(at("tree/fifo").c_str(), 0600), 0);
+
+  const FileCollection found = collect_files(platform::system_os(), {at("tree"), at("missing")}, true);
+  const std::string tree = at("tree");
+  EXPECT_EQ(found.files, (std::vector<std::string>{tree + "/B", tree + "/a-c", tree + "/a/b", tree + "/a/deep/z",
+                                                   tree + "/file-link", tree + "/\xff-name"}));
+  std::map<std::string, std::pair<std::string, bool>> skipped;
+  for (const SkippedPath& path : found.skipped) skipped[path.path] = {path.reason, path.named};
+  EXPECT_EQ(skipped.size(), 4u);
+  EXPECT_EQ(skipped[tree + "/linked"], std::make_pair(std::string("Symbolic link to a folder, not followed"), false));
+  EXPECT_EQ(skipped[tree + "/fifo"], std::make_pair(std::string("Selected path is not a regular file"), false));
+  EXPECT_EQ(skipped[tree + "/dangling"], std::make_pair(std::string("Selected path is not a regular file"), false));
+  EXPECT_EQ(skipped[at("missing")],
+            std::make_pair(std::string("Failed to open file: No such file or directory"), true));
+
+  const FileCollection flat = collect_files(platform::system_os(), {at("tree"), at("tree/B")}, false);
+  EXPECT_EQ(flat.files, std::vector<std::string>{at("tree/B")});
+  ASSERT_EQ(flat.skipped.size(), 1u);
+  EXPECT_EQ(flat.skipped[0].reason, "Selected path is a directory, not a file");
+  EXPECT_TRUE(flat.skipped[0].named);
+}
+
+TEST_F(FileCollectionTest, AWrittenListVerifiesAndLeavesOutWhatCouldNotBeHashed) {
+  std::filesystem::create_directories(dir.path() / "data" / "sub");
+  dir.write("data/one", testing::generated_bytes(70'000, 1));
+  dir.write("data/sub/two words", testing::generated_bytes(3, 2));
+  dir.write("data/sub/n\nl", testing::generated_bytes(0));
+  const FileCollection found = collect_files(platform::system_os(), {at("data"), at("data/gone")}, true);
+  std::vector<std::string> paths = found.files;
+  paths.push_back(at("data/gone"));  // vanished after the walk
+
+  TestToken token;
+  const BatchEnvironment environment{platform::system_os(), hasher::steady_clock_source(), 2, {}};
+  for (ListStyle style : {ListStyle::gnu, ListStyle::bsd_tag}) {
+    const ListHashOutcome outcome = hash_files_for_list(paths, Algorithm::sha512, *token, environment);
+    const auto& listed = std::get<std::vector<ListedFile>>(outcome);
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[3].error, "Failed to open file: No such file or directory");
+    EXPECT_EQ(listed[0].digest,
+              testing::reference_hashes(testing::generated_bytes(70'000, 1), testing::options_of({Algorithm::sha512}))[0].hash);
+
+    const std::string text = render_list(listed, style, Algorithm::sha512, at("data"));
+    const std::string one_line = style == ListStyle::gnu ? listed[0].digest + "  one\n" : "SHA512 (one) = " + listed[0].digest + "\n";
+    EXPECT_EQ(text.rfind(one_line, 0), 0u) << text;
+    EXPECT_EQ(text.find("gone"), std::string::npos);
+
+    // Read back beside the files and verified: every entry is intact.
+    const ChecksumList list = parse_checksum_list(text, at("data/SHA512SUMS"));
+    EXPECT_TRUE(list.bad_lines.empty());
+    ASSERT_EQ(list.entries.size(), 3u);
+    EXPECT_EQ(list.entries[1].name, "sub/n\nl");
+    const VerifyEnvironment verify_environment{platform::system_os(), hasher::steady_clock_source(), 2, {}, {}};
+    const VerifyOutcome verified = verify_list(list, at("data"), *token, verify_environment);
+    for (const EntryResult& result : std::get<std::vector<EntryResult>>(verified)) {
+      EXPECT_EQ(result.status, EntryStatus::ok) << result.path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::checksums

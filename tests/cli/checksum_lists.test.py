@@ -1,0 +1,246 @@
+#!/usr/bin/env python3
+"""tarnwick-cli's checksum lists against the tools that write and check them.
+
+Lists written by the coreutils *sum tools, cksum, b3sum, openssl dgst and rhash are verified by
+tarnwick-cli -c; lists tarnwick-cli writes are checked by those tools and compared with their
+output byte for byte.
+
+Usage: checksum_lists.test.py PATH_TO_TARNWICK_CLI
+"""
+
+import base64
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CLI = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/dev/src/cli/tarnwick-cli")
+
+# Names every tool can write, and the ones that need coreutils' escaping or are not UTF-8.
+PLAIN = [b"plain.bin", b"with space.txt", b"paren (1).iso", b"sub/deep.bin"]
+ODD = [b"back\\slash", b"new\nline", b"\xff-not-utf8"]
+
+
+def run(args, cwd, stdin=None):
+    return subprocess.run(args, cwd=cwd, input=stdin, capture_output=True)
+
+
+class ChecksumListTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name.encode()
+        os.mkdir(os.path.join(self.dir, b"sub"))
+        for i, name in enumerate(PLAIN + ODD):
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(os.urandom(1000 * i + 3))
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def write_list(self, list_name, content):
+        with open(os.path.join(self.dir, os.fsencode(list_name)), "wb") as f:
+            f.write(content)
+
+    def tool_list(self, list_name, command, names):
+        out = run(command + names, self.dir)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.write_list(list_name, out.stdout)
+        return out.stdout
+
+    def check(self, *args, stdin=None):
+        return run([CLI, "-c", *args], self.dir, stdin)
+
+    def assert_all_ok(self, list_name, names, suffix=b""):
+        out = self.check(list_name)
+        self.assertEqual(out.returncode, 0, (list_name, out.stdout, out.stderr))
+        lines = out.stdout.splitlines(keepends=True)
+        self.assertEqual(len(lines), len(names), out.stdout)
+        for name in names:
+            # As sha256sum -c shows them: escaped only when the name holds a line feed.
+            shown = (b"\\" + name.replace(b"\\", b"\\\\").replace(b"\n", b"\\n")) if b"\n" in name else name
+            self.assertIn(shown + b": OK" + suffix + b"\n", lines, list_name)
+        self.assertEqual(out.stderr, b"")
+
+    def test_lists_the_other_tools_write_are_verified(self):
+        everything = PLAIN + ODD
+        cases = [
+            ("SHA256SUMS", ["sha256sum"], everything),
+            ("tagged.sha256", ["sha256sum", "--tag"], everything),
+            ("list.sha512", ["sha512sum"], everything),
+            ("MD5SUMS", ["md5sum", "-b"], everything),
+            ("x.sha1", ["sha1sum"], everything),
+            ("B2SUMS", ["b2sum"], everything),
+            ("b2-tagged", ["b2sum", "--tag"], everything),
+            # b3sum writes a name that is not UTF-8 with U+FFFD in it, which names another file.
+            ("files.b3", ["b3sum"], PLAIN + ODD[:2]),
+            ("cksum-tagged", ["cksum", "-a", "sha384"], everything),
+            ("cksum-untagged.sha224", ["cksum", "-a", "sha224", "--untagged"], everything),
+            ("cksum-blake2b", ["cksum", "-a", "blake2b"], everything),
+            ("openssl-sha256", ["openssl", "dgst", "-sha256"], PLAIN),
+            ("openssl-sha3", ["openssl", "dgst", "-sha3-256"], PLAIN),
+            ("openssl-ripemd", ["openssl", "dgst", "-ripemd160"], PLAIN),
+            ("openssl-reversed.md5", ["openssl", "dgst", "-md5", "-r"], PLAIN),
+            ("rhash-bsd", ["rhash", "--bsd", "--sha256", "--crc32", "--sha3-512"], PLAIN),
+            ("files.sfv", ["rhash", "--sfv"], PLAIN),
+        ]
+        for list_name, command, names in cases:
+            with self.subTest(list_name):
+                self.tool_list(list_name, command, names)
+                lines_per_file = 3 if list_name == "rhash-bsd" else 1
+                self.assert_all_ok(list_name, [n for n in names for _ in range(lines_per_file)])
+
+    def test_base64_digests_and_an_unnamed_list_of_ambiguous_lengths(self):
+        lines = []
+        for name in PLAIN:
+            with open(os.path.join(self.dir, name), "rb") as f:
+                digest = hashlib.sha256(f.read()).digest()
+            lines.append(b"SHA256 (" + name + b") = " + base64.b64encode(digest) + b"\n")
+        self.write_list("base64-list", b"".join(lines))
+        self.assert_all_ok("base64-list", PLAIN)
+
+        # 64 hexadecimal digits in a list whose name says nothing: the digest's length leaves four
+        # algorithms, and the line says which one matched.
+        self.tool_list("checksums.txt", ["b3sum"], PLAIN)
+        self.assert_all_ok("checksums.txt", PLAIN, b" (BLAKE3)")
+
+    def test_a_pgp_signed_list_is_read_and_its_signature_left_unchecked(self):
+        body = self.tool_list("inner", ["sha256sum", "--tag"], PLAIN)
+        signed = (b"-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n# Fedora-style CHECKSUM\n" + body +
+                  b"-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n=abcd\n-----END PGP SIGNATURE-----\n")
+        self.write_list("CHECKSUM", signed)
+        out = self.check("CHECKSUM")
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertEqual(out.stdout.count(b": OK\n"), len(PLAIN))
+        self.assertIn(b"tarnwick-cli: CHECKSUM: the PGP signature was not checked\n", out.stderr)
+
+    def test_changed_removed_and_replaced_files_get_coreutils_statuses(self):
+        self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN + ODD)
+        with open(os.path.join(self.dir, b"plain.bin"), "ab") as f:
+            f.write(b"!")
+        os.remove(os.path.join(self.dir, b"with space.txt"))
+        os.remove(os.path.join(self.dir, b"paren (1).iso"))
+        os.mkdir(os.path.join(self.dir, b"paren (1).iso"))
+        ours = self.check("SHA256SUMS")
+        theirs = run(["sha256sum", "-c", "SHA256SUMS"], self.dir)
+        self.assertEqual(ours.returncode, 1)
+        self.assertEqual(theirs.returncode, 1)
+        # The verdict lines are the same as sha256sum's, in the same order.
+        self.assertEqual(ours.stdout, theirs.stdout)
+        self.assertEqual(ours.stdout.splitlines()[:3],
+                         [b"plain.bin: FAILED", b"with space.txt: FAILED open or read", b"paren (1).iso: FAILED open or read"])
+        err = ours.stderr.decode()
+        self.assertIn("tarnwick-cli: with space.txt: Failed to open file: No such file or directory\n", err)
+        self.assertIn("tarnwick-cli: paren (1).iso: Selected path is a directory, not a file\n", err)
+        self.assertIn("tarnwick-cli: WARNING: 2 listed files could not be read\n", err)
+        self.assertIn("tarnwick-cli: WARNING: 1 computed checksum did NOT match\n", err)
+
+        quiet = self.check("--quiet", "SHA256SUMS")
+        self.assertNotIn(b": OK", quiet.stdout)
+        self.assertIn(b"plain.bin: FAILED\n", quiet.stdout)
+        status = self.check("--status", "SHA256SUMS")
+        self.assertEqual((status.returncode, status.stdout, status.stderr), (1, b"", b""))
+
+        os.rmdir(os.path.join(self.dir, b"paren (1).iso"))
+        with open(os.path.join(self.dir, b"plain.bin"), "rb+") as f:
+            f.truncate(3)
+        ignoring = self.check("--ignore-missing", "SHA256SUMS")
+        self.assertEqual(ignoring.returncode, 0, ignoring.stderr)
+        self.assertNotIn(b"with space", ignoring.stdout + ignoring.stderr)
+
+    def test_list_problems_and_the_check_options(self):
+        good = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
+        self.write_list("with-junk", b"# a comment\n\nnot a checksum line\n" + good + b"abc  short\n")
+        out = self.check("-w", "with-junk")
+        self.assertEqual(out.returncode, 0)
+        err = out.stderr.decode()
+        self.assertIn("tarnwick-cli: with-junk: 3: improperly formatted checksum line\n", err)
+        self.assertIn("tarnwick-cli: with-junk: 8: improperly formatted checksum line\n", err)
+        self.assertIn("tarnwick-cli: WARNING: 2 lines are improperly formatted\n", err)
+        self.assertEqual(self.check("--strict", "with-junk").returncode, 1)
+
+        cases = [
+            (["nothing-here"], "tarnwick-cli: nothing-here: Failed to open file: No such file or directory"),
+            (["sub"], "tarnwick-cli: sub: Selected path is a directory, not a file"),
+            (["plain.bin"], "tarnwick-cli: plain.bin: no properly formatted checksum lines found"),
+            (["-a", "md5", "SHA256SUMS"], "tarnwick-cli: SHA256SUMS: no properly formatted checksum lines found"),
+        ]
+        for args, message in cases:
+            with self.subTest(args):
+                out = self.check(*args)
+                self.assertEqual(out.returncode, 2)
+                self.assertIn(message, out.stderr.decode())
+
+        # A list on standard input is resolved against the working directory; an unusable list
+        # among good ones still makes the status 2.
+        # Without a name to go by, the length leaves four algorithms and each line says which
+        # matched; -a settles it.
+        piped = self.check("-", stdin=good)
+        self.assertEqual(piped.returncode, 0, piped.stderr)
+        self.assertEqual(piped.stdout.count(b": OK (SHA-256)\n"), len(PLAIN))
+        self.assertEqual(self.check("-a", "sha256", "-", stdin=good).stdout.count(b": OK\n"), len(PLAIN))
+        self.assertEqual(self.check("SHA256SUMS", "nothing-here").returncode, 2)
+
+    def test_written_lists_match_the_coreutils_tools_and_pass_their_checks(self):
+        names = [n.decode("utf-8", "surrogateescape") for n in PLAIN + ODD]
+        cases = [
+            (["-a", "sha256", "-f", "sums"], ["sha256sum"]),
+            (["-a", "sha256", "--tag"], ["sha256sum", "--tag"]),
+            (["-a", "md5", "-f", "sums"], ["md5sum"]),
+            (["-a", "sha1", "--tag"], ["sha1sum", "--tag"]),
+            (["-a", "sha224", "-f", "sums"], ["sha224sum"]),
+            (["-a", "sha384", "--tag"], ["sha384sum", "--tag"]),
+            (["-a", "sha512", "-f", "sums"], ["sha512sum"]),
+            (["-a", "blake2b512", "-f", "sums"], ["b2sum"]),
+            (["-a", "blake2b512", "--tag"], ["b2sum", "--tag"]),
+        ]
+        for ours_args, theirs in cases:
+            with self.subTest(ours_args):
+                ours = run([CLI, *ours_args, *names], self.dir)
+                self.assertEqual(ours.returncode, 0, ours.stderr)
+                self.assertEqual(ours.stdout, run(theirs + names, self.dir).stdout)
+                self.write_list("ours", ours.stdout)
+                checked = run([theirs[0], "-c", "--strict", "ours"], self.dir)
+                self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+
+        b3 = run([CLI, "-a", "blake3", "-f", "sums", *names[:-1]], self.dir)
+        self.assertEqual(b3.stdout, run(["b3sum", *names[:-1]], self.dir).stdout)
+
+        # A folder, recursively: sorted by path bytes, names relative as given, checked by cksum.
+        os.remove(os.path.join(self.dir, b"ours"))
+        tree = run([CLI, "--tag", "-a", "sha512", "-r", "."], self.dir)
+        self.assertEqual(tree.returncode, 0, tree.stderr)
+        listed = [line.split(b" (", 1)[1].rsplit(b") = ", 1)[0] for line in tree.stdout.splitlines()]
+        self.assertEqual(listed, sorted(listed))
+        self.assertEqual(len(listed), len(PLAIN + ODD))
+        self.write_list("tree-list", tree.stdout)
+        checked = run(["cksum", "-c", "tree-list"], self.dir)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+
+    def test_missing_inputs_of_a_written_list_fail_but_the_rest_is_written(self):
+        out = run([CLI, "-f", "sums", "plain.bin", "missing", "sub"], self.dir)
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual(out.stdout.count(b"\n"), 1)
+        err = out.stderr.decode()
+        self.assertIn("tarnwick-cli: missing: Failed to open file: No such file or directory\n", err)
+        self.assertIn("tarnwick-cli: sub: Selected path is a directory, not a file\n", err)
+
+    def test_compare_hashes_only_the_algorithms_of_its_length(self):
+        path = os.path.join(self.dir, b"plain.bin")
+        with open(path, "rb") as f:
+            sha1 = hashlib.sha1(f.read()).hexdigest()
+        out = run([CLI, "-f", "csv", "--compare", sha1.upper(), "plain.bin"], self.dir)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertEqual([line.split(b",")[0] for line in out.stdout.splitlines()], [b"SHA-1", b"RIPEMD-160"])
+        self.assertIn(b"Match: SHA-1", out.stderr)
+        for bad, message in [("xyz", b"is not a hexadecimal hash"), ("abc", b"no algorithm has a hash of 3")]:
+            refused = run([CLI, "--compare", bad, "plain.bin"], self.dir)
+            self.assertEqual(refused.returncode, 2)
+            self.assertIn(message, refused.stderr)
+            self.assertEqual(refused.stdout, b"")
+
+
+if __name__ == "__main__":
+    unittest.main()
