@@ -13,6 +13,9 @@ packages=(
   nlohmann-json3-dev libbrotli-dev brotli
   # tests and benchmarks, with the reference tools the tests compare against
   libgtest-dev libgmock-dev libbenchmark-dev openssl b3sum xxhash rhash
+  # the clang build and the fuzz targets: libFuzzer and the sanitizer runtimes, and the symbolizer
+  # for their stack traces
+  clang libclang-rt-14-dev llvm
   # the desktop program: toolkit and web view, help document, icons, packaging checks
   libgtk-3-dev libwebkit2gtk-4.1-dev groff netpbm ghostscript imagemagick desktop-file-utils appstream
   # its end-to-end tests and start-up benchmark: WebDriver, a virtual X server, a D-Bus session,

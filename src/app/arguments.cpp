@@ -1,5 +1,7 @@
 #include "app/arguments.h"
 
+#include "app/path_text.h"
+
 namespace tarnwick::app {
 
 ArgumentError::ArgumentError(const std::string& key, const std::string& command, const std::string& reason)
@@ -15,6 +17,13 @@ const Json& Arguments::required(const std::string& key) const {
 
 std::string Arguments::required_string(const std::string& key) const {
   return decode(key, [](const Json& value) { return value.get<std::string>(); });
+}
+
+std::string Arguments::required_path(const std::string& key) const {
+  const std::string text = required_string(key);
+  std::optional<std::string> path = path_from_text(text);
+  if (!path) throw fail(key, "invalid value: a path marked as bytes whose rest is not base64");
+  return std::move(*path);
 }
 
 std::uint64_t Arguments::id_value(const std::string& key, const Json& value) const {

@@ -26,6 +26,8 @@ class Arguments {
   Arguments(const std::string& command, const Json& args) : command_(command), args_(args) {}
 
   std::string required_string(const std::string& key) const;
+  // A path in the form paths travel in (app/path_text.h), as the bytes it stands for.
+  std::string required_path(const std::string& key) const;
   std::uint64_t required_id(const std::string& key) const;
   // Absent and null both give no value.
   std::optional<std::uint64_t> optional_id(const std::string& key) const;

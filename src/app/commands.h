@@ -1,5 +1,5 @@
 #pragma once
-// The seven commands of the command table. Each decodes its arguments (throwing ArgumentError,
+// The commands of the command table. Each decodes its arguments (throwing ArgumentError,
 // which the dispatcher answers), then answers at once or hands a job to the blocking pool that
 // answers later. Every path answers the call exactly once.
 
@@ -23,6 +23,8 @@ struct CommandContext {
   DispatcherEnvironment environment;
   hasher::FileHashCancelState file_state;
   hasher::TextHashCancelState text_state;
+  // Checksum-list verifications and creations: one at a time, like file calculations.
+  hasher::FileHashCancelState list_state;
   // Set from the moment an export is accepted until its save dialog has answered: one at a time.
   std::atomic<bool> export_awaits_dialog{false};
   // Declared last: destroyed first, while the states their jobs use still exist.
@@ -61,5 +63,10 @@ void cancel_text_hash(CommandContext& context, CallId call, const std::string& c
 void export_hashes(CommandContext& context, CallId call, const std::string& command, Json& args);
 void open_help_documentation(CommandContext& context, CallId call, const std::string& command, Json& args);
 void is_flatpak(CommandContext& context, CallId call, const std::string& command, Json& args);
+void read_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
+void verify_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
+void create_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
+void cancel_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
+void find_expected_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
 
 }  // namespace tarnwick::app

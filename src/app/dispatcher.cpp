@@ -26,7 +26,7 @@ struct CommandEntry {
 };
 
 // Looked up by exact, case-sensitive name.
-constexpr std::array<CommandEntry, 7> command_table{{
+constexpr std::array<CommandEntry, 12> command_table{{
     {"calculate_file_hash", calculate_file_hash},
     {"calculate_text_hash", calculate_text_hash},
     {"cancel_file_hash", cancel_file_hash},
@@ -34,6 +34,11 @@ constexpr std::array<CommandEntry, 7> command_table{{
     {"export_hashes", export_hashes},
     {"open_help_documentation", open_help_documentation},
     {"is_flatpak", is_flatpak},
+    {"read_checksum_list", read_checksum_list},
+    {"verify_checksum_list", verify_checksum_list},
+    {"create_checksum_list", create_checksum_list},
+    {"cancel_checksum_list", cancel_checksum_list},
+    {"find_expected_hash", find_expected_hash},
 }};
 
 }  // namespace
@@ -46,6 +51,7 @@ Dispatcher::~Dispatcher() {
   // which notice their tokens within one slice.
   state_->context.file_state.registry.request_cancel(std::nullopt);
   state_->context.text_state.registry.request_cancel(std::nullopt);
+  state_->context.list_state.registry.request_cancel(std::nullopt);
 }
 
 void Dispatcher::dispatch(CallId call, const std::string& command, Json args, std::optional<ArgumentFault> fault) {

@@ -58,7 +58,7 @@ void export_hashes(CommandContext& context, CallId call, const std::string& comm
         {
           const DialogDone done{awaits_dialog};
           answer = host.choose_save_path(
-              {std::string(exporting::filter_name(format)), std::string(exporting::filter_extension(format)), name});
+              {std::string(exporting::filter_name(format)), std::string(exporting::filter_extension(format)), name, {}});
         }
         if (!answer) return Reply::success(false);
         const exporting::ExportPath target = exporting::export_path_from_dialog(*answer, format);

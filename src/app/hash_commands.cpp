@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "app/arguments.h"
+#include "app/calculation_admission.h"
 #include "app/commands.h"
 #include "hasher/answers.h"
 #include "hasher/file_job.h"
@@ -22,42 +23,6 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-// Admits the calculation. Answers the call and returns nothing when it may not run.
-hasher::CancelTokenPtr admit(hasher::CancelRegistry& registry, Host& host, CallId call, std::uint64_t id) {
-  hasher::Admission admission = registry.register_calculation(id);
-  if (std::holds_alternative<hasher::LockUnusable>(admission)) {
-    host.reject(call, std::string(hasher::cancellation_lock_error));
-    return nullptr;
-  }
-  if (std::holds_alternative<hasher::Refused>(admission)) {
-    host.resolve(call, hasher::cancelled_answer());
-    return nullptr;
-  }
-  return std::get<hasher::CancelTokenPtr>(std::move(admission));
-}
-
-void cancel(hasher::CancelRegistry& registry, Host& host, CallId call, const Arguments& arguments) {
-  const auto id = arguments.optional_id("calcId");
-  if (registry.request_cancel(id) == hasher::CancelRequest::lock_unusable) {
-    host.reject(call, std::string(hasher::cancellation_lock_error));
-  } else {
-    host.resolve(call, nullptr);
-  }
-}
-
-// Releases the calculation when its job ends, however it ends, before the answer goes out.
-class ReleaseOnExit {
- public:
-  ReleaseOnExit(hasher::CancelRegistry& registry, hasher::CancelTokenPtr token)
-      : registry_(registry), token_(std::move(token)) {}
-  ReleaseOnExit(const ReleaseOnExit&) = delete;
-  ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
-  ~ReleaseOnExit() { registry_.release_calculation(token_); }
-
- private:
-  hasher::CancelRegistry& registry_;
-  hasher::CancelTokenPtr token_;
-};
 
 }  // namespace
 
@@ -100,7 +65,7 @@ void calculate_text_hash(CommandContext& context, CallId call, const std::string
 
 void calculate_file_hash(CommandContext& context, CallId call, const std::string& command, Json& args) {
   const Arguments arguments(command, args);
-  std::string path = arguments.required_string("filePath");
+  std::string path = arguments.required_path("filePath");
   const hasher::HashOptions options = arguments.required_options("options");
   const std::uint64_t id = arguments.required_id("calcId");
   const ChannelId channel = arguments.required_channel("onProgress");

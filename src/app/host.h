@@ -22,8 +22,9 @@ inline constexpr const char* channel_key = "__channel";
 
 struct SaveDialogRequest {
   std::string filter_name;     // e.g. "CSV"
-  std::string extension;       // e.g. "csv", without the dot
+  std::string extension;       // e.g. "csv", without the dot; empty: the name is written as typed
   std::string suggested_name;  // shown as it is, with ".<extension>" added when it has no extension
+  std::string folder;          // where the dialog starts; empty for the dialog's own choice
 };
 
 class Host {

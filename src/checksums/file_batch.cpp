@@ -21,6 +21,7 @@ class Batch {
         const FileDone& file_done, std::size_t workers)
       : files_(files), token_(token), environment_(environment), file_done_(file_done), in_flight_(workers, 0) {
     for (const BatchFile& file : files_) progress_.bytes_total += file.size;
+    progress_.files_total = files_.size();
     last_report_ = environment_.clock.now();
   }
 
@@ -91,6 +92,7 @@ class Batch {
     for (std::uint64_t part : in_flight_) bytes += part;
     // Files that grew since they were first seen must not push the count past the total.
     progress_.bytes_done = std::min(bytes, progress_.bytes_total);
+    progress_.files_done = done_;
     environment_.progress(progress_);
     last_report_ = now;
   }

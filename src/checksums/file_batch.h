@@ -29,6 +29,8 @@ struct BatchFile {
 struct BatchProgress {
   std::uint64_t bytes_done = 0;  // never above bytes_total
   std::uint64_t bytes_total = 0;
+  std::size_t files_done = 0;
+  std::size_t files_total = 0;
 };
 
 struct BatchEnvironment {

@@ -112,11 +112,12 @@ ChecksumList parse_checksum_list(std::string_view content, std::string_view list
 namespace {
 
 constexpr std::size_t read_chunk = std::size_t{256} << 10;
-constexpr std::size_t read_limit = static_cast<std::size_t>(max_list_bytes) + 1;
 
 ListReadError with_system_text(const char* prefix, int error) { return ListReadError{prefix + platform::error_text(error)}; }
 
-ListReadError too_large() { return ListReadError{"Checksum list is larger than 64 MiB"}; }
+ListReadError too_large(std::uint64_t max_bytes) {
+  return ListReadError{"Checksum list is larger than " + std::to_string(max_bytes >> 20) + " MiB"};
+}
 
 // A pipe or FIFO opened without blocking (as the seam opens files) says EAGAIN while its writer
 // has not written yet: wait for data, the end of the stream or an error.
@@ -129,11 +130,13 @@ bool wait_until_readable(int fd) {
   }
 }
 
-// Reads to the end, never holding more than max_list_bytes + 1 bytes, whatever the file's size
-// was said to be: a pipe has none and a file may grow.
-std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, std::uint64_t expected_size) {
+// Reads to the end, never holding more than max_bytes + 1 bytes, whatever the file's size was
+// said to be: a pipe has none and a file may grow.
+std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, std::uint64_t expected_size,
+                                                     std::uint64_t max_bytes) {
+  const std::size_t read_limit = static_cast<std::size_t>(max_bytes) + 1;
   std::string content;
-  content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected_size, max_list_bytes)) + 1);
+  content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected_size, max_bytes)) + 1);
   for (;;) {
     const std::size_t held = content.size();
     const std::size_t wanted = std::min(read_chunk, read_limit - held);
@@ -146,7 +149,7 @@ std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, s
     content.resize(held + result.filled);
     const bool would_block = result.error == EAGAIN || result.error == EWOULDBLOCK;
     if (result.error != 0 && !would_block) return with_system_text("Failed to read file: ", result.error);
-    if (content.size() > max_list_bytes) return too_large();
+    if (content.size() > max_bytes) return too_large(max_bytes);
     if (would_block) {
       // The bytes before the refused read are whole reads and stay.
       if (!wait_until_readable(fd)) return with_system_text("Failed to read file: ", result.error);
@@ -156,21 +159,24 @@ std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, s
   }
 }
 
-std::variant<std::string, ListReadError> read_standard_input(platform::Os& os) {
+std::variant<std::string, ListReadError> read_standard_input(platform::Os& os, const ListReadLimits& limits) {
   constexpr int standard_input = 0;
   platform::FileStatus status;
   std::uint64_t expected_size = 0;
   if (os.stat_fd(standard_input, status) == 0) {
     if (status.is_directory) return ListReadError{"Selected path is a directory, not a file"};
     if (status.is_regular) {
-      if (status.size > max_list_bytes) return too_large();
+      if (status.size > limits.max_bytes) return too_large(limits.max_bytes);
       expected_size = status.size;
+    } else if (limits.regular_files_only) {
+      return ListReadError{"Selected path is not a regular file"};
     }
   }
-  return read_to_end(os, standard_input, expected_size);
+  return read_to_end(os, standard_input, expected_size, limits.max_bytes);
 }
 
-std::variant<std::string, ListReadError> read_named_file(platform::Os& os, const std::string& path) {
+std::variant<std::string, ListReadError> read_named_file(platform::Os& os, const std::string& path,
+                                                         const ListReadLimits& limits) {
   // The system calls take a C string: a name with a NUL in it would silently name another file.
   if (path.find('\0') != std::string::npos) return with_system_text("Failed to open file: ", EINVAL);
   int fd = -1;
@@ -179,20 +185,24 @@ std::variant<std::string, ListReadError> read_named_file(platform::Os& os, const
   platform::FileStatus status;
   if (const int error = os.stat_fd(fd, status)) return with_system_text("Failed to read file metadata: ", error);
   if (status.is_directory) return ListReadError{"Selected path is a directory, not a file"};
-  // Pipes and FIFOs are read too ("<(...)" in a shell), bounded like any file.
+  // Pipes and FIFOs are read too ("<(...)" in a shell), bounded like any file, unless the caller
+  // looks at files nobody named and must not wait on one.
   std::uint64_t expected_size = 0;
   if (status.is_regular) {
-    if (status.size > max_list_bytes) return too_large();
+    if (status.size > limits.max_bytes) return too_large(limits.max_bytes);
     expected_size = status.size;
+  } else if (limits.regular_files_only) {
+    return ListReadError{"Selected path is not a regular file"};
   }
-  return read_to_end(os, fd, expected_size);
+  return read_to_end(os, fd, expected_size, limits.max_bytes);
 }
 
 }  // namespace
 
-std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path) {
+std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path,
+                                                        const ListReadLimits& limits) {
   try {
-    return path == "-" ? read_standard_input(os) : read_named_file(os, path);
+    return path == "-" ? read_standard_input(os, limits) : read_named_file(os, path, limits);
   } catch (const std::exception& error) {
     return ListReadError{std::string("Failed to read file: ") + error.what()};
   }

@@ -27,10 +27,16 @@ struct ListReadError {
   std::string message;  // e.g. "Failed to open file: No such file or directory"
 };
 
+struct ListReadLimits {
+  std::uint64_t max_bytes = max_list_bytes;  // larger lists are refused ("... larger than N MiB")
+  bool regular_files_only = false;           // refuse pipes and devices instead of waiting on them
+};
+
 // Reads a list file through the seam, refusing one larger than max_list_bytes (whatever its
 // metadata claims) with "Checksum list is larger than 64 MiB", never holding more than
 // max_list_bytes + 1 bytes, and a directory with the file job's text. Pipes and FIFOs are read
 // (a shell's "<(...)"), waiting for their writer. The path "-" reads standard input (fd 0).
-std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path);
+std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path,
+                                                        const ListReadLimits& limits = {});
 
 }  // namespace tarnwick::checksums

@@ -20,9 +20,8 @@ struct PathChoice {
 // when the total cost is below 3 (two weight-1 algorithms), else above 4,194,303 bytes.
 PathChoice choose_text_path(std::uint64_t length, std::size_t hasher_count, unsigned total_cost, unsigned processors);
 
-// File: parallel with two or more processors above 8,388,607 bytes for one hasher (so that
-// reading and hashing overlap), else above 4,194,303 bytes when the total cost is above 2, else
-// above 16,777,215 bytes.
+// File: one hasher always sequential; two or more parallel with two or more processors, above
+// 4,194,303 bytes when the total cost is above 2, else above 16,777,215 bytes.
 PathChoice choose_file_path(std::uint64_t size, std::size_t hasher_count, unsigned total_cost, unsigned processors);
 
 // The number of logical processors this process may use; 4 when the system cannot tell.

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "app/path_text.h"
 #include "shell/bridge_script.h"
 #include "shell/call_request.h"
 #include "shell/opener.h"
@@ -33,6 +34,13 @@ std::optional<std::string> optional_string(const Json& args, const char* key, ap
   return it->get<std::string>();
 }
 
+bool optional_flag(const Json& args, const char* key, app::ShellFacility facility) {
+  const auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return false;
+  if (!it->is_boolean()) invalid_argument(key, facility, "expected a boolean, found " + std::string(it->type_name()));
+  return it->get<bool>();
+}
+
 std::string required_string(const Json& args, const char* key, app::ShellFacility facility) {
   if (!args.contains(key)) {
     invalid_argument(key, facility,
@@ -51,13 +59,19 @@ std::vector<FileFilter> decode_filters(const Json& args) {
     if (!item.is_object()) invalid_argument("filters", facility, "each filter must be an object with name and extensions");
     FileFilter filter;
     filter.name = required_string(item, "name", facility);
-    const auto extensions = item.find("extensions");
-    if (extensions == item.end() || !extensions->is_array()) {
-      invalid_argument("filters", facility, "each filter needs an array of extensions");
-    }
-    for (const Json& extension : *extensions) {
-      if (!extension.is_string()) invalid_argument("filters", facility, "extensions must be strings");
-      filter.extensions.push_back(extension.get<std::string>());
+    const auto strings = [&](const char* key, std::vector<std::string>& out) {
+      const auto list = item.find(key);
+      if (list == item.end()) return;
+      if (!list->is_array()) invalid_argument("filters", facility, std::string(key) + " must be an array");
+      for (const Json& value : *list) {
+        if (!value.is_string()) invalid_argument("filters", facility, std::string(key) + " must be strings");
+        out.push_back(value.get<std::string>());
+      }
+    };
+    strings("extensions", filter.extensions);
+    strings("patterns", filter.patterns);
+    if (filter.extensions.empty() && filter.patterns.empty()) {
+      invalid_argument("filters", facility, "each filter needs an array of extensions or patterns");
     }
     filters.push_back(std::move(filter));
   }
@@ -236,15 +250,19 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
         return;
       }
       case app::ShellFacility::open_file_dialog: {
-        for (const char* key : {"multiple", "directory"}) {
-          const auto flag = args.find(key);
-          if (flag != args.end() && !flag->is_null() && *flag != false) {
-            invalid_argument(key, facility, "only a single file can be chosen");
+        OpenDialogRequest request{optional_string(args, "title", facility), decode_filters(args),
+                                  optional_flag(args, "multiple", facility), optional_flag(args, "directory", facility)};
+        // Paths travel in the page's form (app/path_text.h): any file can be chosen and used.
+        dialogs_.show_open(request, [this, call, multiple = request.multiple](std::vector<std::string> paths) {
+          if (paths.empty()) {
+            resolve(call, Json());
+          } else if (multiple) {
+            Json chosen = Json::array();
+            for (const std::string& path : paths) chosen.push_back(app::path_to_text(path));
+            resolve(call, chosen);
+          } else {
+            resolve(call, Json(app::path_to_text(paths.front())));
           }
-        }
-        OpenDialogRequest request{optional_string(args, "title", facility), decode_filters(args)};
-        dialogs_.show_open(request, [this, call](std::optional<std::string> path) {
-          resolve(call, path ? Json(*path) : Json());
         });
         return;
       }

@@ -31,7 +31,7 @@ struct ReplaceQuestion {
   std::string path;
 };
 
-void finish(std::unique_ptr<PendingDialog> pending, std::optional<std::string> chosen) {
+void finish(std::unique_ptr<PendingDialog> pending, std::vector<std::string> chosen) {
   g_signal_handlers_disconnect_by_data(pending->dialog.get(), pending.get());
   pending->answer(std::move(chosen));
 }
@@ -55,7 +55,7 @@ void on_replace_answer(GtkDialog* question, gint response, gpointer question_poi
   std::unique_ptr<ReplaceQuestion> asked(static_cast<ReplaceQuestion*>(question_pointer));
   gtk_widget_destroy(GTK_WIDGET(question));
   if (response == GTK_RESPONSE_ACCEPT) {
-    finish(std::move(asked->pending), std::move(asked->path));
+    finish(std::move(asked->pending), {std::move(asked->path)});
     return;
   }
   // As after GTK's own question: back to the save dialog, which now shows the whole name. Its
@@ -89,29 +89,32 @@ void ask_before_replacing(std::unique_ptr<PendingDialog> pending, std::string pa
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer pending_pointer) {
   std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(pending_pointer));
-  std::optional<std::string> chosen;
-  // Accept is the only answer with a file; Escape gives DELETE_EVENT, and all else is a cancel.
+  std::vector<std::string> chosen;
+  // Accept is the only answer with files; Escape gives DELETE_EVENT, and all else is a cancel.
+  // The names are the file system's bytes, whatever their encoding.
   if (response == GTK_RESPONSE_ACCEPT) {
-    GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)));
-    if (file) chosen = file.get();
+    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    for (GSList* file = files; file != nullptr; file = file->next) chosen.emplace_back(static_cast<char*>(file->data));
+    g_slist_free_full(files, g_free);
   }
-  if (chosen && pending->extension) {
+  if (chosen.size() == 1 && pending->extension) {
     exporting::SaveDialogChoice choice =
-        exporting::choose_export_file(*chosen, *pending->extension, path_is_taken);
+        exporting::choose_export_file(chosen.front(), *pending->extension, path_is_taken);
     if (choice.confirm_replacement) {
       // The dialog stays connected: a "no" brings it back.
       ask_before_replacing(std::move(pending), std::move(choice.path));
       return;
     }
-    chosen = std::move(choice.path);
+    chosen.front() = std::move(choice.path);
   }
   finish(std::move(pending), std::move(chosen));
 }
 
-GtkFileFilter* make_filter(const std::string& name, const std::vector<std::string>& extensions) {
+GtkFileFilter* make_filter(const FileFilter& wanted) {
   GtkFileFilter* filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(filter, name.c_str());
-  for (const std::string& extension : extensions) gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
+  gtk_file_filter_set_name(filter, wanted.name.c_str());
+  for (const std::string& extension : wanted.extensions) gtk_file_filter_add_pattern(filter, ("*." + extension).c_str());
+  for (const std::string& pattern : wanted.patterns) gtk_file_filter_add_pattern(filter, pattern.c_str());
   return filter;
 }
 
@@ -119,11 +122,15 @@ GtkFileFilter* make_filter(const std::string& name, const std::vector<std::strin
 
 FileDialogs::FileDialogs(GtkWindow* parent) : parent_(parent) {
 #if TARNWICK_E2E_AUTOMATION
-  // One answer per line, used in order: a path, or an empty line for a dismissed dialog.
+  // One answer per line, used in order: paths separated by tabs (one unless the dialog allows
+  // several), or an empty line for a dismissed dialog.
   if (const char* script = std::getenv("TARNWICK_E2E_DIALOG_ANSWERS")) {
     std::istringstream lines(script);
     for (std::string line; std::getline(lines, line);) {
-      scripted_.push_back(line.empty() ? std::nullopt : std::optional<std::string>(line));
+      std::vector<std::string> paths;
+      std::istringstream fields(line);
+      for (std::string path; std::getline(fields, path, '\t');) paths.push_back(path);
+      scripted_.push_back(std::move(paths));
     }
   }
   if (const char* log = std::getenv("TARNWICK_E2E_DIALOG_LOG")) request_log_ = log;
@@ -135,13 +142,13 @@ bool FileDialogs::answer_from_script(const char* kind, const Json& details, Dial
     std::ofstream(request_log_, std::ios::app) << Json{{"dialog", kind}, {"request", details}}.dump() << '\n';
   }
   if (scripted_.empty()) return false;
-  auto* pending = new std::pair<DialogAnswer, std::optional<std::string>>(std::move(answer), scripted_.front());
+  auto* pending = new std::pair<DialogAnswer, std::vector<std::string>>(std::move(answer), scripted_.front());
   scripted_.pop_front();
   // Answer on a later turn, as a real dialog would.
   g_idle_add_once(
       [](gpointer data) {
-        std::unique_ptr<std::pair<DialogAnswer, std::optional<std::string>>> owned(
-            static_cast<std::pair<DialogAnswer, std::optional<std::string>>*>(data));
+        std::unique_ptr<std::pair<DialogAnswer, std::vector<std::string>>> owned(
+            static_cast<std::pair<DialogAnswer, std::vector<std::string>>*>(data));
         owned->first(std::move(owned->second));
       },
       pending);
@@ -158,31 +165,47 @@ void FileDialogs::show(GtkFileChooserNative* dialog, DialogAnswer answer, std::o
 
 void FileDialogs::show_open(const OpenDialogRequest& request, DialogAnswer answer) {
   Json filters = Json::array();
-  for (const FileFilter& filter : request.filters) filters.push_back({{"name", filter.name}, {"extensions", filter.extensions}});
-  const Json details{{"title", request.title ? Json(*request.title) : Json()}, {"filters", filters}};
+  for (const FileFilter& filter : request.filters) {
+    Json shown{{"name", filter.name}, {"extensions", filter.extensions}};
+    if (!filter.patterns.empty()) shown["patterns"] = filter.patterns;
+    filters.push_back(std::move(shown));
+  }
+  Json details{{"title", request.title ? Json(*request.title) : Json()}, {"filters", filters}};
+  if (request.multiple) details["multiple"] = true;
+  if (request.directory) details["directory"] = true;
   if (answer_from_script("open", details, answer)) return;
 
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(request.title ? request.title->c_str() : nullptr, parent_,
-                                                             GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
-  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      request.title ? request.title->c_str() : nullptr, parent_,
+      request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), request.multiple ? TRUE : FALSE);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
   for (const FileFilter& filter : request.filters) {
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), make_filter(filter.name, filter.extensions));
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), make_filter(filter));
   }
   show(dialog, std::move(answer));
 }
 
 void FileDialogs::show_save(const app::SaveDialogRequest& request, DialogAnswer answer) {
-  const Json details{{"filterName", request.filter_name},
-                     {"extension", request.extension},
-                     {"suggestedName", request.suggested_name}};
+  Json details{{"filterName", request.filter_name},
+               {"extension", request.extension},
+               {"suggestedName", request.suggested_name}};
+  if (!request.folder.empty()) details["folder"] = request.folder;
   if (answer_from_script("save", details, answer)) return;
 
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new(nullptr, parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
-  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), make_filter(request.filter_name, {request.extension}));
+  if (!request.folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), request.folder.c_str());
+  if (request.extension.empty()) {
+    // A name such as SHA256SUMS: every file shown, the name written as typed.
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), make_filter({request.filter_name, {}, {"*"}}));
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), request.suggested_name.c_str());
+    show(dialog, std::move(answer));
+    return;
+  }
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), make_filter({request.filter_name, {request.extension}, {}}));
   // The name shown is the name written, extension included, so that the dialog's own question
   // about an existing file is about the right one. With a single filter, the extension never
   // changes while the dialog is open.

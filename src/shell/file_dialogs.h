@@ -17,27 +17,32 @@ namespace tarnwick::shell {
 
 struct FileFilter {
   std::string name;
-  std::vector<std::string> extensions;  // without the dot
+  std::vector<std::string> extensions;  // without the dot: "sha256" stands for "*.sha256"
+  std::vector<std::string> patterns;    // glob patterns as they are: "*SUMS", "CHECKSUM*"
 };
 
 struct OpenDialogRequest {
   std::optional<std::string> title;  // the system's default title when absent
   std::vector<FileFilter> filters;
+  bool multiple = false;   // several files (or folders) may be chosen
+  bool directory = false;  // folders are chosen instead of files
 };
 
-// The chosen path, or nothing when the user dismissed the dialog.
-using DialogAnswer = std::function<void(std::optional<std::string>)>;
+// The chosen paths (at most one unless several were allowed), or none when the user dismissed
+// the dialog.
+using DialogAnswer = std::function<void(std::vector<std::string>)>;
 
 class FileDialogs {
  public:
   explicit FileDialogs(GtkWindow* parent);
 
   void show_open(const OpenDialogRequest& request, DialogAnswer answer);
-  // One filter, the suggested name with the filter's extension, no title of its own, no starting
-  // folder. The answer is the file to write: a typed name without an extension gets the
-  // filter's, and the user is asked before any existing file under the final name is replaced
-  // (a "no" goes back to the dialog). A scripted answer stands for all of that and is passed on
-  // as it is.
+  // One filter, the suggested name with the filter's extension, no title of its own, the
+  // request's starting folder if any. The answer is the file to write: a typed name without an
+  // extension gets the filter's, and the user is asked before any existing file under the final
+  // name is replaced (a "no" goes back to the dialog). Without an extension the filter shows
+  // every file and the name is taken as typed. A scripted answer stands for all of that and is
+  // passed on as it is.
   void show_save(const app::SaveDialogRequest& request, DialogAnswer answer);
 
  private:
@@ -47,7 +52,7 @@ class FileDialogs {
 
   GtkWindow* parent_;
   // Test build only: answers given in advance, one per dialog, instead of showing it.
-  std::deque<std::optional<std::string>> scripted_;
+  std::deque<std::vector<std::string>> scripted_;
   std::string request_log_;
 };
 

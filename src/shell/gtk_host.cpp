@@ -43,7 +43,9 @@ std::optional<std::string> GtkHost::choose_save_path(const app::SaveDialogReques
   auto answer = std::make_shared<std::promise<std::optional<std::string>>>();
   auto chosen = answer->get_future();
   queue_.post([this, request, answer] {
-    dialogs_.show_save(request, [answer](std::optional<std::string> path) { answer->set_value(std::move(path)); });
+    dialogs_.show_save(request, [answer](std::vector<std::string> paths) {
+      answer->set_value(paths.empty() ? std::nullopt : std::optional<std::string>(std::move(paths.front())));
+    });
   });
   return chosen.get();
 }

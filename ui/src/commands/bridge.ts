@@ -13,7 +13,10 @@ export const BRIDGE_GLOBAL = "__TARNWICK__";
  * `shell:` prefix keeps them apart from the core's snake-case command names.
  */
 export const SHELL_COMMANDS = {
-  /** Args `{multiple: boolean, directory: boolean}`; answers the chosen path, or null when dismissed. */
+  /**
+   * Args `{multiple: boolean, directory: boolean, filters?: {name, patterns}[]}`; answers the chosen path (a list of
+   * paths with `multiple`), or null when dismissed.
+   */
   openFileDialog: "shell:open_file_dialog",
   /** Args `{url: string}`; opens the URL with the system's default handler, answers null. */
   openUrl: "shell:open_url",

@@ -11,7 +11,21 @@ import {
   type DragDropListener,
   type TarnwickBridge,
 } from "./bridge";
-import type { FileHashAnswer, FileHashProgress, HashOptions, HashResult, TextHashAnswer } from "./types";
+import type {
+  AlgorithmKey,
+  ChecksumListAnswer,
+  ChecksumListStyle,
+  CreateAnswer,
+  CreateProgressMessage,
+  ExpectedHashAnswer,
+  FileHashAnswer,
+  FileHashProgress,
+  HashOptions,
+  HashResult,
+  TextHashAnswer,
+  VerifyAnswer,
+  VerifyProgressMessage,
+} from "./types";
 
 export const EXPORT_FORMATS = ["csv", "json", "html", "txt"] as const;
 export type ExportFormat = (typeof EXPORT_FORMATS)[number];
@@ -62,6 +76,41 @@ export function cancelTextHash(calcId?: number): Promise<unknown> {
   return invoke("cancel_text_hash", { calcId: calcId ?? null });
 }
 
+/** Reads a checksum list for display: its entries, its unreadable lines and what it is. */
+export function readChecksumList(listPath: string): Promise<ChecksumListAnswer> {
+  return invoke("read_checksum_list", { listPath });
+}
+
+/** Verifies every entry of a list; progress messages of this call alone reach `onProgress`. */
+export function verifyChecksumList(
+  listPath: string,
+  calcId: number,
+  onProgress: (message: VerifyProgressMessage) => void,
+): Promise<VerifyAnswer> {
+  return invoke("verify_checksum_list", { listPath, calcId, onProgress: createChannel(onProgress) });
+}
+
+/** Hashes the files and folders with one algorithm, then lets the user save the list in the core's save dialog. */
+export function createChecksumList(
+  paths: readonly string[],
+  algorithm: AlgorithmKey,
+  style: ChecksumListStyle,
+  calcId: number,
+  onProgress: (message: CreateProgressMessage) => void,
+): Promise<CreateAnswer> {
+  return invoke("create_checksum_list", { paths, algorithm, style, calcId, onProgress: createChannel(onProgress) });
+}
+
+/** Stops the verification or creation `calcId`; its own answer still ends it. */
+export function cancelChecksumList(calcId?: number): Promise<unknown> {
+  return invoke("cancel_checksum_list", { calcId: calcId ?? null });
+}
+
+/** The hash a sidecar or list in the file's own folder expects for it, or null. */
+export function findExpectedHash(filePath: string): Promise<ExpectedHashAnswer> {
+  return invoke("find_expected_hash", { filePath });
+}
+
 /** "Tarnwick-Export-YYYY-MM-DD.<format>" from the local calendar date. */
 export function defaultExportFileName(format: ExportFormat, now: Date): string {
   const month = String(now.getMonth() + 1).padStart(2, "0");
@@ -89,10 +138,32 @@ export async function detectFlatpak(): Promise<boolean> {
   }
 }
 
-/** The path chosen in the open-file dialog, or null when it was dismissed. */
-export async function selectFile(): Promise<string | null> {
-  const chosen = await invoke(SHELL_COMMANDS.openFileDialog, { multiple: false, directory: false });
-  return typeof chosen === "string" && chosen !== "" ? chosen : null;
+/** One entry of the open dialog's type menu: its name and the glob patterns of the files it shows. */
+export interface FileDialogFilter {
+  name: string;
+  patterns: readonly string[];
+}
+
+function dialogArgs(multiple: boolean, directory: boolean, filters: readonly FileDialogFilter[] | undefined) {
+  // Without filters the arguments stay exactly {multiple, directory}: the dialog then shows every file.
+  return filters === undefined || filters.length === 0 ? { multiple, directory } : { multiple, directory, filters };
+}
+
+function isPath(value: unknown): value is string {
+  return typeof value === "string" && value !== "";
+}
+
+/** The file chosen in the open dialog, or null when it was dismissed; `filters` fill the dialog's type menu. */
+export async function selectFile(filters?: readonly FileDialogFilter[]): Promise<string | null> {
+  const chosen = await invoke(SHELL_COMMANDS.openFileDialog, dialogArgs(false, false, filters));
+  return isPath(chosen) ? chosen : null;
+}
+
+/** The files, or with `directory` the folders, chosen in the open dialog; empty when it was dismissed. */
+export async function selectPaths(directory: boolean): Promise<string[]> {
+  const chosen = await invoke(SHELL_COMMANDS.openFileDialog, dialogArgs(true, directory, undefined));
+  if (isPath(chosen)) return [chosen];
+  return Array.isArray(chosen) ? chosen.filter(isPath) : [];
 }
 
 export async function openUrl(url: string): Promise<void> {

@@ -51,3 +51,57 @@ export interface FileHashAnswer {
 
 /** The core's answer to a text calculation: like the file answer without the statistics, or a bare list. */
 export type TextHashAnswer = { status?: string; hashes?: unknown } | readonly HashResult[];
+
+/** The two ways a created checksum list writes its lines: "HASH  NAME" or "ALGO (NAME) = HASH". */
+export type ChecksumListStyle = "gnu" | "bsd";
+
+/**
+ * The core's answer to reading a checksum list. Every field is unknown here: the checksum store checks the answer
+ * before anything of it is shown.
+ */
+export interface ChecksumListAnswer {
+  listName?: unknown;
+  format?: unknown;
+  algorithms?: unknown;
+  pgpSigned?: unknown;
+  entries?: unknown;
+  badLines?: unknown;
+  badLineCount?: unknown;
+}
+
+/** A progress message of a list verification: counts, and the entry results handed on since the previous one. */
+export interface VerifyProgressMessage {
+  entriesDone?: unknown;
+  entriesTotal?: unknown;
+  bytesDone?: unknown;
+  bytesTotal?: unknown;
+  firstIndex?: unknown;
+  results?: unknown;
+}
+
+/** The answer of a list verification: "completed" with every result and the summary, or "cancelled". */
+export interface VerifyAnswer {
+  status?: unknown;
+  results?: unknown;
+  summary?: unknown;
+}
+
+/** A progress message of a list creation. */
+export interface CreateProgressMessage {
+  filesDone?: unknown;
+  filesTotal?: unknown;
+  bytesDone?: unknown;
+  bytesTotal?: unknown;
+}
+
+/** The answer of a list creation: "completed" with where it was saved, "dismissed" or "cancelled". */
+export interface CreateAnswer {
+  status?: unknown;
+  listPath?: unknown;
+  fileCount?: unknown;
+  skipped?: unknown;
+  failed?: unknown;
+}
+
+/** What `find_expected_hash` found beside a file; null when nothing. */
+export type ExpectedHashAnswer = { algorithm?: unknown; hash?: unknown; source?: unknown } | null;

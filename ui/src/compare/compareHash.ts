@@ -1,11 +1,13 @@
 import type { AlgorithmKey, HashResult } from "../commands/types";
-import { ALL_ALGORITHMS, type AlgorithmEntry } from "../settings/algorithms";
+import type { AlgorithmEntry } from "../settings/algorithms";
+import { readChecksumLine } from "./checksumLine";
+import { HEX_LENGTH_CANDIDATES } from "./digestLengths";
 
 /** Which algorithms are switched on; a key that is absent counts as off. */
 export type AlgorithmToggles = Readonly<Partial<Record<AlgorithmKey, boolean>>>;
 
 export interface CompareAnalysis {
-  /** The normalised compare text. */
+  /** The normalised compare text, or the digest of the checksum line it holds. */
   trimmed: string;
   length: number;
   /** `trimmed` is made of hexadecimal digits only and is not empty. */
@@ -15,6 +17,8 @@ export interface CompareAnalysis {
   disabledCandidates: readonly AlgorithmEntry[];
   /** There is at least one candidate and every candidate is switched off. */
   allCandidatesDisabled: boolean;
+  /** The algorithm named by the tag of a pasted checksum line; it is then the only candidate and the only match. */
+  tag: AlgorithmEntry | null;
 }
 
 export interface CompareMatch {
@@ -28,30 +32,7 @@ export interface CompareMatch {
   analysis: CompareAnalysis;
 }
 
-function algorithm(key: AlgorithmKey): AlgorithmEntry {
-  const entry = ALL_ALGORITHMS.find((candidate) => candidate.key === key);
-  if (entry === undefined) throw new Error(`Unknown algorithm key: ${key}`);
-  return entry;
-}
-
-function row(...keys: AlgorithmKey[]): readonly AlgorithmEntry[] {
-  return keys.map(algorithm);
-}
-
-/** The algorithms producing hashes of each hexadecimal length, in the order the hints list them. */
-export const HEX_LENGTH_CANDIDATES: ReadonlyMap<number, readonly AlgorithmEntry[]> = new Map([
-  [2, row("crc1", "crc8")],
-  [4, row("crc16")],
-  [6, row("crc24")],
-  [8, row("crc32")],
-  [16, row("xxh364")],
-  [32, row("md4", "md5")],
-  [40, row("sha1", "ripemd160")],
-  [56, row("sha224")],
-  [64, row("sha256", "sha3256", "blake2s256", "blake3")],
-  [96, row("sha384")],
-  [128, row("sha512", "sha3512", "blake2b512")],
-]);
+export { HEX_LENGTH_CANDIDATES } from "./digestLengths";
 
 const HEX_DIGITS = /^[0-9a-fA-F]+$/;
 // JavaScript's \s is the white-space set wanted here: ASCII blanks and line breaks, the no-break space, every Unicode
@@ -70,15 +51,23 @@ export function normaliseCompareHash(text: string | null | undefined): string {
   return HEX_DIGITS.test(digits) ? digits : trimmed;
 }
 
-/** The analysis of a compare text against the current toggles; null when the text holds nothing. */
+/**
+ * The analysis of a compare text against the current toggles; null when the text holds nothing. A text that reads as
+ * a plain hash is taken as one; only a text that does not is read as a checksum line, whose digest is then analysed
+ * (and whose tag, if any, leaves only that algorithm as candidate).
+ */
 export function analyseCompareHash(
   text: string | null | undefined,
   algorithms: AlgorithmToggles,
 ): CompareAnalysis | null {
-  const trimmed = normaliseCompareHash(text);
-  if (trimmed === "") return null;
+  const normalised = normaliseCompareHash(text);
+  if (normalised === "") return null;
+  const line = HEX_DIGITS.test(normalised) ? null : readChecksumLine(normalised);
+  const trimmed = line?.digest ?? normalised;
+  const tag = line?.algorithm ?? null;
   const isValidHex = HEX_DIGITS.test(trimmed);
-  const candidates = isValidHex ? (HEX_LENGTH_CANDIDATES.get(trimmed.length) ?? []) : [];
+  const byLength = isValidHex ? (HEX_LENGTH_CANDIDATES.get(trimmed.length) ?? []) : [];
+  const candidates = tag === null ? byLength : byLength.filter((candidate) => candidate.key === tag.key);
   const disabledCandidates = candidates.filter((candidate) => algorithms[candidate.key] !== true);
   return {
     trimmed,
@@ -87,11 +76,12 @@ export function analyseCompareHash(
     candidates,
     disabledCandidates,
     allCandidatesDisabled: candidates.length > 0 && disabledCandidates.length === candidates.length,
+    tag,
   };
 }
 
 /**
- * Matches the compare text against every result, ignoring letter case. Without a match it names the candidates that
+ * Matches the compare text against every result (only the tagged algorithm's, for a tagged line), ignoring letter case. Without a match it names the candidates that
  * have no result, split by whether their toggle is on now. Null when there is no text or no result to compare.
  */
 export function matchCompareHash(
@@ -103,7 +93,9 @@ export function matchCompareHash(
   if (analysis === null || results === null || results === undefined || results.length === 0) return null;
 
   const wanted = analysis.trimmed.toLowerCase();
+  const { tag } = analysis;
   const matchedTypes = results
+    .filter((result) => tag === null || result.type === tag.label)
     .filter((result) => typeof result.hash === "string" && result.hash.toLowerCase() === wanted)
     .map((result) => result.type);
   if (matchedTypes.length > 0) {

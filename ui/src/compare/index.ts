@@ -7,6 +7,8 @@ export {
   type CompareAnalysis,
   type CompareMatch,
 } from "./compareHash";
+export { algorithmOfTag, readChecksumLine, type ChecksumLine } from "./checksumLine";
 export { CompareHashInput, type CompareHashInputProps } from "./CompareHashInput";
 export { CompareNotice, type CompareNoticeProps } from "./CompareNotice";
 export { CompareBox, type CompareBoxProps } from "./CompareBox";
+export { quickVerifyAlgorithms, quickVerifyKeys } from "./quickVerify";

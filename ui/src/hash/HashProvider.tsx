@@ -1,7 +1,14 @@
 import { useCallback, useMemo, useRef, useState, type ReactNode } from "react";
-import { calculateFileHash, calculateTextHash, cancelFileHash, cancelTextHash } from "../commands/client";
+import {
+  calculateFileHash,
+  calculateTextHash,
+  cancelFileHash,
+  cancelTextHash,
+  findExpectedHash,
+} from "../commands/client";
 import { errorText } from "../commands/errorText";
-import type { FileHashProgress, HashOptions } from "../commands/types";
+import type { AlgorithmKey, FileHashProgress, HashOptions } from "../commands/types";
+import { ALL_ALGORITHMS } from "../settings/algorithms";
 import { loadAlgorithmToggles, storeAlgorithmToggle, storeDefaultAlgorithmToggles } from "../settings/algorithmToggles";
 import { abortCalculation, beginCalculation, createCalculationGuard, finishCalculation } from "./calculationGuard";
 import {
@@ -12,7 +19,7 @@ import {
   HashTextContext,
   type HashActions,
 } from "./contexts";
-import { normaliseFileResult, normaliseTextResult } from "./normalise";
+import { normaliseExpectedHash, normaliseFileResult, normaliseTextResult } from "./normalise";
 import { INITIAL_FILE_STATE, INITIAL_TEXT_STATE, START_PROGRESS } from "./state";
 
 export interface HashProviderProps {
@@ -21,6 +28,17 @@ export interface HashProviderProps {
 
 function ignoreFailure(): void {
   // Cancellation is best effort: the guard has already made the abandoned answer stale.
+}
+
+/** The toggles a calculation runs with: all switched-on algorithms, or (quick verify) only those also in `only`. */
+function calculationOptions(algorithms: HashOptions, only: readonly AlgorithmKey[] | undefined) {
+  if (only === undefined) return { options: algorithms, quickVerify: null };
+  const options = Object.fromEntries(
+    ALL_ALGORITHMS.map(({ key }) => [key, algorithms[key] && only.includes(key)]),
+  ) as HashOptions;
+  const labels = ALL_ALGORITHMS.filter(({ key }) => options[key]).map(({ label }) => label);
+  // Nothing left to calculate: the quick verify does not apply, and every switched-on algorithm runs.
+  return labels.length === 0 ? { options: algorithms, quickVerify: null } : { options, quickVerify: labels };
 }
 
 /**
@@ -35,6 +53,8 @@ export function HashProvider({ children }: HashProviderProps) {
   // Plain records changed synchronously by the operations and read by every answer; never published.
   const fileGuard = useRef(createCalculationGuard());
   const textGuard = useRef(createCalculationGuard());
+  // Counts the expected-hash look-ups; only the latest one's answer is used.
+  const expectedLookup = useRef(0);
   const hasEnabledAlgorithms = Object.values(algorithms).some(Boolean);
 
   const actions = useMemo<HashActions>(() => {
@@ -42,6 +62,20 @@ export function HashProvider({ children }: HashProviderProps) {
       const abandoned = abortCalculation(fileGuard.current);
       if (abandoned !== null) cancelFileHash(abandoned).catch(ignoreFailure);
       setProgress(null);
+    };
+    const lookUpExpectedHash = (path: string) => {
+      expectedLookup.current += 1;
+      const lookup = expectedLookup.current;
+      findExpectedHash(path).then(
+        (answer) => {
+          if (expectedLookup.current !== lookup) return;
+          const expected = normaliseExpectedHash(answer);
+          setFile((previous) => (previous.path === path ? { ...previous, expected } : previous));
+        },
+        () => {
+          // The offer is a convenience: without an answer there is simply none.
+        },
+      );
     };
     const abortText = () => {
       const abandoned = abortCalculation(textGuard.current);
@@ -60,16 +94,20 @@ export function HashProvider({ children }: HashProviderProps) {
           path,
           hashes: null,
           stats: null,
+          quickVerify: null,
+          expected: null,
           error: null,
           loading: false,
           cancelling: false,
         }));
+        lookUpExpectedHash(path);
       },
       setFileComparing: (comparing) => setFile((previous) => ({ ...previous, comparing })),
       setFileCompareHash: (compareHash) => setFile((previous) => ({ ...previous, compareHash })),
       setFileError: (error) => setFile((previous) => ({ ...previous, error })),
       clearFile: () => {
         abortFile();
+        expectedLookup.current += 1;
         setFile(INITIAL_FILE_STATE);
       },
       cancelFileCalculation: () => {
@@ -80,7 +118,7 @@ export function HashProvider({ children }: HashProviderProps) {
       },
       setTextInput: (input) => {
         abortText();
-        setText((previous) => ({ ...previous, input, hashes: null, error: null, loading: false }));
+        setText((previous) => ({ ...previous, input, hashes: null, quickVerify: null, error: null, loading: false }));
       },
       setTextComparing: (comparing) => setText((previous) => ({ ...previous, comparing })),
       setTextCompareHash: (compareHash) => setText((previous) => ({ ...previous, compareHash })),
@@ -93,54 +131,70 @@ export function HashProvider({ children }: HashProviderProps) {
   }, []);
 
   const { path } = file;
-  const runFileCalculation = useCallback(async () => {
-    if (!path || !hasEnabledAlgorithms) return;
-    const guard = fileGuard.current;
-    const calcId = beginCalculation(guard);
-    if (calcId === null) return;
-    setProgress(START_PROGRESS);
-    setFile((previous) => ({ ...previous, hashes: null, stats: null, error: null, loading: true, cancelling: false }));
-    const onProgress = (message: FileHashProgress) => {
-      if (guard.latestId === calcId) setProgress(message);
-    };
-    try {
-      const answer = await calculateFileHash(path, algorithms, onProgress, calcId);
-      if (!finishCalculation(guard, calcId)) return;
-      setProgress(null);
-      const { hashes, stats } = normaliseFileResult(answer);
-      setFile((previous) => ({ ...previous, hashes, stats, loading: false, cancelling: false }));
-    } catch (failure) {
-      if (!finishCalculation(guard, calcId)) return;
-      setProgress(null);
+  const runFileCalculation = useCallback(
+    async (only?: readonly AlgorithmKey[]) => {
+      if (!path || !hasEnabledAlgorithms) return;
+      const guard = fileGuard.current;
+      const calcId = beginCalculation(guard);
+      if (calcId === null) return;
+      const { options, quickVerify } = calculationOptions(algorithms, only);
+      setProgress(START_PROGRESS);
       setFile((previous) => ({
         ...previous,
+        hashes: null,
         stats: null,
-        error: errorText(failure),
-        loading: false,
+        quickVerify,
+        error: null,
+        loading: true,
         cancelling: false,
       }));
-    }
-  }, [path, algorithms, hasEnabledAlgorithms]);
+      const onProgress = (message: FileHashProgress) => {
+        if (guard.latestId === calcId) setProgress(message);
+      };
+      try {
+        const answer = await calculateFileHash(path, options, onProgress, calcId);
+        if (!finishCalculation(guard, calcId)) return;
+        setProgress(null);
+        const { hashes, stats } = normaliseFileResult(answer);
+        setFile((previous) => ({ ...previous, hashes, stats, loading: false, cancelling: false }));
+      } catch (failure) {
+        if (!finishCalculation(guard, calcId)) return;
+        setProgress(null);
+        setFile((previous) => ({
+          ...previous,
+          stats: null,
+          error: errorText(failure),
+          loading: false,
+          cancelling: false,
+        }));
+      }
+    },
+    [path, algorithms, hasEnabledAlgorithms],
+  );
 
   const { input } = text;
-  const runTextCalculation = useCallback(async () => {
-    if (!hasEnabledAlgorithms) return;
-    const guard = textGuard.current;
-    const calcId = beginCalculation(guard);
-    if (calcId === null) return;
-    setText((previous) => ({ ...previous, hashes: null, error: null, loading: true }));
-    try {
-      const answer = await calculateTextHash(input, algorithms, calcId);
-      if (!finishCalculation(guard, calcId)) return;
-      const result = normaliseTextResult(answer);
-      setText((previous) =>
-        result.cancelled ? { ...previous, loading: false } : { ...previous, hashes: result.hashes, loading: false },
-      );
-    } catch (failure) {
-      if (!finishCalculation(guard, calcId)) return;
-      setText((previous) => ({ ...previous, error: errorText(failure), loading: false }));
-    }
-  }, [input, algorithms, hasEnabledAlgorithms]);
+  const runTextCalculation = useCallback(
+    async (only?: readonly AlgorithmKey[]) => {
+      if (!hasEnabledAlgorithms) return;
+      const guard = textGuard.current;
+      const calcId = beginCalculation(guard);
+      if (calcId === null) return;
+      const { options, quickVerify } = calculationOptions(algorithms, only);
+      setText((previous) => ({ ...previous, hashes: null, quickVerify, error: null, loading: true }));
+      try {
+        const answer = await calculateTextHash(input, options, calcId);
+        if (!finishCalculation(guard, calcId)) return;
+        const result = normaliseTextResult(answer);
+        setText((previous) =>
+          result.cancelled ? { ...previous, loading: false } : { ...previous, hashes: result.hashes, loading: false },
+        );
+      } catch (failure) {
+        if (!finishCalculation(guard, calcId)) return;
+        setText((previous) => ({ ...previous, error: errorText(failure), loading: false }));
+      }
+    },
+    [input, algorithms, hasEnabledAlgorithms],
+  );
 
   const algorithmsView = useMemo(() => ({ algorithms, hasEnabledAlgorithms }), [algorithms, hasEnabledAlgorithms]);
   const fileView = useMemo(() => ({ file, runFileCalculation }), [file, runFileCalculation]);

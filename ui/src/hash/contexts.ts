@@ -7,7 +7,10 @@ export interface HashActions {
   /** Stores the toggle, then publishes it; results on screen stay as they are. */
   setAlgorithmEnabled(key: AlgorithmKey, enabled: boolean): void;
   resetAlgorithms(): void;
-  /** Abandons any file calculation and drops earlier results; the compare fields stay. */
+  /**
+   * Abandons any file calculation and drops earlier results; the compare fields stay. Then asks the core for the
+   * hash that the file's folder expects; an answer for a path no longer chosen is dropped, a failure ignored.
+   */
   setFilePath(path: string): void;
   setFileComparing(comparing: boolean): void;
   setFileCompareHash(compareHash: string): void;
@@ -33,14 +36,17 @@ export interface HashAlgorithmsView {
 
 export interface HashFileView {
   file: FileHashState;
-  /** Hashes the chosen file; resolves once the answer has been handled. */
-  runFileCalculation(): Promise<void>;
+  /**
+   * Hashes the chosen file with the switched-on algorithms, or only those of them in `only` (a quick verify);
+   * resolves once the answer has been handled.
+   */
+  runFileCalculation(only?: readonly AlgorithmKey[]): Promise<void>;
 }
 
 export interface HashTextView {
   text: TextHashState;
-  /** Hashes the input text; resolves once the answer has been handled. */
-  runTextCalculation(): Promise<void>;
+  /** Hashes the input text, like `runFileCalculation`; resolves once the answer has been handled. */
+  runTextCalculation(only?: readonly AlgorithmKey[]): Promise<void>;
 }
 
 export const HashActionsContext = createContext<HashActions | null>(null);

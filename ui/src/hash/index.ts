@@ -17,5 +17,12 @@ export {
   type HashTextView,
 } from "./contexts";
 export { HashProvider, type HashProviderProps } from "./HashProvider";
-export { normaliseFileResult, normaliseTextResult } from "./normalise";
-export { INITIAL_FILE_STATE, INITIAL_TEXT_STATE, type FileHashState, type HashStats, type TextHashState } from "./state";
+export { normaliseExpectedHash, normaliseFileResult, normaliseTextResult } from "./normalise";
+export {
+  INITIAL_FILE_STATE,
+  INITIAL_TEXT_STATE,
+  type ExpectedHash,
+  type FileHashState,
+  type HashStats,
+  type TextHashState,
+} from "./state";

@@ -1,5 +1,5 @@
 import type { HashResult } from "../commands/types";
-import type { HashStats } from "./state";
+import type { ExpectedHash, HashStats } from "./state";
 
 export interface NormalisedFileResult {
   cancelled: boolean;
@@ -38,4 +38,19 @@ export function normaliseTextResult(answer: unknown): NormalisedTextResult {
   if (field(answer, "status") === "cancelled") return { cancelled: true, hashes: null };
   const list = Array.isArray(answer) ? answer : field(answer, "hashes");
   return { cancelled: false, hashes: nonEmptyList(list) };
+}
+
+function nonEmptyText(value: unknown): value is string {
+  return typeof value === "string" && value !== "";
+}
+
+/** A found expected hash is offered only when it names an algorithm and a source and its hash is hexadecimal. */
+export function normaliseExpectedHash(answer: unknown): ExpectedHash | null {
+  const algorithm = field(answer, "algorithm");
+  const hash = field(answer, "hash");
+  const source = field(answer, "source");
+  if (!nonEmptyText(algorithm) || !nonEmptyText(source) || !nonEmptyText(hash) || !/^[0-9a-fA-F]+$/.test(hash)) {
+    return null;
+  }
+  return { algorithm, hash, source };
 }

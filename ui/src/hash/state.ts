@@ -1,5 +1,15 @@
 import type { FileHashProgress, HashResult } from "../commands/types";
 
+/** The hash that a sidecar or list beside the chosen file expects for it, offered to the compare field. */
+export interface ExpectedHash {
+  /** The algorithm's label, such as "SHA-256". */
+  algorithm: string;
+  /** Hexadecimal digits. */
+  hash: string;
+  /** The name of the file it was found in, such as "SHA256SUMS". */
+  source: string;
+}
+
 /** Byte count and elapsed time of a completed file calculation, as the core reported them. */
 export interface HashStats {
   totalBytes: number;
@@ -11,6 +21,10 @@ export interface FileHashState {
   /** Never an empty list: an empty answer is stored as null. */
   hashes: HashResult[] | null;
   stats: HashStats | null;
+  /** The labels a quick verify limited the shown results' calculation to; null for a full calculation. */
+  quickVerify: readonly string[] | null;
+  /** What the chosen file's folder says it should hash to; null until found, and when nothing was. */
+  expected: ExpectedHash | null;
   comparing: boolean;
   /** What the user typed or pasted, unnormalised. */
   compareHash: string;
@@ -22,6 +36,8 @@ export interface FileHashState {
 export interface TextHashState {
   input: string;
   hashes: HashResult[] | null;
+  /** The labels a quick verify limited the shown results' calculation to; null for a full calculation. */
+  quickVerify: readonly string[] | null;
   comparing: boolean;
   compareHash: string;
   loading: boolean;
@@ -32,6 +48,8 @@ export const INITIAL_FILE_STATE: FileHashState = {
   path: null,
   hashes: null,
   stats: null,
+  quickVerify: null,
+  expected: null,
   comparing: false,
   compareHash: "",
   loading: false,
@@ -42,6 +60,7 @@ export const INITIAL_FILE_STATE: FileHashState = {
 export const INITIAL_TEXT_STATE: TextHashState = {
   input: "",
   hashes: null,
+  quickVerify: null,
   comparing: false,
   compareHash: "",
   loading: false,

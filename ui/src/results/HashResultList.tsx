@@ -9,6 +9,8 @@ import {
 import { useMemo } from "react";
 import type { HashResult } from "../commands/types";
 import { CompareNotice, matchCompareHash } from "../compare";
+import { joinLabels } from "../compare/hintText";
+import { fillMessage } from "../i18n/placeholders";
 import { useHashAlgorithms, type HashStats } from "../hash";
 import { useHashDisplay, useLocale, useSettingsActions } from "../settings";
 import { CopyAllButton } from "./CopyAllButton";
@@ -22,6 +24,11 @@ export interface HashResultListProps {
   compareHash: string | null;
   /** Byte count and time of the calculation; the Text page has none. */
   stats: HashStats | null;
+  /**
+   * The labels a quick verify limited the calculation to, named in the header; null for a full calculation.
+   * @default null
+   */
+  quickVerify?: readonly string[] | null;
   /** Receives a failure of a copy as display text, only while the control that caught it is shown. */
   onError: (text: string) => void;
 }
@@ -50,7 +57,7 @@ function StatsBadges({ stats }: { stats: HashStats }) {
  * The results of a calculation: a header with the stats, the case toggle and Copy all, the outcome of the
  * comparison, and one card per result in list order.
  */
-export function HashResultList({ hashes, compareHash, stats, onError }: HashResultListProps) {
+export function HashResultList({ hashes, compareHash, stats, quickVerify = null, onError }: HashResultListProps) {
   const { t } = useLocale();
   const { uppercaseHashes } = useHashDisplay();
   const { setUppercaseHashes } = useSettingsActions();
@@ -66,6 +73,11 @@ export function HashResultList({ hashes, compareHash, stats, onError }: HashResu
         <Group gap="xs">
           <Title order={4}>{t.output}</Title>
           {stats !== null && <StatsBadges stats={stats} />}
+          {quickVerify !== null && (
+            <Badge color="blue" variant="light" size="sm" tt="none">
+              {fillMessage(t.quickVerifyOnly, { x: joinLabels(quickVerify) })}
+            </Badge>
+          )}
         </Group>
         <Group gap="xs" wrap="nowrap">
           <Tooltip label={t.uppercaseHashes}>

@@ -76,6 +76,7 @@ export function SettingsProvider({ children, messageStore = shippedTables }: Set
       setShowHeaderLanguageButton: (value) => store("showHeaderLanguageButton", value),
       setShowPageHeaders: (value) => store("showPageHeaders", value),
       setUppercaseHashes: (value) => store("uppercaseHashes", value),
+      setQuickVerify: (value) => store("quickVerify", value),
       setExportFormat: (format) => {
         if (isExportFormat(format)) store("exportFormat", format);
       },

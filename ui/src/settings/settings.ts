@@ -12,6 +12,8 @@ export interface Settings {
   showPageHeaders: boolean;
   uppercaseHashes: boolean;
   exportFormat: ExportFormat;
+  /** With a hash in the compare field, Calculate runs only the switched-on algorithms that can have produced it. */
+  quickVerify: boolean;
 }
 
 export type BooleanSettingKey = {
@@ -27,6 +29,7 @@ export const DEFAULT_SETTINGS: Readonly<Settings> = {
   showPageHeaders: true,
   uppercaseHashes: false,
   exportFormat: "csv",
+  quickVerify: false,
 };
 
 export const BOOLEAN_SETTING_KEYS: readonly BooleanSettingKey[] = [
@@ -36,6 +39,7 @@ export const BOOLEAN_SETTING_KEYS: readonly BooleanSettingKey[] = [
   "showHeaderLanguageButton",
   "showPageHeaders",
   "uppercaseHashes",
+  "quickVerify",
 ];
 
 /** Earlier versions stored the language as an index into `LOCALES` under this key. */

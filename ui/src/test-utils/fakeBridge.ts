@@ -20,6 +20,10 @@ export interface FakeBridge extends TarnwickBridge {
   listenerCount(): number;
   /** The channel passed as `onProgress` by the n-th `calculate_file_hash` call (0-based). */
   progressChannel(call: number): BridgeChannel;
+  /** The channel passed as `onProgress` by the n-th call (0-based) of `command`. */
+  channelOf(command: string, call?: number): BridgeChannel;
+  /** The arguments of every call of `command`, in call order. */
+  callsOf(command: string): (Record<string, unknown> | undefined)[];
 }
 
 export function installFakeBridge(): FakeBridge {
@@ -50,8 +54,15 @@ export function installFakeBridge(): FakeBridge {
       return [...listeners.values()].reduce((sum, set) => sum + set.size, 0);
     },
     progressChannel(call) {
-      const calls = invoke.mock.calls.filter(([command]) => command === "calculate_file_hash");
-      return calls[call][1]?.onProgress as BridgeChannel;
+      return fake.channelOf("calculate_file_hash", call);
+    },
+    channelOf(command, call = 0) {
+      const channel = fake.callsOf(command)[call]?.onProgress;
+      if (channel === undefined) throw new Error(`No call ${call} of ${command} with a progress channel`);
+      return channel as BridgeChannel;
+    },
+    callsOf(command) {
+      return invoke.mock.calls.filter(([name]) => name === command).map(([, args]) => args);
     },
   };
   window[BRIDGE_GLOBAL] = fake;

@@ -2,14 +2,16 @@ import { Button, Card, Container, Group, Stack, Text, TextInput } from "@mantine
 import { useRef } from "react";
 import { selectFile } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
-import { CompareBox } from "../../compare";
+import { displayPath } from "../../commands/paths";
+import { CompareBox, quickVerifyKeys } from "../../compare";
 import { MessageDialog } from "../../components/MessageDialog";
 import { PageHeader } from "../../components/PageHeader";
 import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
 import { useIsShown, useLatest } from "../../hooks";
 import { ExportButton, HashResultList, VirusTotalButton } from "../../results";
-import { useLocale } from "../../settings";
+import { useSettings } from "../../settings";
 import { CalculationProgress } from "./CalculationProgress";
+import { ExpectedHashOffer } from "./ExpectedHashOffer";
 
 /**
  * The page at "/" and "/file": choose a file, optionally paste a hash to compare, calculate with progress and
@@ -18,12 +20,12 @@ import { CalculationProgress } from "./CalculationProgress";
  * still shown.
  */
 export function FileHashPage() {
-  const { t } = useLocale();
-  const { hasEnabledAlgorithms } = useHashAlgorithms();
+  const { t, quickVerify: quickVerifyOn } = useSettings();
+  const { algorithms, hasEnabledAlgorithms } = useHashAlgorithms();
   const { file, runFileCalculation } = useHashFile();
   const { setFilePath, setFileComparing, setFileCompareHash, setFileError, clearFile, cancelFileCalculation } =
     useHashActions();
-  const { path, hashes, stats, comparing, compareHash, loading, cancelling, error } = file;
+  const { path, hashes, stats, quickVerify, expected, comparing, compareHash, loading, cancelling, error } = file;
 
   const dialogOpen = useRef(false);
   // A dialog answer is applied only if no calculation is under way when it arrives, not when the dialog was opened.
@@ -41,6 +43,15 @@ export function FileHashPage() {
     } finally {
       dialogOpen.current = false;
     }
+  };
+
+  const calculate = () => {
+    void runFileCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms));
+  };
+
+  const takeExpectedHash = (hash: string) => {
+    setFileCompareHash(hash);
+    setFileComparing(true);
   };
 
   const hasResults = hashes !== null && hashes.length > 0;
@@ -64,7 +75,7 @@ export function FileHashPage() {
                   readOnly
                   aria-label={t.filePath}
                   placeholder={t.filePath}
-                  value={path ?? ""}
+                  value={path === null ? "" : displayPath(path)}
                   disabled={loading}
                   onClick={() => void chooseFile()}
                   style={{ flex: 1 }}
@@ -80,6 +91,12 @@ export function FileHashPage() {
                 onComparingChange={setFileComparing}
                 onCompareHashChange={setFileCompareHash}
                 onError={setFileError}
+              />
+              <ExpectedHashOffer
+                expected={expected}
+                compareHash={compareHash}
+                comparing={comparing}
+                onUse={takeExpectedHash}
               />
             </Stack>
           </Card>
@@ -105,7 +122,7 @@ export function FileHashPage() {
                   </>
                 )}
               </Group>
-              <Button disabled={!path || !hasEnabledAlgorithms} onClick={() => void runFileCalculation()}>
+              <Button disabled={!path || !hasEnabledAlgorithms} onClick={calculate}>
                 {t.calculate}
               </Button>
             </Group>
@@ -114,6 +131,7 @@ export function FileHashPage() {
             hashes={hashes}
             compareHash={comparing ? compareHash : null}
             stats={stats}
+            quickVerify={quickVerify}
             onError={setFileError}
           />
         </Stack>

@@ -1,5 +1,6 @@
 import {
   Button,
+  Checkbox,
   Container,
   Divider,
   Group,
@@ -27,7 +28,7 @@ function isColorScheme(value: string): value is MantineColorScheme {
 
 /** Every preference, the algorithm toggles, the colour scheme, the reset and the manual update check. */
 export function SettingsPage() {
-  const { t, isFlatpak, isFlatpakResolved, resetSettings } = useSettings();
+  const { t, isFlatpak, isFlatpakResolved, resetSettings, quickVerify, setQuickVerify } = useSettings();
   const { resetAlgorithms } = useHashActions();
   const { colorScheme, setColorScheme } = useMantineColorScheme();
   const updateCheck = useManualUpdateCheck();
@@ -71,6 +72,13 @@ export function SettingsPage() {
                   </div>
                 </Fragment>
               ))}
+              <Divider />
+              <Checkbox
+                label={t.quickVerify}
+                description={t.quickVerifyDescription}
+                checked={quickVerify}
+                onChange={(event) => setQuickVerify(event.currentTarget.checked)}
+              />
             </Stack>
           </SettingsSection>
           <SettingsSection title={t.cyclicRedundancyCheck}>

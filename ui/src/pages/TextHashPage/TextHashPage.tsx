@@ -2,13 +2,13 @@ import { Button, Card, Container, Group, Loader, Stack, Text, Textarea } from "@
 import { useRef } from "react";
 import { copyFieldSelection, CopyPasteMenu, insertAtSelection, readClipboardText } from "../../clipboard";
 import { errorText } from "../../commands/errorText";
-import { CompareBox } from "../../compare";
+import { CompareBox, quickVerifyKeys } from "../../compare";
 import { MessageDialog } from "../../components/MessageDialog";
 import { PageHeader } from "../../components/PageHeader";
 import { useHashActions, useHashAlgorithms, useHashText } from "../../hash";
 import { useIsShown, useLatest } from "../../hooks";
 import { ExportButton, HashResultList } from "../../results";
-import { useLocale } from "../../settings";
+import { useSettings } from "../../settings";
 import { useGrowingRows } from "./useGrowingRows";
 
 const MIN_ROWS = 3;
@@ -19,11 +19,11 @@ const MAX_ROWS = 6;
  * and compare text are still there when the user comes back.
  */
 export function TextHashPage() {
-  const { t } = useLocale();
-  const { hasEnabledAlgorithms } = useHashAlgorithms();
+  const { t, quickVerify: quickVerifyOn } = useSettings();
+  const { algorithms, hasEnabledAlgorithms } = useHashAlgorithms();
   const { text, runTextCalculation } = useHashText();
   const { setTextInput, setTextComparing, setTextCompareHash, setTextError, clearText } = useHashActions();
-  const { input, hashes, comparing, compareHash, loading, error } = text;
+  const { input, hashes, quickVerify, comparing, compareHash, loading, error } = text;
 
   const area = useRef<HTMLTextAreaElement>(null);
   useGrowingRows(area, input, MIN_ROWS, MAX_ROWS);
@@ -100,7 +100,12 @@ export function TextHashPage() {
             {loading ? (
               <Loader size="sm" />
             ) : (
-              <Button disabled={!hasEnabledAlgorithms} onClick={() => void runTextCalculation()}>
+              <Button
+                disabled={!hasEnabledAlgorithms}
+                onClick={() =>
+                  void runTextCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms))
+                }
+              >
                 {t.calculate}
               </Button>
             )}
@@ -109,6 +114,7 @@ export function TextHashPage() {
             hashes={hashes}
             compareHash={comparing ? compareHash : null}
             stats={null}
+            quickVerify={quickVerify}
             onError={setTextError}
           />
         </Stack>

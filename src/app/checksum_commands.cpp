@@ -1,0 +1,296 @@
+// The checksum-list commands: read_checksum_list, verify_checksum_list, create_checksum_list,
+// cancel_checksum_list and find_expected_hash.
+
+#include <algorithm>
+#include <bitset>
+#include <utility>
+#include <memory>
+#include <mutex>
+
+#include "app/arguments.h"
+#include "app/calculation_admission.h"
+#include "app/commands.h"
+#include "app/path_text.h"
+#include "checksums/expected_hash.h"
+#include "checksums/list_algorithms.h"
+#include "checksums/file_collection.h"
+#include "checksums/list_reader.h"
+#include "checksums/list_verifier.h"
+#include "checksums/list_writer.h"
+#include "export/safe_write.h"
+#include "hasher/answers.h"
+#include "hasher/path_choice.h"
+
+namespace tarnwick::app {
+namespace {
+
+constexpr const char* checksum_task_failed = "Checksum task failed: ";
+
+using checksums::EntryStatus;
+
+std::string file_name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string label(hasher::Algorithm algorithm) { return std::string(hasher::info(algorithm).label); }
+
+Json labels(const std::vector<hasher::Algorithm>& algorithms) {
+  Json out = Json::array();
+  for (hasher::Algorithm algorithm : algorithms) out.push_back(label(algorithm));
+  return out;
+}
+
+Json list_answer(const checksums::ChecksumList& list, const std::string& list_path) {
+  std::bitset<hasher::algorithm_count> used;
+  Json entries = Json::array();
+  for (const checksums::ListEntry& entry : list.entries) {
+    for (hasher::Algorithm algorithm : entry.candidates) used.set(hasher::index_of(algorithm));
+    entries.push_back({{"line", entry.line_number},
+                       {"name", display_name(entry.name)},
+                       {"algorithms", labels(entry.candidates)},
+                       {"expected", entry.expected}});
+  }
+  std::vector<hasher::Algorithm> in_order;
+  for (hasher::Algorithm algorithm : hasher::result_order) {
+    if (used.test(hasher::index_of(algorithm))) in_order.push_back(algorithm);
+  }
+  Json bad_lines = Json::array();
+  for (const checksums::BadLine& bad : list.bad_lines) {
+    bad_lines.push_back({{"line", bad.line_number}, {"text", display_name(bad.text)}, {"reason", bad.reason}});
+  }
+  return {{"listName", display_name(list_path == "-" ? list_path : file_name_of(list_path))},
+          {"format", checksums::form_name(checksums::main_form(list))},
+          {"algorithms", labels(in_order)},
+          {"pgpSigned", list.pgp_signed},
+          {"entries", std::move(entries)},
+          {"badLines", std::move(bad_lines)},
+          {"badLineCount", list.bad_line_count}};
+}
+
+const char* status_text(EntryStatus status) {
+  switch (status) {
+    case EntryStatus::ok: return "ok";
+    case EntryStatus::failed: return "failed";
+    case EntryStatus::missing: return "missing";
+    case EntryStatus::error: return "error";
+  }
+  return "error";
+}
+
+Json result_json(const checksums::EntryResult& result) {
+  Json out{{"status", status_text(result.status)},
+           {"algorithm", result.algorithm ? Json(label(*result.algorithm)) : Json()}};
+  if (result.status == EntryStatus::failed) out["actual"] = result.actual;
+  if (!result.error.empty()) out["error"] = display_name(result.error);
+  return out;
+}
+
+// Reads and parses the list at `path`; the error text of the read when it cannot be used.
+std::variant<checksums::ChecksumList, std::string> load_list(platform::Os& os, const std::string& path) {
+  auto content = checksums::read_list_file(os, path);
+  if (auto* error = std::get_if<checksums::ListReadError>(&content)) return std::move(error->message);
+  return checksums::parse_checksum_list(std::get<std::string>(content), path);
+}
+
+// The usual name of a list of one algorithm: "SHA256SUMS", "B3SUMS"...
+std::string list_file_name(hasher::Algorithm algorithm) {
+  std::string tag(checksums::bsd_tag(algorithm));
+  tag.erase(std::remove(tag.begin(), tag.end(), '-'), tag.end());
+  std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (algorithm == hasher::Algorithm::blake3) tag = "B3";
+  if (algorithm == hasher::Algorithm::blake2b_512) tag = "B2";
+  return tag + "SUMS";
+}
+
+// The folder the save dialog starts in: the first path's own folder, or the path when it is one.
+std::string starting_folder(platform::Os& os, const std::string& first) {
+  platform::FileStatus status;
+  if (os.stat_path(first, status) == 0 && status.is_directory) return first;
+  const std::string folder = checksums::list_folder(first);
+  return folder;
+}
+
+checksums::ListStyle decode_style(const Arguments& arguments) {
+  const std::string style = arguments.required_string("style");
+  if (style == "gnu") return checksums::ListStyle::gnu;
+  if (style == "bsd") return checksums::ListStyle::bsd_tag;
+  throw arguments.fail("style", "invalid value: `" + style + "`, expected `gnu` or `bsd`");
+}
+
+}  // namespace
+
+void read_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  std::string path = arguments.required_path("listPath");
+  platform::Os& os = context.environment.os;
+  run_blocking(context, call, checksum_task_failed, [&os, path = std::move(path)] {
+    auto loaded = load_list(os, path);
+    if (auto* error = std::get_if<std::string>(&loaded)) return Reply::failure(std::move(*error));
+    return Reply::success(list_answer(std::get<checksums::ChecksumList>(loaded), path));
+  });
+}
+
+void verify_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  std::string path = arguments.required_path("listPath");
+  const std::uint64_t id = arguments.required_id("calcId");
+  const ChannelId channel = arguments.required_channel("onProgress");
+
+  hasher::CancelRegistry& registry = context.list_state.registry;
+  hasher::CancelTokenPtr token = admit(registry, context.host, call, id);
+  if (!token) return;
+
+  Host& host = context.host;
+  platform::Os& os = context.environment.os;
+  hasher::MonotonicClock& clock = context.environment.clock;
+  run_blocking(
+      context, call, checksum_task_failed,
+      [&registry, &host, &os, &clock, path = std::move(path), token, channel] {
+        const ReleaseOnExit release(registry, token);
+        auto loaded = load_list(os, path);
+        if (auto* error = std::get_if<std::string>(&loaded)) return Reply::failure(std::move(*error));
+        const auto& list = std::get<checksums::ChecksumList>(loaded);
+
+        // Both callbacks run under the verification's lock: `pending` needs no lock of its own.
+        Json pending = Json::array();
+        std::size_t first_pending = 0;
+        const checksums::VerifyEnvironment environment{
+            os, clock, hasher::logical_processor_count(os),
+            [&](const checksums::VerifyProgress& progress) {
+              host.send(channel, {{"entriesDone", progress.entries_done},
+                                  {"entriesTotal", progress.entries_total},
+                                  {"bytesDone", progress.bytes_done},
+                                  {"bytesTotal", progress.bytes_total},
+                                  {"firstIndex", first_pending},
+                                  {"results", std::exchange(pending, Json::array())}});
+              first_pending = progress.entries_done;
+            },
+            [&](std::size_t, const checksums::EntryResult& result) { pending.push_back(result_json(result)); }};
+        const checksums::VerifyOutcome outcome =
+            checksums::verify_list(list, checksums::list_folder(path), *token, environment);
+        if (std::holds_alternative<hasher::JobCancelled>(outcome)) return Reply::success(hasher::cancelled_answer());
+        if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
+          return Reply::failure(checksum_task_failed + failed->description);
+        }
+        Json results = Json::array();
+        std::array<std::size_t, 4> counts{};
+        for (const checksums::EntryResult& result : std::get<std::vector<checksums::EntryResult>>(outcome)) {
+          ++counts[static_cast<std::size_t>(result.status)];
+          results.push_back(result_json(result));
+        }
+        return Reply::success({{"status", "completed"},
+                               {"results", std::move(results)},
+                               {"summary",
+                                {{"ok", counts[static_cast<std::size_t>(EntryStatus::ok)]},
+                                 {"failed", counts[static_cast<std::size_t>(EntryStatus::failed)]},
+                                 {"missing", counts[static_cast<std::size_t>(EntryStatus::missing)]},
+                                 {"error", counts[static_cast<std::size_t>(EntryStatus::error)]}}}});
+      },
+      [&registry, token] { registry.release_calculation(token); });
+}
+
+void create_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  std::vector<std::string> paths = arguments.decode("paths", [](const Json& value) {
+    if (!value.is_array() || value.empty()) throw std::invalid_argument("invalid value: expected a list of paths");
+    std::vector<std::string> decoded;
+    for (const Json& item : value) {
+      auto path = path_from_text(item.get<std::string>());
+      if (!path) throw std::invalid_argument("invalid value: a path marked as bytes whose rest is not base64");
+      decoded.push_back(std::move(*path));
+    }
+    return decoded;
+  });
+  const std::string key = arguments.required_string("algorithm");
+  const auto algorithm = hasher::algorithm_from_key(key);
+  if (!algorithm) throw arguments.fail("algorithm", "invalid value: unknown algorithm `" + key + "`");
+  const checksums::ListStyle style = decode_style(arguments);
+  const std::uint64_t id = arguments.required_id("calcId");
+  const ChannelId channel = arguments.required_channel("onProgress");
+
+  hasher::CancelRegistry& registry = context.list_state.registry;
+  hasher::CancelTokenPtr token = admit(registry, context.host, call, id);
+  if (!token) return;
+
+  Host& host = context.host;
+  platform::Os& os = context.environment.os;
+  hasher::MonotonicClock& clock = context.environment.clock;
+  std::atomic<bool>& awaits_dialog = context.export_awaits_dialog;
+  run_blocking(
+      context, call, checksum_task_failed,
+      [&registry, &host, &os, &clock, &awaits_dialog, paths = std::move(paths), algorithm = *algorithm, style, token,
+       channel]() -> Reply {
+        const ReleaseOnExit release(registry, token);
+        const checksums::FileCollection collection = checksums::collect_files(os, paths, true);
+        const checksums::BatchEnvironment environment{
+            os, clock, hasher::logical_processor_count(os), [&](const checksums::BatchProgress& progress) {
+              host.send(channel, {{"filesDone", progress.files_done},
+                                  {"filesTotal", progress.files_total},
+                                  {"bytesDone", progress.bytes_done},
+                                  {"bytesTotal", progress.bytes_total}});
+            }};
+        checksums::ListHashOutcome outcome = checksums::hash_files_for_list(collection.files, algorithm, *token, environment);
+        if (std::holds_alternative<hasher::JobCancelled>(outcome)) return Reply::success(hasher::cancelled_answer());
+        if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
+          return Reply::failure(checksum_task_failed + failed->description);
+        }
+        const auto& listed = std::get<std::vector<checksums::ListedFile>>(outcome);
+        if (token->is_set()) return Reply::success(hasher::cancelled_answer());
+
+        // One save dialog at a time, shared with the exports.
+        if (awaits_dialog.exchange(true)) return Reply::failure("Another export is waiting for its save dialog");
+        std::optional<std::string> target;
+        {
+          struct DialogDone {
+            std::atomic<bool>& flag;
+            ~DialogDone() { flag = false; }
+          } done{awaits_dialog};
+          target = host.choose_save_path({"Checksum list", "", list_file_name(algorithm),
+                                          starting_folder(os, paths.front())});
+        }
+        if (!target) return Reply::success(Json{{"status", "dismissed"}});
+
+        const std::string text = checksums::render_list(listed, style, algorithm, checksums::list_folder(*target));
+        if (auto error = exporting::write_file_safely(os, *target, text)) return Reply::failure(std::move(*error));
+
+        Json skipped = Json::array();
+        for (const checksums::SkippedPath& path : collection.skipped) {
+          skipped.push_back({{"path", path_to_text(path.path)}, {"reason", path.reason}});
+        }
+        Json failed = Json::array();
+        std::size_t written = 0;
+        for (const checksums::ListedFile& file : listed) {
+          if (file.error.empty()) {
+            ++written;
+          } else {
+            failed.push_back({{"path", path_to_text(file.path)}, {"error", display_name(file.error)}});
+          }
+        }
+        return Reply::success({{"status", "completed"},
+                               {"listPath", path_to_text(*target)},
+                               {"fileCount", written},
+                               {"skipped", std::move(skipped)},
+                               {"failed", std::move(failed)}});
+      },
+      [&registry, token] { registry.release_calculation(token); });
+}
+
+void cancel_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  cancel(context.list_state.registry, context.host, call, Arguments(command, args));
+}
+
+void find_expected_hash(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  std::string path = arguments.required_path("filePath");
+  platform::Os& os = context.environment.os;
+  run_blocking(context, call, checksum_task_failed, [&os, path = std::move(path)] {
+    const std::optional<checksums::ExpectedHash> found = checksums::find_expected_hash(os, path);
+    if (!found) return Reply::success(nullptr);
+    std::string algorithms;
+    for (hasher::Algorithm algorithm : found->algorithms) algorithms += (algorithms.empty() ? "" : " / ") + label(algorithm);
+    return Reply::success({{"algorithm", algorithms}, {"hash", found->hash}, {"source", display_name(found->source)}});
+  });
+}
+
+}  // namespace tarnwick::app

@@ -1,0 +1,99 @@
+#include "checksums/expected_hash.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "checksums/list_reader.h"
+#include "checksums/list_verifier.h"
+
+namespace tarnwick::checksums {
+namespace {
+
+// Sidecar extensions, strongest algorithm first.
+constexpr std::array<std::string_view, 12> sidecar_extensions{
+    ".sha512", ".sha384", ".sha256", ".sha224", ".sha1", ".md5", ".b3", ".b2", ".sha3-256", ".sha3-512", ".sfv", ".crc32"};
+
+// Names of lists that cover a whole folder, in the order they are tried.
+constexpr std::array<std::string_view, 16> list_names{
+    "SHA512SUMS",    "SHA384SUMS",     "SHA256SUMS", "SHA224SUMS", "SHA1SUMS",       "MD5SUMS",
+    "B3SUMS",        "B2SUMS",         "CHECKSUM",   "CHECKSUMS",  "sha512sum.txt",  "sha256sum.txt",
+    "sha1sum.txt",   "md5sum.txt",     "SHA256SUMS.txt", "checksums.txt"};
+
+bool ends_with(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::string file_name_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// In a list, "./a.iso" and "a.iso" name the file, "sub/a.iso" does not. A sidecar is about its
+// file whatever folder it was written from ("sha256sum build/a.iso > a.iso.sha256").
+bool names_file(std::string_view entry_name, std::string_view file_name, bool sidecar) {
+  if (sidecar) {
+    const std::size_t slash = entry_name.rfind('/');
+    if (slash != std::string_view::npos) entry_name.remove_prefix(slash + 1);
+  }
+  if (entry_name.starts_with("./")) entry_name.remove_prefix(2);
+  return entry_name == file_name;
+}
+
+}  // namespace
+
+std::vector<std::string> expected_hash_candidates(const std::string& file_name,
+                                                  const std::vector<platform::DirectoryEntry>& folder) {
+  std::vector<std::string> regular;
+  for (const platform::DirectoryEntry& entry : folder) {
+    if (entry.kind == platform::EntryKind::regular && entry.name != file_name) regular.push_back(entry.name);
+  }
+  const auto present = [&](std::string_view name) {
+    return std::find(regular.begin(), regular.end(), name) != regular.end();
+  };
+
+  std::vector<std::string> found;
+  const auto add = [&](const std::string& name) {
+    if (found.size() < max_candidates && std::find(found.begin(), found.end(), name) == found.end()) {
+      found.push_back(name);
+    }
+  };
+  for (std::string_view extension : sidecar_extensions) {
+    const std::string sidecar = file_name + std::string(extension);
+    if (present(sidecar)) add(sidecar);
+  }
+  for (std::string_view list : list_names) {
+    if (present(list)) add(std::string(list));
+  }
+  // Fedora names its lists after the release: "Fedora-Workstation-40-1.14-x86_64-CHECKSUM".
+  std::vector<std::string> release_lists;
+  for (const std::string& name : regular) {
+    if (ends_with(name, "-CHECKSUM")) release_lists.push_back(name);
+  }
+  std::sort(release_lists.begin(), release_lists.end());
+  for (const std::string& name : release_lists) add(name);
+  return found;
+}
+
+std::optional<ExpectedHash> find_expected_hash(platform::Os& os, const std::string& file_path) {
+  const std::string folder = list_folder(file_path);
+  const std::string file_name = file_name_of(file_path);
+  if (file_name.empty()) return std::nullopt;
+  std::vector<platform::DirectoryEntry> entries;
+  if (os.list_directory(folder.empty() ? "." : folder, entries) != 0) return std::nullopt;
+
+  for (const std::string& candidate : expected_hash_candidates(file_name, entries)) {
+    const std::string path = resolve_entry_path(folder, candidate);
+    auto content = read_list_file(os, path, {max_candidate_bytes, true});
+    const auto* text = std::get_if<std::string>(&content);
+    if (text == nullptr) continue;
+    const ChecksumList list = parse_checksum_list(*text, candidate);
+    const bool sidecar = candidate.starts_with(file_name + ".");
+    for (const ListEntry& entry : list.entries) {
+      if (names_file(entry.name, file_name, sidecar)) return ExpectedHash{entry.candidates, entry.expected, candidate};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarnwick::checksums

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/dispatcher.h"
+#include "app/path_text.h"
+#include "fake_host.h"
+#include "support/scratch_dir.h"
+
+namespace tarnwick::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Digests of "abc" (FIPS 180-2, RFC 1321).
+constexpr const char* abc_sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+constexpr const char* abc_md5 = "900150983cd24fb0d6963f7d28e17f72";
+
+void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ChecksumCommandsTest : public ::testing::Test {
+ protected:
+  Answer call(const std::string& command, Json args) {
+    const CallId id = ++next_call_;
+    dispatcher_.dispatch(id, command, std::move(args));
+    return host_.wait_for(id);
+  }
+  std::string at(const std::string& name) const { return (dir_.path() / name).string(); }
+
+  testing::ScratchDir dir_;
+  FakeHost host_;
+  CallId next_call_ = 0;
+  Dispatcher dispatcher_{host_, DispatcherEnvironment{.flatpak_marker = dir_.path() / ".flatpak-info"}};
+};
+
+TEST_F(ChecksumCommandsTest, AListIsReadForShowingAndVerifiedWithProgress) {
+  // A name that is not UTF-8 is shown with U+FFFD and still verified.
+  write_file(at("abc"), "abc");
+  write_file(at("\xFF-odd"), "abc");
+  write_file(at("changed"), "abd");
+  write_file(at("SHA256SUMS"), std::string(abc_sha256) + "  abc\n" + abc_sha256 + "  \xFF-odd\n" + abc_sha256 +
+                                   "  changed\n" + abc_sha256 + "  gone\nnot a line\n");
+
+  const Answer read = call("read_checksum_list", Json{{"listPath", at("SHA256SUMS")}});
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.value["listName"], "SHA256SUMS");
+  EXPECT_EQ(read.value["format"], "GNU");
+  EXPECT_EQ(read.value["algorithms"], Json::array({"SHA-256"}));
+  ASSERT_EQ(read.value["entries"].size(), 4u);
+  EXPECT_EQ(read.value["entries"][1]["name"], "\xEF\xBF\xBD-odd");
+  EXPECT_EQ(read.value["entries"][1]["line"], 2);
+  EXPECT_EQ(read.value["badLines"].dump(), R"([{"line":5,"text":"not a line","reason":"not a checksum line"}])");
+  EXPECT_EQ(read.value["badLineCount"], 1);
+
+  const Answer verified = call("verify_checksum_list", Json{{"listPath", at("SHA256SUMS")},
+                                                            {"calcId", 1},
+                                                            {"onProgress", {{"__channel", 5}}}});
+  ASSERT_TRUE(verified.ok) << verified.error;
+  EXPECT_EQ(verified.value["status"], "completed");
+  const Json& results = verified.value["results"];
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0].dump(), R"({"status":"ok","algorithm":"SHA-256"})");
+  EXPECT_EQ(results[1]["status"], "ok");
+  EXPECT_EQ(results[2]["status"], "failed");
+  EXPECT_EQ(results[2]["actual"].get<std::string>().size(), 64u);
+  EXPECT_EQ(results[3].dump(),
+            R"({"status":"missing","algorithm":null,"error":"Failed to open file: No such file or directory"})");
+  EXPECT_EQ(verified.value["summary"].dump(), R"({"ok":2,"failed":1,"missing":1,"error":0})");
+
+  // The messages hand on every result once, in order, and end with the whole count.
+  Json streamed = Json::array();
+  for (const Json& message : host_.messages(5)) {
+    EXPECT_EQ(message["firstIndex"], streamed.size());
+    for (const Json& result : message["results"]) streamed.push_back(result);
+  }
+  EXPECT_EQ(streamed, results);
+  const Json last = host_.messages(5).back();
+  EXPECT_EQ(last["entriesDone"], 4);
+  EXPECT_EQ(last["bytesDone"], last["bytesTotal"]);
+}
+
+TEST_F(ChecksumCommandsTest, PathsThatAreNotUTF8TravelAsBase64) {
+  const std::string odd = at("\xFE\xFF.bin");
+  write_file(odd, "abc");
+  const Answer hashed = call("calculate_file_hash", Json{{"filePath", path_to_text(odd)},
+                                                         {"options", {{"md5", true}}},
+                                                         {"calcId", 1},
+                                                         {"onProgress", {{"__channel", 1}}}});
+  ASSERT_TRUE(hashed.ok) << hashed.error;
+  EXPECT_EQ(hashed.value["hashes"][0]["hash"], abc_md5);
+
+  write_file(odd + ".md5", std::string(abc_md5) + "\n");
+  const Answer found = call("find_expected_hash", Json{{"filePath", path_to_text(odd)}});
+  ASSERT_TRUE(found.ok) << found.error;
+  EXPECT_EQ(found.value.dump(), R"({"algorithm":"MD5","hash":"900150983cd24fb0d6963f7d28e17f72","source":")" +
+                                    std::string("\xEF\xBF\xBD\xEF\xBF\xBD.bin.md5\"}"));
+  EXPECT_EQ(call("find_expected_hash", Json{{"filePath", at("abc-without-sidecar")}}).value, nullptr);
+
+  const Answer bad = call("read_checksum_list", Json{{"listPath", std::string(1, '\0') + "not base64!"}});
+  EXPECT_EQ(bad.error,
+            "invalid args `listPath` for command `read_checksum_list`: invalid value: a path marked as bytes whose "
+            "rest is not base64");
+}
+
+TEST_F(ChecksumCommandsTest, ACreatedListIsSavedWhereTheDialogSaysWithNamesRelativeToIt) {
+  fs::create_directories(dir_.path() / "data" / "sub");
+  write_file(at("data/abc"), "abc");
+  write_file(at("data/sub/abc"), "abc");
+  host_.queue_dialog_answer(at("data/SHA256SUMS"));
+  const Answer created = call("create_checksum_list", Json{{"paths", {at("data"), at("missing")}},
+                                                           {"algorithm", "sha256"},
+                                                           {"style", "gnu"},
+                                                           {"calcId", 1},
+                                                           {"onProgress", {{"__channel", 3}}}});
+  ASSERT_TRUE(created.ok) << created.error;
+  EXPECT_EQ(created.value["status"], "completed");
+  EXPECT_EQ(created.value["fileCount"], 2);
+  EXPECT_EQ(created.value["listPath"], at("data/SHA256SUMS"));
+  EXPECT_EQ(created.value["skipped"].dump(),
+            R"([{"path":")" + at("missing") + R"(","reason":"Failed to open file: No such file or directory"}])");
+  EXPECT_EQ(read_file(at("data/SHA256SUMS")), std::string(abc_sha256) + "  abc\n" + abc_sha256 + "  sub/abc\n");
+  const auto requests = host_.dialog_requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].suggested_name, "SHA256SUMS");
+  EXPECT_EQ(requests[0].extension, "");
+  EXPECT_EQ(requests[0].folder, at("data"));
+  EXPECT_EQ(host_.messages(3).back()["filesDone"], 2);
+
+  // Dismissing the dialog writes nothing.
+  host_.queue_dialog_answer(std::nullopt);
+  const Answer dismissed = call("create_checksum_list", Json{{"paths", {at("data/abc")}},
+                                                             {"algorithm", "md5"},
+                                                             {"style", "bsd"},
+                                                             {"calcId", 2},
+                                                             {"onProgress", {{"__channel", 4}}}});
+  EXPECT_EQ(dismissed.value.dump(), R"({"status":"dismissed"})");
+  EXPECT_EQ(host_.dialog_requests().back().suggested_name, "MD5SUMS");
+  EXPECT_FALSE(fs::exists(at("data/MD5SUMS")));
+}
+
+TEST_F(ChecksumCommandsTest, BadArgumentsAndUnusableListsAreRefusedWithTheirTexts) {
+  fs::create_directory(dir_.path() / "folder");
+  struct Case {
+    const char* command;
+    Json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"read_checksum_list", Json{{"listPath", at("nothing")}}, "Failed to open file: No such file or directory"},
+      {"read_checksum_list", Json{{"listPath", at("folder")}}, "Selected path is a directory, not a file"},
+      {"verify_checksum_list", Json{{"listPath", at("nothing")}, {"calcId", 7}, {"onProgress", {{"__channel", 1}}}},
+       "Failed to open file: No such file or directory"},
+      {"create_checksum_list",
+       Json{{"paths", Json::array()}, {"algorithm", "sha256"}, {"style", "gnu"}, {"calcId", 8},
+            {"onProgress", {{"__channel", 1}}}},
+       "invalid args `paths` for command `create_checksum_list`: invalid value: expected a list of paths"},
+      {"create_checksum_list",
+       Json{{"paths", {at("folder")}}, {"algorithm", "sha999"}, {"style", "gnu"}, {"calcId", 8},
+            {"onProgress", {{"__channel", 1}}}},
+       "invalid args `algorithm` for command `create_checksum_list`: invalid value: unknown algorithm `sha999`"},
+      {"create_checksum_list",
+       Json{{"paths", {at("folder")}}, {"algorithm", "sha256"}, {"style", "tag"}, {"calcId", 8},
+            {"onProgress", {{"__channel", 1}}}},
+       "invalid args `style` for command `create_checksum_list`: invalid value: `tag`, expected `gnu` or `bsd`"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Answer answer = call(c.command, c.args);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error, c.error);
+  }
+}
+
+TEST_F(ChecksumCommandsTest, ACancelBeforeTheVerificationStopsIt) {
+  write_file(at("abc"), "abc");
+  write_file(at("SHA256SUMS"), std::string(abc_sha256) + "  abc\n");
+  ASSERT_TRUE(call("cancel_checksum_list", Json{{"calcId", 4}}).ok);
+  const Answer answer = call("verify_checksum_list", Json{{"listPath", at("SHA256SUMS")},
+                                                          {"calcId", 4},
+                                                          {"onProgress", {{"__channel", 1}}}});
+  EXPECT_EQ(answer.value.dump(), R"({"status":"cancelled"})");
+}
+
+}  // namespace
+}  // namespace tarnwick::app
