@@ -170,7 +170,10 @@ std::optional<LineReading> try_gnu(std::string_view body, bool escaped, const Li
   const std::size_t digits = hex_prefix_length(text);
   if (digits == 0) return std::nullopt;
   std::string_view rest = text.substr(digits);
-  const bool bare = all_blank(rest);
+  // Blanks after a digest are a sidecar's line end, unless a separator ("  " or " *") is
+  // followed by more: a file may be named " " or "\t", and coreutils writes "HEX   " for it.
+  const bool separated_name = rest.size() > 2 && (rest.substr(0, 2) == "  " || rest.substr(0, 2) == " *");
+  const bool bare = !separated_name && all_blank(rest);
   if (!bare && rest.front() != ' ') return std::nullopt;
 
   std::vector<Algorithm> candidates;

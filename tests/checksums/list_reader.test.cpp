@@ -432,6 +432,9 @@ TEST(ListLayout, TheListNameSaysTheAlgorithmOfUntaggedLinesAndTheNameOfABareDige
       {"/downloads/foo.iso.sha256", sha256_of_abc, F::digest_only, "foo.iso", {A::sha256}, sha256_of_abc},
       {"foo.iso.sha256", sha256_of_abc + " \t", F::digest_only, "foo.iso", {A::sha256}, sha256_of_abc},
       {"foo.iso.sha256", sha256_of_abc + " foo.iso", F::gnu, "foo.iso", {A::sha256}, sha256_of_abc},
+      // ...but after a separator, blanks are a name: sha256sum writes "HEX   " for a file named " ".
+      {"SHA256SUMS", sha256_of_abc + "   ", F::gnu, " ", {A::sha256}, sha256_of_abc},
+      {"SHA256SUMS", sha256_of_abc + " *\t", F::gnu, "\t", {A::sha256}, sha256_of_abc},
       // "NAME CRC32" whose name looks like a CRC-32: SFV in an .sfv list, GNU elsewhere.
       {"files.SFV", "0123abcd 89ABCDEF", F::sfv, "0123abcd", {A::crc32}, "89abcdef"},
       {"", "0123abcd 89ABCDEF", F::gnu, "89ABCDEF", {A::crc32}, "0123abcd"},
