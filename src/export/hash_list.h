@@ -20,8 +20,8 @@ class InvalidHashList : public std::invalid_argument {
 // `hash` (other members ignored) or arrays of exactly two strings, type first. The list keeps
 // its order and may be empty. Throws InvalidHashList.
 //
-// A duplicate member ({"type": "a", "type": "b"}) cannot be refused here: the JSON parser has
-// already kept the last of the two by the time the value reaches this function.
+// A duplicate member ({"type": "a", "type": "b"}) never reaches this function from the page: the
+// shell's call reader refuses it (shell/call_request.h).
 std::vector<hasher::HashResult> decode_hash_list(const Json& value);
 
 }  // namespace tarnwick::exporting

@@ -4,10 +4,10 @@
 //
 // Messages are calls (JSON text, read within limits: see call_request.h) or pieces of a long
 // string argument sent ahead of its call (see parcel_store.h). A text that WebKit could not turn
-// into UTF-8 whole is refused (see page_string.h). Every message gets exactly one answer. Names reserved for the shell are handled here within the
-// permission set; every other name goes to the command dispatcher, which answers it (also for
-// names it does not know). A call made while the view shows anything but the app's own origin
-// is refused.
+// into UTF-8 whole is refused (see page_string.h). Every message gets exactly one answer. Names
+// reserved for the shell are handled here within the permission set; every other name goes to
+// the command dispatcher, which answers it (also for names it does not know). A call made while
+// the view shows anything but the app's own origin is refused.
 //
 // Thread-safety: main thread only. Workers reach it through GtkHost, which marshals.
 

@@ -1,5 +1,7 @@
 #include "shell/parcel_store.h"
 
+#include <algorithm>
+
 namespace tarnwick::shell {
 namespace {
 
@@ -40,12 +42,33 @@ std::optional<std::string> ParcelStore::add_piece(std::uint64_t parcel, std::uin
     return "parcel " + std::to_string(parcel) + " would hold more than " + mebibytes(limits_.max_bytes) +
            ", the most a text sent in pieces may hold";
   }
-  make_room(parcel, utf8.size(), it == parcels_.end());
-  if (it == parcels_.end()) it = parcels_.emplace(parcel, Parcel{{}, 0, next_arrival_++}).first;
-  it->second.text.append(utf8);
-  ++it->second.pieces;
-  bytes_ += utf8.size();
+  // The buffer doubles when it must grow (never beyond the limit), so a text of many pieces is
+  // copied a few times rather than once a piece; what counts against the limit is the buffer.
+  const std::size_t needed = held + utf8.size();
+  const std::size_t reserved = it == parcels_.end() ? 0 : it->second.reserved;
+  const std::size_t grown =
+      needed <= reserved ? reserved : std::max(needed, std::min(2 * reserved, limits_.max_bytes));
+  make_room(parcel, grown - reserved, it == parcels_.end());
+  if (it == parcels_.end()) it = parcels_.emplace(parcel, Parcel{{}, 0, 0, next_arrival_++}).first;
+  Parcel& stored = it->second;
+  if (grown > reserved) {
+    // A fresh buffer of exactly this size (reserve() on the old one may round it up further).
+    std::string bigger;
+    bigger.reserve(grown);
+    bigger.append(stored.text);
+    stored.text = std::move(bigger);
+    stored.reserved = grown;
+    bytes_ += grown - reserved;
+  }
+  stored.text.append(utf8);
+  ++stored.pieces;
   return std::nullopt;
+}
+
+std::size_t ParcelStore::unclaimed_bytes() const {
+  std::size_t bytes = 0;
+  for (const auto& entry : parcels_) bytes += entry.second.text.size();
+  return bytes;
 }
 
 void ParcelStore::discard(std::uint64_t parcel) {
@@ -60,7 +83,7 @@ void ParcelStore::forget_all() {
 }
 
 void ParcelStore::erase(std::unordered_map<std::uint64_t, Parcel>::iterator parcel) {
-  bytes_ -= parcel->second.text.size();
+  bytes_ -= parcel->second.reserved;
   parcels_.erase(parcel);
 }
 
@@ -103,7 +126,7 @@ std::optional<std::string> ParcelStore::claim(Json& args) {
       continue;
     }
     Parcel parcel = std::move(it->second);
-    bytes_ -= parcel.text.size();
+    bytes_ -= parcel.reserved;
     parcels_.erase(it);
     if (parcel.pieces != reference->pieces) {
       failure = "parcel " + std::to_string(reference->parcel) + " holds " + std::to_string(parcel.pieces) +

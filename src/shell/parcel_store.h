@@ -35,10 +35,10 @@ namespace tarnwick::shell {
 // The member that marks an argument value as a parcel reference: {"__parcel": n, "pieces": k}.
 inline constexpr const char* parcel_key = "__parcel";
 
-// How much unclaimed text the store holds at most (UTF-8 bytes and parcels). The Text page's
-// largest texts are tens of MiB and its bench goes to 100 MiB, which is up to 300 MiB of UTF-8
-// in scripts of three bytes a character; 1 GiB leaves room for a few of those in flight at once,
-// and a page needs only one parcel per call.
+// How much unclaimed text the store holds at most: bytes of buffers, and parcels. The Text
+// page's largest texts are tens of MiB and its bench goes to 100 MiB, which is up to 300 MiB of
+// UTF-8 in scripts of three bytes a character; 1 GiB leaves room for a few of those in flight at
+// once, and a page needs only one parcel per call.
 struct ParcelLimits {
   std::size_t max_bytes = std::size_t{1} << 30;
   std::size_t max_parcels = 1024;
@@ -64,14 +64,17 @@ class ParcelStore {
   // A new page replaced the old one: its unclaimed parcels are dropped.
   void forget_all();
 
-  // What the unclaimed parcels hold.
-  std::size_t unclaimed_bytes() const { return bytes_; }
+  // What the unclaimed parcels hold: bytes of text, bytes of the buffers that hold it (what the
+  // limit counts), and their number.
+  std::size_t unclaimed_bytes() const;
+  std::size_t unclaimed_buffer_bytes() const { return bytes_; }
   std::size_t unclaimed_parcels() const { return parcels_.size(); }
 
  private:
   struct Parcel {
     std::string text;
     std::uint64_t pieces = 0;
+    std::size_t reserved = 0;   // the size of the text's buffer, as counted against max_bytes
     std::uint64_t arrival = 0;  // order of first pieces: the smallest is the oldest parcel
   };
   void erase(std::unordered_map<std::uint64_t, Parcel>::iterator parcel);

@@ -255,8 +255,8 @@ TEST_F(DispatcherTest, AFaultFoundWhileReadingTheCallIsAnsweredAsItsArgumentErro
   }
   EXPECT_TRUE(host_.dialog_requests().empty());
   // Nothing was cancelled by the refused cancel: calculation 2 still runs.
-  EXPECT_EQ(call("calculate_text_hash", Json{{"text", "x"}, {"options", {{"md5", true}}}, {"calcId", 2}}).value["status"],
-            "completed");
+  const Answer calculated = call("calculate_text_hash", Json{{"text", "x"}, {"options", {{"md5", true}}}, {"calcId", 2}});
+  EXPECT_EQ(calculated.value["status"], "completed");
 }
 
 // The save dialog is modal: a second export while it is open can only come from a script, and

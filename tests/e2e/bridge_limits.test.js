@@ -124,7 +124,8 @@ describe("the bridge's other limits", () => {
     });
 
     assert.deepEqual(await postFromPage(driver, `() => [4, 0, "a\\ud83d\\ude00\\u0000b"]`), { ok: "null" });
-    const call = '{"command":"calculate_text_hash","args":{"text":{"__parcel":4,"pieces":1},"options":{"md5":true},"calcId":4}}';
+    const call =
+      '{"command":"calculate_text_hash","args":{"text":{"__parcel":4,"pieces":1},"options":{"md5":true},"calcId":4}}';
     const answer = await postFromPage(driver, "(call) => call", call);
     assert.deepEqual(JSON.parse(answer.ok ?? "null"), {
       status: "completed",
@@ -144,7 +145,10 @@ describe("the bridge's other limits", () => {
         call: '{"command":"shell:open_url","args":{"url":"https://example.org/a","url":"https://example.org/b"}}',
         error: "invalid args `url` for command `shell:open_url`: duplicate field `url`",
       },
-      { call: '{"command":"is_flatpak","command":"shell:app_name","args":{}}', error: "malformed call: duplicate field `command`" },
+      {
+        call: '{"command":"is_flatpak","command":"shell:app_name","args":{}}',
+        error: "malformed call: duplicate field `command`",
+      },
     ];
     for (const { call, error } of cases) {
       assert.deepEqual(await postFromPage(driver, "(call) => call", call), { error }, call);

@@ -99,36 +99,41 @@ TEST(ParcelStore, LeavesAnythingThatIsNotAParcelReferenceAlone) {
   }
 }
 
-// Pieces whose call never comes are held within limits, in bytes and in parcels: the oldest
-// other parcels make room for a new piece, and what comes for a dropped parcel later is refused
-// saying why. A parcel that alone would pass the limit is refused itself.
+// Pieces whose call never comes are held within limits, in bytes of buffers and in parcels:
+// the oldest other parcels make room for a new piece, and what comes for a dropped parcel later
+// is refused saying why. A parcel that alone would pass the limit is refused itself. A growing
+// parcel's buffer doubles (never beyond the limit), and that is what counts.
 TEST(ParcelStore, HoldsUnclaimedPiecesWithinItsLimitsDroppingTheOldest) {
   ParcelStore store(ParcelLimits{.max_bytes = 10, .max_parcels = 3});
-  const std::string dropped = " was dropped unclaimed to make room: pieces wait for their call within 10 bytes and 3 parcels";
+  const std::string dropped =
+      " was dropped unclaimed to make room: pieces wait for their call within 10 bytes and 3 parcels";
+  const std::string too_long = " would hold more than 10 bytes, the most a text sent in pieces may hold";
   struct Step {
     std::uint64_t parcel;
     std::uint64_t index;
     std::string text;
     std::optional<std::string> refusal;
     std::vector<std::uint64_t> held;  // the parcels held afterwards
+    std::size_t bytes;                // their buffers
   };
   const Step steps[] = {
-      {1, 0, "aaaa", std::nullopt, {1}},
-      {2, 0, "bbbb", std::nullopt, {1, 2}},
-      {3, 0, "cccc", std::nullopt, {2, 3}},  // 12 bytes: parcel 1 makes room
-      {3, 1, "cc", std::nullopt, {2, 3}},    // exactly 10
-      {3, 2, "c", std::nullopt, {3}},        // the growing parcel itself is kept
-      {2, 1, "bb", "parcel 2" + dropped, {3}},
-      {4, 0, "", std::nullopt, {3, 4}},
-      {5, 0, "", std::nullopt, {3, 4, 5}},
-      {6, 0, "", std::nullopt, {4, 5, 6}},  // a fourth parcel: the oldest goes
-      {7, 0, "12345678901", "parcel 7 would hold more than 10 bytes, the most a text sent in pieces may hold", {4, 5, 6}},
-      {4, 1, "123456789", std::nullopt, {4, 5, 6}},
-      {4, 2, "12", "parcel 4 would hold more than 10 bytes, the most a text sent in pieces may hold", {5, 6}},
+      {1, 0, "aaaa", std::nullopt, {1}, 4},
+      {2, 0, "bbbb", std::nullopt, {1, 2}, 8},
+      {3, 0, "cccc", std::nullopt, {2, 3}, 8},  // 12 bytes: parcel 1 makes room
+      {3, 1, "cc", std::nullopt, {3}, 8},       // the buffer doubles to 8: parcel 2 goes
+      {3, 2, "c", std::nullopt, {3}, 8},        // fits the buffer
+      {3, 3, "cc", std::nullopt, {3}, 10},      // 9 bytes: the buffer grows to the limit, not 16
+      {2, 1, "bb", "parcel 2" + dropped, {3}, 10},
+      {4, 0, "", std::nullopt, {3, 4}, 10},
+      {5, 0, "", std::nullopt, {3, 4, 5}, 10},
+      {6, 0, "", std::nullopt, {4, 5, 6}, 0},  // a fourth parcel: the oldest goes
+      {7, 0, "12345678901", "parcel 7" + too_long, {4, 5, 6}, 0},
+      {4, 1, "123456789", std::nullopt, {4, 5, 6}, 9},
+      {4, 2, "12", "parcel 4" + too_long, {5, 6}, 0},
   };
   for (const Step& step : steps) {
     EXPECT_EQ(store.add_piece(step.parcel, step.index, step.text), step.refusal) << "parcel " << step.parcel;
-    EXPECT_LE(store.unclaimed_bytes(), 10u);
+    EXPECT_EQ(store.unclaimed_buffer_bytes(), step.bytes) << "parcel " << step.parcel;
     EXPECT_EQ(store.unclaimed_parcels(), step.held.size()) << "parcel " << step.parcel;
     for (const std::uint64_t held : step.held) {
       // Claiming from a copy of the store tells whether the parcel is there without using it up.
@@ -147,9 +152,29 @@ TEST(ParcelStore, HoldsUnclaimedPiecesWithinItsLimitsDroppingTheOldest) {
   EXPECT_EQ(store.unclaimed_parcels(), 1u);
 
   store.forget_all();
-  EXPECT_EQ(store.unclaimed_bytes(), 0u);
+  EXPECT_EQ(store.unclaimed_buffer_bytes(), 0u);
   Json after_reload = {{"text", reference(2, 1)}};
   EXPECT_EQ(store.claim(after_reload), "parcel 2 was never received");
+}
+
+// A text of many pieces joins byte for byte through its buffer's growth, and its call takes
+// the buffer off the count.
+TEST(ParcelStore, AGrowingParcelIsCountedByItsBufferAndFreedByItsClaim) {
+  ParcelStore store;
+  std::string sent;
+  for (std::uint64_t index = 0; index < 100; ++index) {
+    const std::string piece = std::to_string(index) + std::string(index % 7, 'x') + "\xC3\xA9";
+    ASSERT_EQ(store.add_piece(9, index, piece), std::nullopt);
+    sent += piece;
+    EXPECT_EQ(store.unclaimed_bytes(), sent.size());
+    EXPECT_GE(store.unclaimed_buffer_bytes(), sent.size());
+    EXPECT_LE(store.unclaimed_buffer_bytes(), 2 * sent.size());
+  }
+  Json args = {{"text", reference(9, 100)}};
+  ASSERT_EQ(store.claim(args), std::nullopt);
+  EXPECT_EQ(args.at("text").get_ref<const std::string&>(), sent);
+  EXPECT_EQ(store.unclaimed_buffer_bytes(), 0u);
+  EXPECT_EQ(store.unclaimed_bytes(), 0u);
 }
 
 TEST(ParcelStore, ByDefaultHoldsAThousandAndTwentyFourParcels) {
@@ -157,6 +182,7 @@ TEST(ParcelStore, ByDefaultHoldsAThousandAndTwentyFourParcels) {
   for (std::uint64_t parcel = 1; parcel <= 3000; ++parcel) ASSERT_EQ(store.add_piece(parcel, 0, "x"), std::nullopt);
   EXPECT_EQ(store.unclaimed_parcels(), 1024u);
   EXPECT_EQ(store.unclaimed_bytes(), 1024u);
+  EXPECT_EQ(store.unclaimed_buffer_bytes(), 1024u);
   Json newest = {{"text", reference(3000, 1)}};
   EXPECT_EQ(store.claim(newest), std::nullopt);
   Json oldest = {{"text", reference(1, 1)}};
