@@ -194,6 +194,9 @@ def checksum_seeds():
         seeds.append(b"Tarnwick-CHECKSUM\n-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n# comment\n" + signed +
                      b"- -dashed\n-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n-----END PGP SIGNATURE-----\n")
     seeds.append(b"\n; comment\n\n# another\n0123  short\nzz  name\n123 456 posix cksum\n")
+    # Files named " " and "\t": their GNU lines end in blanks after the separator.
+    seeds.append(b"list\nMD5 ( ) = d41d8cd98f00b204e9800998ecf8427e\n")
+    seeds.append(b"list\nMD5 (\t) = d41d8cd98f00b204e9800998ecf8427e\n")
     return seeds
 
 

@@ -12,13 +12,14 @@ namespace {
 
 // 64 KiB for files up to 64 KiB, the file size up to 256 KiB, 256 KiB above.
 //
-// The buffer is small enough to stay in the processor's L2 cache (256 KiB is the smallest L2 of
-// the x86-64 processors of the last ten years), so the hashers read back from L2 what read(2)
-// has just copied from the page cache. With a 2 MiB buffer the copy's lines had left L2 again
-// before the hashers came to them: XXH3-64 alone over a cached GiB took 0.112 CPU-seconds with a
-// 2 MiB buffer and 0.075 with 256 KiB (page-aligned both; 0.072 with 512 KiB, 0.083 with 1 MiB
-// and 128 KiB; AMD EPYC Zen 5, 1 MiB of L2). Slower hashers see the same saving, a smaller
-// share of their time. Below 128 KiB the extra read(2) calls cost more than the cache saves.
+// Small enough to stay in the processor's L2 cache (256 KiB is the per-core L2 of many x86-64
+// processors, 1 MiB and 2 MiB of the recent ones), so the hashers read back from L2 what read(2)
+// has just copied there from the page cache; the lines of a 2 MiB buffer have left L2 again
+// before the hashers come to them. XXH3-64 alone over a cached GiB, median CPU time of 9 runs
+// (page-aligned buffers; AMD EPYC Zen 5, 1 MiB of L2, load average 2.6): 0.075 s with 256 KiB,
+// 0.072 with 512 KiB, 0.083 with 128 KiB and with 1 MiB. Another run (load 4.8): 0.234 s with
+// 64 KiB, 0.218 with 128 KiB, 0.202 with 256 KiB, 0.207 with 512 KiB, 0.216 with 1 MiB, 0.224
+// with 2 MiB. Slower hashers save the same time, a smaller share of theirs.
 std::size_t sequential_buffer_size(std::uint64_t file_size) {
   constexpr std::uint64_t smallest = 65'536;
   constexpr std::uint64_t largest = 262'144;

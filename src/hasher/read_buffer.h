@@ -1,8 +1,9 @@
 #pragma once
 // The buffer the file paths read into: zero-filled, and starting at a page boundary. read(2)
-// copies from the page cache a page at a time; into a page-aligned destination that copy took
-// 0.056 instead of 0.068 CPU-seconds per cached GiB (256 KiB reads, AMD EPYC Zen 5), where a
-// std::vector's bytes start 16 bytes into a page.
+// copies from the page cache a page at a time, and that copy is faster into a page-aligned
+// destination: a cached GiB in 256 KiB reads took 0.061 CPU-seconds into a page-aligned buffer
+// and 0.074 into one 16 bytes past a page boundary, where malloc puts the bytes of a large
+// block (median of 7; AMD EPYC Zen 5).
 
 #include <cstddef>
 #include <cstdint>

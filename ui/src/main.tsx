@@ -1,6 +1,7 @@
 import "@mantine/core/styles.css";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { ChecksumsProvider } from "./checksums";
 import { App } from "./components/App";
 import { HashProvider } from "./hash";
 import { SettingsProvider } from "./settings";
@@ -12,7 +13,9 @@ createRoot(root).render(
   <StrictMode>
     <SettingsProvider>
       <HashProvider>
-        <App />
+        <ChecksumsProvider>
+          <App />
+        </ChecksumsProvider>
       </HashProvider>
     </SettingsProvider>
   </StrictMode>,

@@ -2,15 +2,21 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, removeBridge, type FakeBridge } from "../test-utils";
 import {
   calculateFileHash,
+  cancelChecksumList,
   cancelFileHash,
   cancelTextHash,
+  createChecksumList,
   defaultExportFileName,
   detectFlatpak,
   exportHashes,
+  findExpectedHash,
   getArch,
   getPlatform,
+  readChecksumList,
   selectFile,
+  selectPaths,
   subscribeDragDrop,
+  verifyChecksumList,
 } from "./client";
 import { errorText } from "./errorText";
 import type { HashOptions } from "./types";
@@ -52,6 +58,76 @@ describe("coercions", () => {
     bridge.respond("shell:open_file_dialog", () => answer);
     await expect(selectFile()).resolves.toBe(expected);
     expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", { multiple: false, directory: false });
+  });
+});
+
+describe("the open dialog", () => {
+  const FILTERS = [
+    { name: "Checksum lists", patterns: ["*SUMS", "*.sha256"] },
+    { name: "All files", patterns: ["*"] },
+  ];
+
+  it("passes the filters of a single-file dialog", async () => {
+    bridge.respond("shell:open_file_dialog", () => "/data/SHA256SUMS");
+    await expect(selectFile(FILTERS)).resolves.toBe("/data/SHA256SUMS");
+    expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", {
+      multiple: false,
+      directory: false,
+      filters: FILTERS,
+    });
+  });
+
+  it.each([
+    ["a list of paths", ["/a", "/b"], ["/a", "/b"]],
+    ["one path", "/a", ["/a"]],
+    ["a dismissed dialog", null, []],
+    ["a list with empty and non-text items", ["/a", "", 3, null], ["/a"]],
+    ["something else", { path: "/a" }, []],
+  ])("selectPaths answers %s as %j", async (_name, answer, expected) => {
+    bridge.respond("shell:open_file_dialog", () => answer);
+    await expect(selectPaths(false)).resolves.toEqual(expected);
+  });
+
+  it.each([
+    ["files", false],
+    ["folders", true],
+  ])("asks for several %s without filters", async (_name, directory) => {
+    bridge.respond("shell:open_file_dialog", () => null);
+    await selectPaths(directory);
+    expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", { multiple: true, directory });
+  });
+});
+
+describe("checksum-list commands", () => {
+  it.each([
+    ["readChecksumList", () => readChecksumList("\u0000L3Q="), "read_checksum_list", { listPath: "\u0000L3Q=" }],
+    ["findExpectedHash", () => findExpectedHash("/data/a.iso"), "find_expected_hash", { filePath: "/data/a.iso" }],
+    ["cancelChecksumList", () => cancelChecksumList(4), "cancel_checksum_list", { calcId: 4 }],
+    ["cancelChecksumList", () => cancelChecksumList(), "cancel_checksum_list", { calcId: null }],
+  ])("%s sends %s with its arguments", async (_name, call, command, args) => {
+    bridge.respond(command, () => null);
+    await call();
+    expect(bridge.invoke).toHaveBeenCalledWith(command, args);
+  });
+
+  it("gives the verification and the creation each a channel of their own", async () => {
+    bridge.respond("verify_checksum_list", () => new Promise(() => {}));
+    bridge.respond("create_checksum_list", () => new Promise(() => {}));
+    const onVerify = vi.fn();
+    const onCreate = vi.fn();
+    void verifyChecksumList("/data/SHA256SUMS", 3, onVerify);
+    void createChecksumList(["/data/a", "/data/b"], "sha512", "bsd", 4, onCreate);
+    expect(bridge.callsOf("verify_checksum_list")).toEqual([
+      { listPath: "/data/SHA256SUMS", calcId: 3, onProgress: expect.anything() },
+    ]);
+    expect(bridge.callsOf("create_checksum_list")).toEqual([
+      { paths: ["/data/a", "/data/b"], algorithm: "sha512", style: "bsd", calcId: 4, onProgress: expect.anything() },
+    ]);
+
+    bridge.channelOf("create_checksum_list").onmessage({ filesDone: 1 });
+    bridge.channelOf("verify_checksum_list").onmessage({ entriesDone: 2 });
+    expect(onVerify.mock.calls).toEqual([[{ entriesDone: 2 }]]);
+    expect(onCreate.mock.calls).toEqual([[{ filesDone: 1 }]]);
   });
 });
 

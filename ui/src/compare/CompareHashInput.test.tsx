@@ -104,6 +104,28 @@ describe("hints under the field", () => {
   });
 });
 
+describe("hints for a pasted checksum line", () => {
+  it.each<[string, string, readonly string[], { text: string; orange: boolean }[]]>([
+    ["a GNU line, by the digest's length", `${HEX_64}  a.iso`, [], [
+      { text: "64 hex characters (SHA-256, SHA3-256, BLAKE2s-256, BLAKE3)", orange: false },
+    ]],
+    ["a BSD tag line, narrowed to its algorithm", `SHA256 (a.iso) = ${HEX_64}`, [], [
+      { text: "64 hex characters (SHA-256)", orange: false },
+    ]],
+    ["an OpenSSL line whose algorithm is off", `SHA3-256(a.iso)= ${HEX_64}`, ["sha3256"], [
+      { text: "64 hex characters (SHA3-256)", orange: false },
+      { text: "Disabled in Settings: SHA3-256", orange: true },
+    ]],
+  ])("for %s, keeping the line as pasted", async (_name, line, off, expected) => {
+    switchOff(off);
+    const { field } = renderInput();
+    await userEvent.click(field);
+    await userEvent.paste(line);
+    expect(field).toHaveValue(line);
+    expect(hints(field)).toEqual(expected);
+  });
+});
+
 describe("context menu", () => {
   function menuItems(field: HTMLElement): string[] | "system" {
     if (fireEvent.contextMenu(field, { clientX: 5, clientY: 5 })) return "system";

@@ -11,7 +11,7 @@ function table(code: string): Record<string, string> {
 }
 
 function placeholders(text: string): string[] {
-  return (text.match(/\{(x|len|algos)\}/g) ?? []).sort();
+  return (text.match(/\{\w+\}/g) ?? []).sort();
 }
 
 const english = table("en");
@@ -20,7 +20,7 @@ const others = LOCALES.map(({ code }) => code).filter((code) => code !== "en");
 it("ships one table per locale and nothing else", () => {
   const files = readdirSync(LOCALES_DIR).map((name) => name.replace(/\.json$/, ""));
   expect(files.sort()).toEqual(LOCALES.map(({ code }) => code).sort());
-  expect(Object.keys(english)).toHaveLength(72);
+  expect(Object.keys(english)).toHaveLength(130);
 });
 
 describe.each(others)("the %s table", (code) => {

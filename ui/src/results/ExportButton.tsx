@@ -38,13 +38,19 @@ export interface ExportButtonProps {
   hashes: readonly HashResult[];
   /** Receives a failure as display text, only while the button is shown. */
   onError: (text: string) => void;
+  /**
+   * Sends the records as they are; otherwise each `hash` is written in the display case of hashes. For records whose
+   * `hash` holds words rather than digits.
+   * @default false
+   */
+  verbatim?: boolean;
 }
 
 /**
  * Exports the results to a file through the core's save dialog: the main button in the default format, the menu
  * button in a format chosen there, which also becomes the stored default. One export runs at a time.
  */
-export function ExportButton({ hashes, onError }: ExportButtonProps) {
+export function ExportButton({ hashes, onError, verbatim = false }: ExportButtonProps) {
   const { t } = useLocale();
   const { exportFormat, setExportFormat } = useSettings();
   const { uppercaseHashes } = useHashDisplay();
@@ -63,7 +69,9 @@ export function ExportButton({ hashes, onError }: ExportButtonProps) {
     try {
       const written = await exportHashes(
         format,
-        exportedList.map(({ type, hash }) => ({ type, hash: formatHashCase(hash, uppercaseHashes) })),
+        verbatim
+          ? exportedList
+          : exportedList.map(({ type, hash }) => ({ type, hash: formatHashCase(hash, uppercaseHashes) })),
       );
       // Only a true answer means the file was written; a dismissed save dialog answers otherwise and shows nothing.
       if (written === true && isShown()) feedback.start(exportedList);

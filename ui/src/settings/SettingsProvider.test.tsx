@@ -57,7 +57,9 @@ describe("setters", () => {
     localStorage.setItem("exportFormat", "txt");
     localStorage.setItem("autoUpdate", "false");
     localStorage.setItem("sha256", "false");
+    localStorage.setItem("quickVerify", "true");
     const { result } = renderSettings();
+    expect(result.current.settings.quickVerify).toBe(true);
     act(() => result.current.settings.resetSettings());
     expect(Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)]))).toEqual({
       locale: "en",
@@ -68,9 +70,15 @@ describe("setters", () => {
       showPageHeaders: "true",
       uppercaseHashes: "false",
       exportFormat: "csv",
+      quickVerify: "false",
       sha256: "false",
     });
-    expect(result.current.settings).toMatchObject({ locale: "en", autoUpdate: true, exportFormat: "csv" });
+    expect(result.current.settings).toMatchObject({
+      locale: "en",
+      autoUpdate: true,
+      exportFormat: "csv",
+      quickVerify: false,
+    });
   });
 
   it("keep working for the running page when storage refuses every access", () => {

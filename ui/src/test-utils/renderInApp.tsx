@@ -2,6 +2,7 @@ import { MantineProvider } from "@mantine/core";
 import { render as testingLibraryRender } from "@testing-library/react";
 import type { ReactElement, ReactNode } from "react";
 import { MemoryRouter, useLocation } from "react-router";
+import { ChecksumsProvider } from "../checksums";
 import { HashProvider } from "../hash";
 import { SettingsProvider } from "../settings";
 import { theme } from "../theme";
@@ -13,7 +14,7 @@ function LocationProbe() {
 }
 
 /**
- * Renders `ui` the way the shell nests it: both stores, the toolkit's provider in test mode and a router at `route`.
+ * Renders `ui` the way the shell nests it: the three stores, the toolkit's provider in test mode and a router at `route`.
  * Needs a bridge (the settings store asks `is_flatpak` at once).
  */
 export function renderInApp(ui: ReactElement, { route = "/" }: { route?: string } = {}) {
@@ -21,12 +22,14 @@ export function renderInApp(ui: ReactElement, { route = "/" }: { route?: string 
     wrapper: ({ children }: { children: ReactNode }) => (
       <SettingsProvider>
         <HashProvider>
-          <MantineProvider theme={theme} defaultColorScheme="auto" env="test">
-            <MemoryRouter initialEntries={[route]}>
-              {children}
-              <LocationProbe />
-            </MemoryRouter>
-          </MantineProvider>
+          <ChecksumsProvider>
+            <MantineProvider theme={theme} defaultColorScheme="auto" env="test">
+              <MemoryRouter initialEntries={[route]}>
+                {children}
+                <LocationProbe />
+              </MemoryRouter>
+            </MantineProvider>
+          </ChecksumsProvider>
         </HashProvider>
       </SettingsProvider>
     ),

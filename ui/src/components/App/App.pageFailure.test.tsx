@@ -1,5 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { ChecksumsProvider } from "../../checksums";
 import { HashProvider } from "../../hash";
 import { SettingsProvider } from "../../settings";
 import { installFakeBridge, removeBridge } from "../../test-utils";
@@ -26,7 +27,9 @@ it("shows the error screen in the current language when a page script cannot be 
   render(
     <SettingsProvider>
       <HashProvider>
-        <App />
+        <ChecksumsProvider>
+          <App />
+        </ChecksumsProvider>
       </HashProvider>
     </SettingsProvider>,
   );

@@ -1,6 +1,7 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, expect, it } from "vitest";
+import { ChecksumsProvider } from "../../checksums";
 import { HashProvider } from "../../hash";
 import { SettingsProvider } from "../../settings";
 import { installFakeBridge, removeBridge, type FakeBridge } from "../../test-utils";
@@ -23,7 +24,9 @@ async function renderApp(path: string) {
   render(
     <SettingsProvider>
       <HashProvider>
-        <App />
+        <ChecksumsProvider>
+          <App />
+        </ChecksumsProvider>
       </HashProvider>
     </SettingsProvider>,
   );
@@ -55,6 +58,16 @@ it("takes a file dropped on the Settings page and shows the File page", async ()
   act(() => bridge.emit({ type: "drop", paths: ["/data/a.iso", "/data/b.iso"] }));
   expect(window.location.pathname).toBe("/file");
   expect(screen.getByRole("heading", { level: 2, name: "File" })).toBeInTheDocument();
+});
+
+it("opens a file dropped on the Checksums page as a list, and stays there", async () => {
+  bridge.respond("read_checksum_list", () => new Promise(() => {}));
+  await renderApp("/checksums");
+  expect(await screen.findByRole("heading", { level: 2, name: "Checksums" })).toBeInTheDocument();
+  act(() => bridge.emit({ type: "drop", paths: ["/data/SHA256SUMS", "/data/b.iso"] }));
+  expect(bridge.callsOf("read_checksum_list")).toEqual([{ listPath: "/data/SHA256SUMS" }]);
+  expect(window.location.pathname).toBe("/checksums");
+  expect(screen.getByRole("textbox", { name: "Checksum list" })).toHaveValue("/data/SHA256SUMS");
 });
 
 it("does not listen for drops while drag-and-drop is off", async () => {

@@ -1,12 +1,13 @@
 import { AppShell, MantineProvider } from "@mantine/core";
-import { useState } from "react";
+import { useMemo, useState } from "react";
 import { BrowserRouter } from "react-router";
+import { CHECKSUMS_ROUTE, useChecksumActions } from "../../checksums";
 import { useHashActions } from "../../hash";
 import { useSettings } from "../../settings";
 import { theme } from "../../theme";
 import { UpdateDialog, useStartupUpdateCheck } from "../../update";
 import { AppHeader } from "../AppHeader";
-import { DropZone } from "../DropZone";
+import { DropZone, type PageDrop } from "../DropZone";
 import { ErrorGuard } from "../ErrorGuard";
 import { MessageDialog } from "../MessageDialog";
 import { NavigationMenu } from "../NavigationMenu";
@@ -14,11 +15,17 @@ import { AppRoutes } from "./AppRoutes";
 
 /**
  * The root screen: theme, error guard, router, drop zone and the header / navigation / main layout, and the dialog
- * of the start-up update check.
+ * of the start-up update check. A dropped file goes to the File page, except on the Checksums page, which opens it
+ * as a list.
  */
 export function App() {
   const { t, canDragDrop } = useSettings();
   const { setFilePath } = useHashActions();
+  const { openList } = useChecksumActions();
+  const pageDrops = useMemo<Record<string, PageDrop>>(
+    () => ({ [CHECKSUMS_ROUTE]: { onDrop: openList, prompt: t.dropListPrompt } }),
+    [openList, t],
+  );
   // Below the `sm` breakpoint the navigation is shown only while this is set.
   const [navOpened, setNavOpened] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
@@ -28,7 +35,7 @@ export function App() {
     <MantineProvider theme={theme} defaultColorScheme="auto">
       <ErrorGuard title={t.errorTitle} buttonLabel={t.reload}>
         <BrowserRouter>
-          <DropZone onDrop={setFilePath} enabled={canDragDrop} reRoute="/file">
+          <DropZone onDrop={setFilePath} enabled={canDragDrop} reRoute="/file" pageDrops={pageDrops}>
             <AppShell
               header={{ height: 56 }}
               navbar={{ width: 240, breakpoint: "sm", collapsed: { mobile: !navOpened } }}

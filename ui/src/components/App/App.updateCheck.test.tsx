@@ -1,6 +1,7 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
+import { ChecksumsProvider } from "../../checksums";
 import { HashProvider } from "../../hash";
 import { SettingsProvider } from "../../settings";
 import { deferred, installFakeBridge, removeBridge, type FakeBridge } from "../../test-utils";
@@ -36,7 +37,9 @@ async function renderApp() {
   const view = render(
     <SettingsProvider>
       <HashProvider>
-        <App />
+        <ChecksumsProvider>
+          <App />
+        </ChecksumsProvider>
       </HashProvider>
     </SettingsProvider>,
   );

@@ -106,3 +106,44 @@ describe("subscription", () => {
     expect(bridge.listenerCount()).toBe(0);
   });
 });
+
+describe("a page that takes drops itself", () => {
+  async function renderWithPage(route: string) {
+    const onDrop = vi.fn();
+    const onListDrop = vi.fn();
+    renderInApp(
+      <DropZone
+        onDrop={onDrop}
+        enabled
+        reRoute="/file"
+        pageDrops={{ "/checksums": { onDrop: onListDrop, prompt: "Drop a checksum list to open it" } }}
+      >
+        <p>layout</p>
+      </DropZone>,
+      { route },
+    );
+    await act(async () => {});
+    return { onDrop, onListDrop, keyBefore: screen.getByTestId("location").dataset.key };
+  }
+
+  it("gets the first path while it is shown, and the view stays", async () => {
+    const { onDrop, onListDrop, keyBefore } = await renderWithPage("/checksums");
+    act(() => bridge.emit({ type: "enter", paths: ["/a"] }));
+    expect(screen.getByText("Drop a checksum list to open it")).toBeInTheDocument();
+    act(() => bridge.emit({ type: "drop", paths: ["/data/SHA256SUMS", "/b"] }));
+    expect(onListDrop.mock.calls).toEqual([["/data/SHA256SUMS"]]);
+    expect(onDrop).not.toHaveBeenCalled();
+    expect(screen.getByTestId("location")).toHaveTextContent("/checksums");
+    expect(screen.getByTestId("location").dataset.key).toBe(keyBefore);
+  });
+
+  it("leaves drops on other pages to the zone's own handler", async () => {
+    const { onDrop, onListDrop } = await renderWithPage("/text");
+    act(() => bridge.emit({ type: "enter", paths: ["/a"] }));
+    expect(overlay()).toBeInTheDocument();
+    act(() => bridge.emit({ type: "drop", paths: ["/data/a.iso"] }));
+    expect(onDrop.mock.calls).toEqual([["/data/a.iso"]]);
+    expect(onListDrop).not.toHaveBeenCalled();
+    expect(screen.getByTestId("location")).toHaveTextContent("/file");
+  });
+});

@@ -1,10 +1,18 @@
 import { Box, Card, Overlay, Stack, Text } from "@mantine/core";
 import { IconFileUpload } from "@tabler/icons-react";
 import { useEffect, useEffectEvent, useState, type ReactNode } from "react";
-import { useNavigate } from "react-router";
+import { useLocation, useNavigate } from "react-router";
 import type { DragDropEvent } from "../../commands/bridge";
 import { subscribeDragDrop } from "../../commands/client";
 import { useLocale } from "../../settings";
+
+/** A page that takes drops itself while it is shown. */
+export interface PageDrop {
+  /** Receives the first path of a drop; the view stays on the page. */
+  onDrop: (path: string) => void;
+  /** What the overlay says while a drag is over the page. */
+  prompt: string;
+}
 
 export interface DropZoneProps {
   children: ReactNode;
@@ -14,12 +22,22 @@ export interface DropZoneProps {
   enabled: boolean;
   /** Where the view moves after a drop, also when it is already there. */
   reRoute: string;
+  /**
+   * Pages, by route, whose drops go to their own handler instead of `onDrop`.
+   * @default none
+   */
+  pageDrops?: Readonly<Record<string, PageDrop>>;
 }
 
-/** Accepts a file dropped anywhere on the window and shows an overlay while a drag is over it. */
-export function DropZone({ children, onDrop, enabled, reRoute }: DropZoneProps) {
+/**
+ * Accepts a file dropped anywhere on the window and shows an overlay while a drag is over it. A drop goes to `onDrop`
+ * and the view moves to `reRoute`, unless the page shown takes drops itself (`pageDrops`).
+ */
+export function DropZone({ children, onDrop, enabled, reRoute, pageDrops }: DropZoneProps) {
   const { t } = useLocale();
   const navigate = useNavigate();
+  const { pathname } = useLocation();
+  const pageDrop = pageDrops?.[pathname];
   const [dragging, setDragging] = useState(false);
 
   const handleEvent = useEffectEvent((event: DragDropEvent) => {
@@ -30,6 +48,10 @@ export function DropZone({ children, onDrop, enabled, reRoute }: DropZoneProps) 
     setDragging(false);
     const first = event.type === "drop" ? event.paths?.[0] : undefined;
     if (first === undefined) return;
+    if (pageDrop !== undefined) {
+      pageDrop.onDrop(first);
+      return;
+    }
     onDrop(first);
     void navigate(reRoute);
   });
@@ -66,7 +88,7 @@ export function DropZone({ children, onDrop, enabled, reRoute }: DropZoneProps) 
             <Stack align="center" gap="xs">
               <IconFileUpload size={40} />
               <Text size="lg" fw={600}>
-                {t.dropFilePrompt}
+                {pageDrop?.prompt ?? t.dropFilePrompt}
               </Text>
             </Stack>
           </Card>

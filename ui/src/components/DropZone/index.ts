@@ -1,1 +1,1 @@
-export { DropZone, type DropZoneProps } from "./DropZone";
+export { DropZone, type DropZoneProps, type PageDrop } from "./DropZone";

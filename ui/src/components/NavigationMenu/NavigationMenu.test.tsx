@@ -24,6 +24,7 @@ describe("page entries", () => {
     ["File", "/", "/"],
     ["File", "/file", "/file"],
     ["Settings", "/settings", "/settings"],
+    ["Checksums", "/checksums", "/checksums"],
   ])("choosing %s on %s stays put", async (label, route, expected) => {
     const { onNavigate, location, keyBefore } = renderMenu(route);
     await userEvent.click(screen.getByRole("button", { name: label }));
@@ -34,7 +35,8 @@ describe("page entries", () => {
 
   it.each([
     ["Text", "/", "/text"],
-    ["Settings", "/text", "/settings"],
+    ["Checksums", "/text", "/checksums"],
+    ["Settings", "/checksums", "/settings"],
     ["About", "/settings", "/about"],
     ["File", "/about", "/file"],
   ])("choosing %s on %s moves to %s", async (label, route, target) => {

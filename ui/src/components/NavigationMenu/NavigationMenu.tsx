@@ -1,7 +1,16 @@
 import { Divider, NavLink, Stack } from "@mantine/core";
-import { IconFile, IconFileText, IconHelpCircle, IconInfoCircle, IconKey, IconSettings } from "@tabler/icons-react";
+import {
+  IconFile,
+  IconFileText,
+  IconHelpCircle,
+  IconInfoCircle,
+  IconKey,
+  IconListCheck,
+  IconSettings,
+} from "@tabler/icons-react";
 import { useRef, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
+import { CHECKSUMS_ROUTE } from "../../checksums/route";
 import { openHelpDocumentation } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { useLocale } from "../../settings";
@@ -56,6 +65,7 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
       <NavLink component="button" label={t.cryptography} leftSection={<IconKey size={18} />} defaultOpened childrenOffset={24}>
         {page("/file", t.file, <IconFile size={16} />)}
         {page("/text", t.text, <IconFileText size={16} />)}
+        {page(CHECKSUMS_ROUTE, t.checksums, <IconListCheck size={16} />)}
       </NavLink>
       <Divider />
       {page("/settings", t.settings, <IconSettings size={18} />)}

@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { DropZone } from "../../components/DropZone";
 import { useHashActions } from "../../hash";
-import { ALL_ALGORITHMS } from "../../settings";
+import { ALL_ALGORITHMS, defaultAlgorithms } from "../../settings";
 import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
 import { FileHashPage } from "./FileHashPage";
 
@@ -264,7 +264,7 @@ describe("results", () => {
     await startCalculation();
     await answerCalculation(0, COMPLETED);
     await userEvent.click(screen.getByRole("button", { name: "Export (CSV)" }));
-    expect(screen.getByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
+    expect(await screen.findByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
       "Failed to write export file: Read-only file system",
     );
   });
@@ -294,5 +294,137 @@ describe("a drop on the window", () => {
     act(() => bridge.emit({ type: "drop", paths: ["/data/dropped.iso"] }));
     expect(pathField()).toHaveValue("/data/dropped.iso");
     expect(screen.queryByRole("heading", { name: "Output" })).not.toBeInTheDocument();
+  });
+});
+
+describe("the expected hash beside the file", () => {
+  const EXPECTED = { algorithm: "SHA-256", hash: SHA256.hash, source: "SHA256SUMS" };
+  let lookups: ReturnType<typeof deferred>[];
+
+  beforeEach(() => {
+    lookups = [];
+    bridge.respond("find_expected_hash", () => {
+      const answer = deferred();
+      lookups.push(answer);
+      return answer.promise;
+    });
+  });
+
+  const offer = () => screen.queryByText("Expected SHA-256 from SHA256SUMS");
+  const useButton = () => screen.queryByRole("button", { name: "Use" });
+
+  it.each([
+    ["chosen in the dialog", () => choosePath("/data/a.iso")],
+    ["dropped on the window", async () => act(() => bridge.emit({ type: "drop", paths: ["/data/a.iso"] }))],
+  ])("is looked up for a file %s", async (_name, getFile) => {
+    await renderPage();
+    await getFile();
+    expect(bridge.callsOf("find_expected_hash")).toEqual([{ filePath: "/data/a.iso" }]);
+  });
+
+  it("is offered in one line, and only Use puts it in the compare field and ticks Compare", async () => {
+    await renderPage();
+    await choosePath("/data/a.iso");
+    await act(async () => lookups[0].resolve(EXPECTED));
+    expect(offer()).toBeInTheDocument();
+    expect(screen.getByRole("checkbox", { name: "Compare" })).not.toBeChecked();
+    expect(screen.queryByPlaceholderText("Your hash here")).not.toBeInTheDocument();
+
+    await userEvent.click(useButton() as HTMLElement);
+    expect(screen.getByRole("checkbox", { name: "Compare" })).toBeChecked();
+    expect(screen.getByPlaceholderText("Your hash here")).toHaveValue(SHA256.hash);
+    // Once the field holds it, there is nothing left to offer.
+    expect(offer()).not.toBeInTheDocument();
+
+    await userEvent.click(calculateButton());
+    await answerCalculation(0, COMPLETED);
+    expect(screen.getByText("Match found: SHA-256")).toBeInTheDocument();
+  });
+
+  it.each([
+    ["nothing is found", (lookup: ReturnType<typeof deferred>) => lookup.resolve(null)],
+    ["the look-up fails", (lookup: ReturnType<typeof deferred>) => lookup.reject("Failed to list folder: Permission denied")],
+    ["the answer holds no hash", (lookup: ReturnType<typeof deferred>) => lookup.resolve({ ...EXPECTED, hash: "" })],
+  ])("offers nothing, and says nothing, when %s", async (_name, settle) => {
+    await renderPage();
+    await choosePath("/data/a.iso");
+    await act(async () => settle(lookups[0]));
+    expect(useButton()).not.toBeInTheDocument();
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+  });
+
+  it("drops a late answer for a file no longer chosen, or chosen again since, and takes the latest one", async () => {
+    await renderPage();
+    await choosePath("/data/a.iso");
+    await choosePath("/data/b.iso");
+    await choosePath("/data/a.iso");
+    await act(async () => lookups[1].resolve({ ...EXPECTED, source: "b.iso.sha256" }));
+    expect(useButton()).not.toBeInTheDocument();
+    // The first look-up was for the same file, but the folder may have changed since: only the latest counts.
+    await act(async () => lookups[0].resolve(EXPECTED));
+    expect(useButton()).not.toBeInTheDocument();
+    await act(async () => lookups[2].resolve({ ...EXPECTED, source: "a.iso.sha256" }));
+    expect(screen.getByText("Expected SHA-256 from a.iso.sha256")).toBeInTheDocument();
+  });
+
+  it("drops an answer that arrives after Clear", async () => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await userEvent.type(screen.getByPlaceholderText("Your hash here"), "ab");
+    await choosePath("/data/a.iso");
+    await userEvent.click(screen.getByRole("button", { name: "Clear" }));
+    await act(async () => lookups[0].resolve(EXPECTED));
+    expect(useButton()).not.toBeInTheDocument();
+  });
+});
+
+describe("a path that is not UTF-8", () => {
+  it("shows decoded, and goes to the core exactly as the shell gave it", async () => {
+    const bytes = `\u0000${Buffer.from("/data/caf\xE9.iso", "latin1").toString("base64")}`;
+    await renderPage();
+    await startCalculation(bytes);
+    expect(pathField()).toHaveValue("/data/caf\uFFFD.iso");
+    expect(bridge.callsOf("calculate_file_hash")[0]).toMatchObject({ filePath: bytes });
+  });
+});
+
+describe("quick verify", () => {
+  const only = (...keys: string[]) => Object.fromEntries(ALL_ALGORITHMS.map(({ key }) => [key, keys.includes(key)]));
+
+  it.each([
+    ["is off by default: every switched-on algorithm", null, `SHA256 (a.iso) = ${SHA256.hash}`, defaultAlgorithms(), null],
+    [
+      "runs the switched-on algorithms of a plain hash's length",
+      "true",
+      SHA256.hash,
+      only("sha256", "blake2s256", "blake3"),
+      "Quick verify: only SHA-256, BLAKE2s-256, BLAKE3",
+    ],
+    ["runs only the algorithm of a tagged line", "true", `SHA256 (a.iso) = ${SHA256.hash}`, only("sha256"), "Quick verify: only SHA-256"],
+    ["runs every switched-on algorithm for a text that is no hash", "true", "not a hash", defaultAlgorithms(), null],
+  ])("%s", async (_name, stored, compareText, options, header) => {
+    if (stored !== null) localStorage.setItem("quickVerify", stored);
+    await renderPage();
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await userEvent.click(screen.getByPlaceholderText("Your hash here"));
+    await userEvent.paste(compareText);
+    await startCalculation();
+    expect(bridge.callsOf("calculate_file_hash")[0]?.options).toEqual(options);
+
+    await answerCalculation(0, COMPLETED);
+    const output = screen.getByRole("heading", { name: "Output" }).parentElement as HTMLElement;
+    if (header === null) expect(output).not.toHaveTextContent(/Quick verify/);
+    else expect(output).toHaveTextContent(header);
+  });
+
+  it("runs every switched-on algorithm while Compare is not ticked", async () => {
+    localStorage.setItem("quickVerify", "true");
+    await renderPage();
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await userEvent.click(screen.getByPlaceholderText("Your hash here"));
+    await userEvent.paste(SHA256.hash);
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await startCalculation();
+    expect(bridge.callsOf("calculate_file_hash")[0]?.options).toEqual(defaultAlgorithms());
   });
 });

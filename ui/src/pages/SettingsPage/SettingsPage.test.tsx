@@ -34,6 +34,11 @@ async function renderPage() {
   return view;
 }
 
+/** The label of a check box, without the description some boxes have under it. */
+function checkboxLabel(box: HTMLElement): string {
+  return box.closest(".mantine-Checkbox-root")?.querySelector(".mantine-Checkbox-label")?.textContent ?? "";
+}
+
 function lastRowButtons() {
   const reset = screen.getByRole("button", { name: "Reset" });
   return within(reset.parentElement as HTMLElement)
@@ -51,7 +56,7 @@ it("shows its blocks in order, with the algorithm groups and one check box per a
     "Theme",
   ]);
   for (const caption of ["SHA-2", "SHA-3", "BLAKE", "Legacy"]) expect(screen.getByText(caption)).toBeInTheDocument();
-  const labels = screen.getAllByRole("checkbox").map((box) => box.closest("label, .mantine-Checkbox-root")?.textContent);
+  const labels = screen.getAllByRole("checkbox").map((box) => checkboxLabel(box));
   expect(labels.slice(6)).toEqual([
     "SHA-224",
     "SHA-256",
@@ -66,6 +71,7 @@ it("shows its blocks in order, with the algorithm groups and one check box per a
     "MD5",
     "SHA-1",
     "RIPEMD-160",
+    "Quick verify",
     "CRC1",
     "CRC8",
     "CRC16",
@@ -102,6 +108,7 @@ it.each([
   ["Show language button in header", "showHeaderLanguageButton", "false"],
   ["Show page headers", "showPageHeaders", "false"],
   ["Uppercase hashes", "uppercaseHashes", "true"],
+  ["Quick verify", "quickVerify", "true"],
   ["SHA-256", "sha256", "false"],
   ["SHA3-512", "sha3512", "true"],
   ["CRC24", "crc24", "true"],
@@ -151,6 +158,7 @@ describe("Reset", () => {
     showPageHeaders: "false",
     uppercaseHashes: "true",
     exportFormat: "json",
+    quickVerify: "true",
     sha256: "false",
     md5: "false",
     sha3256: "true",
@@ -193,6 +201,7 @@ describe("Reset", () => {
       showPageHeaders: "true",
       uppercaseHashes: "false",
       exportFormat: "csv",
+      quickVerify: "false",
       sha256: "true",
       md5: "true",
       sha3256: "false",
@@ -201,9 +210,9 @@ describe("Reset", () => {
       xxh364: "false",
       [SCHEME_KEY]: "auto",
     });
-    const off = ["Uppercase hashes", "SHA3-256", "SHA3-512", "CRC1", "CRC8", "CRC16", "CRC24", "XXH3-64"];
+    const off = ["Uppercase hashes", "Quick verify", "SHA3-256", "SHA3-512", "CRC1", "CRC8", "CRC16", "CRC24", "XXH3-64"];
     for (const box of screen.getAllByRole("checkbox")) {
-      const label = box.closest(".mantine-Checkbox-root")?.textContent ?? "";
+      const label = checkboxLabel(box);
       expect({ label, checked: (box as HTMLInputElement).checked }).toEqual({ label, checked: !off.includes(label) });
     }
     expect(await screen.findByRole("heading", { level: 2, name: "Settings" })).toBeInTheDocument();

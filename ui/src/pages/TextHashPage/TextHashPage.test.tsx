@@ -422,3 +422,19 @@ describe("a clipboard answer that comes late", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 });
+
+describe("quick verify", () => {
+  it("calculates only the algorithm of a pasted tagged line, and says so over the results", async () => {
+    localStorage.setItem("quickVerify", "true");
+    const { area } = renderPage();
+    await userEvent.type(area(), "abc");
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await userEvent.click(screen.getByPlaceholderText("Your hash here"));
+    await userEvent.paste(`MD5 (-) = ${digestsOf("abc")[0].hash}`);
+    await calculate();
+    const { options } = bridge.callsOf("calculate_text_hash")[0] as { options: Record<string, boolean> };
+    expect(Object.keys(options).filter((key) => options[key])).toEqual(["md5"]);
+    expect(await screen.findByText("Quick verify: only MD5")).toBeInTheDocument();
+    expect(screen.getByText("Match found: MD5")).toBeInTheDocument();
+  });
+});

@@ -1,0 +1,223 @@
+import { useMemo, useRef, useState, type ReactNode } from "react";
+import {
+  cancelChecksumList,
+  createChecksumList,
+  readChecksumList,
+  verifyChecksumList,
+} from "../commands/client";
+import { errorText } from "../commands/errorText";
+import type { CreateProgressMessage, VerifyProgressMessage } from "../commands/types";
+import { useLatest } from "../hooks";
+import { ChecksumActionsContext, ChecksumsContext, type ChecksumActions } from "./contexts";
+import {
+  countResults,
+  mergeResults,
+  normaliseChecksumList,
+  normaliseCreateAnswer,
+  normaliseCreateProgress,
+  normaliseVerifyAnswer,
+  normaliseVerifyProgress,
+} from "./normalise";
+import { INITIAL_CREATE_STATE, INITIAL_VERIFY_STATE, type ChecksumError, type ChecksumsTab } from "./state";
+
+export interface ChecksumsProviderProps {
+  children: ReactNode;
+}
+
+const UNREADABLE_ANSWER: ChecksumError = { ours: "checksumAnswerUnreadable" };
+
+function ignoreFailure(): void {
+  // Cancellation is best effort: the abandoned run's answer is dropped anyway.
+}
+
+/**
+ * The state of the checksum-list workflows: the list being verified with its results, and the list being created.
+ * Like the hash store it lives as long as the page, so a long verification goes on, and its results stay, while
+ * other pages are shown.
+ *
+ * Verifications and creations take their ids from one growing counter: the core admits them in one registry, which
+ * wants every id above the ones before and stops the job admitted before when it admits a new one. So only one of
+ * them runs at a time. A run counts while its id is the one recorded for its workflow; an abandoned run's answer and
+ * progress are dropped.
+ */
+export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
+  const [tab, setTab] = useState<ChecksumsTab>("verify");
+  const [verify, setVerify] = useState(INITIAL_VERIFY_STATE);
+  const [create, setCreate] = useState(INITIAL_CREATE_STATE);
+  const latestVerify = useLatest(verify);
+  const latestCreate = useLatest(create);
+  const lastId = useRef(0);
+  const verifyRun = useRef<number | null>(null);
+  const createRun = useRef<number | null>(null);
+  // Counts the reads of a list; only the latest one's answer is used.
+  const listRead = useRef(0);
+
+  const actions = useMemo<ChecksumActions>(() => {
+    const nextId = () => {
+      lastId.current += 1;
+      return lastId.current;
+    };
+    const abandonVerification = () => {
+      const running = verifyRun.current;
+      verifyRun.current = null;
+      if (running !== null) cancelChecksumList(running).catch(ignoreFailure);
+    };
+
+    const openList = (path: string) => {
+      abandonVerification();
+      listRead.current += 1;
+      const read = listRead.current;
+      setTab("verify");
+      setVerify({ ...INITIAL_VERIFY_STATE, listPath: path, reading: true });
+      readChecksumList(path).then(
+        (answer) => {
+          if (listRead.current !== read) return;
+          const list = normaliseChecksumList(answer);
+          setVerify((previous) =>
+            list === null ? { ...previous, reading: false, error: UNREADABLE_ANSWER } : { ...previous, reading: false, list },
+          );
+        },
+        (failure: unknown) => {
+          if (listRead.current !== read) return;
+          setVerify((previous) => ({ ...previous, reading: false, error: { core: errorText(failure) } }));
+        },
+      );
+    };
+
+    const verifyList = async () => {
+      const { listPath, list } = latestVerify.current;
+      if (listPath === null || list === null || list.entries.length === 0) return;
+      if (verifyRun.current !== null || createRun.current !== null) return;
+      const calcId = nextId();
+      verifyRun.current = calcId;
+      const size = list.entries.length;
+      setVerify((previous) => ({
+        ...previous,
+        results: [],
+        running: true,
+        cancelling: false,
+        progress: { entriesDone: 0, entriesTotal: size, bytesDone: 0, bytesTotal: 0 },
+        outcome: null,
+        error: null,
+      }));
+      const onProgress = (message: VerifyProgressMessage) => {
+        if (verifyRun.current !== calcId) return;
+        const { progress, firstIndex, results } = normaliseVerifyProgress(message);
+        setVerify((previous) => ({
+          ...previous,
+          progress,
+          results: firstIndex === null ? previous.results : mergeResults(previous.results, firstIndex, results, size),
+        }));
+      };
+      try {
+        const answer = normaliseVerifyAnswer(await verifyChecksumList(listPath, calcId, onProgress));
+        if (verifyRun.current !== calcId) return;
+        verifyRun.current = null;
+        setVerify((previous) => {
+          const ended = { ...previous, running: false, cancelling: false, progress: null };
+          if (answer.kind === "cancelled") return { ...ended, outcome: { status: "cancelled" } };
+          if (answer.kind === "invalid") return { ...ended, error: UNREADABLE_ANSWER };
+          const results = mergeResults(previous.results, 0, answer.results, size);
+          return { ...ended, results, outcome: { status: "completed", counts: answer.counts ?? countResults(results) } };
+        });
+      } catch (failure) {
+        if (verifyRun.current !== calcId) return;
+        verifyRun.current = null;
+        setVerify((previous) => ({
+          ...previous,
+          running: false,
+          cancelling: false,
+          progress: null,
+          error: { core: errorText(failure) },
+        }));
+      }
+    };
+
+    const createList = async () => {
+      const { paths, algorithm, style } = latestCreate.current;
+      if (paths.length === 0 || createRun.current !== null || verifyRun.current !== null) return;
+      const calcId = nextId();
+      createRun.current = calcId;
+      setCreate((previous) => ({
+        ...previous,
+        running: true,
+        cancelling: false,
+        progress: { filesDone: 0, filesTotal: 0, bytesDone: 0, bytesTotal: 0 },
+        outcome: null,
+        error: null,
+      }));
+      const onProgress = (message: CreateProgressMessage) => {
+        if (createRun.current !== calcId) return;
+        const progress = normaliseCreateProgress(message);
+        setCreate((previous) => ({ ...previous, progress }));
+      };
+      try {
+        const outcome = normaliseCreateAnswer(await createChecksumList(paths, algorithm, style, calcId, onProgress));
+        if (createRun.current !== calcId) return;
+        createRun.current = null;
+        setCreate((previous) => ({
+          ...previous,
+          running: false,
+          cancelling: false,
+          progress: null,
+          outcome,
+          error: outcome === null ? UNREADABLE_ANSWER : null,
+        }));
+      } catch (failure) {
+        if (createRun.current !== calcId) return;
+        createRun.current = null;
+        setCreate((previous) => ({
+          ...previous,
+          running: false,
+          cancelling: false,
+          progress: null,
+          error: { core: errorText(failure) },
+        }));
+      }
+    };
+
+    return {
+      setTab,
+      openList,
+      verifyList,
+      cancelVerification: () => {
+        const running = verifyRun.current;
+        if (running === null) return;
+        setVerify((previous) => (previous.running ? { ...previous, cancelling: true } : previous));
+        cancelChecksumList(running).catch(ignoreFailure);
+      },
+      clearVerification: () => {
+        abandonVerification();
+        listRead.current += 1;
+        setVerify(INITIAL_VERIFY_STATE);
+      },
+      setVerifyError: (error) => setVerify((previous) => ({ ...previous, error })),
+      setCreatePaths: (paths) => {
+        if (createRun.current !== null) return;
+        setCreate((previous) => ({ ...previous, paths: [...paths], outcome: null }));
+      },
+      setCreateAlgorithm: (algorithm) => setCreate((previous) => ({ ...previous, algorithm })),
+      setCreateStyle: (style) => setCreate((previous) => ({ ...previous, style })),
+      createList,
+      cancelCreation: () => {
+        const running = createRun.current;
+        if (running === null) return;
+        setCreate((previous) => (previous.running ? { ...previous, cancelling: true } : previous));
+        cancelChecksumList(running).catch(ignoreFailure);
+      },
+      clearCreation: () => {
+        if (createRun.current !== null) return;
+        setCreate((previous) => ({ ...INITIAL_CREATE_STATE, algorithm: previous.algorithm, style: previous.style }));
+      },
+      setCreateError: (error) => setCreate((previous) => ({ ...previous, error })),
+    };
+  }, [latestVerify, latestCreate]);
+
+  const view = useMemo(() => ({ tab, verify, create }), [tab, verify, create]);
+
+  return (
+    <ChecksumActionsContext.Provider value={actions}>
+      <ChecksumsContext.Provider value={view}>{children}</ChecksumsContext.Provider>
+    </ChecksumActionsContext.Provider>
+  );
+}

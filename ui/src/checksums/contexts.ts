@@ -1,0 +1,55 @@
+import { createContext, useContext } from "react";
+import type { AlgorithmKey, ChecksumListStyle } from "../commands/types";
+import type { ChecksumError, ChecksumsTab, CreateState, VerifyState } from "./state";
+
+/** The operations of the checksum-list workflows; the record never changes while the page lives. */
+export interface ChecksumActions {
+  setTab(tab: ChecksumsTab): void;
+  /** Abandons any verification, shows the Verify tab and reads the list at `path` (a path as the shell gave it). */
+  openList(path: string): void;
+  /** Verifies the list read last, unless a list is being created; resolves once the answer has been handled. */
+  verifyList(): Promise<void>;
+  /** Asks the core to stop the running verification; its answer still ends it. */
+  cancelVerification(): void;
+  /** Abandons any verification and forgets the list. */
+  clearVerification(): void;
+  /** Shows an error in the Verify tab's error dialog; null closes it. */
+  setVerifyError(error: ChecksumError | null): void;
+  /** The files and folders a list is created from; replaces the earlier choice and its outcome. */
+  setCreatePaths(paths: readonly string[]): void;
+  setCreateAlgorithm(algorithm: AlgorithmKey): void;
+  setCreateStyle(style: ChecksumListStyle): void;
+  /**
+   * Hashes the chosen paths, then lets the core save the list, unless a list is being verified; resolves once the
+   * answer has been handled.
+   */
+  createList(): Promise<void>;
+  /** Asks the core to stop the running creation; its answer still ends it. */
+  cancelCreation(): void;
+  /** Forgets the chosen paths and the outcome; algorithm and form stay. */
+  clearCreation(): void;
+  /** Shows an error in the Create tab's error dialog; null closes it. */
+  setCreateError(error: ChecksumError | null): void;
+}
+
+export interface ChecksumsView {
+  tab: ChecksumsTab;
+  verify: VerifyState;
+  create: CreateState;
+}
+
+export const ChecksumActionsContext = createContext<ChecksumActions | null>(null);
+export const ChecksumsContext = createContext<ChecksumsView | null>(null);
+
+function required<T>(view: T | null, hook: string): T {
+  if (view === null) throw new Error(`${hook} must be used within ChecksumsProvider`);
+  return view;
+}
+
+export function useChecksumActions(): ChecksumActions {
+  return required(useContext(ChecksumActionsContext), "useChecksumActions");
+}
+
+export function useChecksums(): ChecksumsView {
+  return required(useContext(ChecksumsContext), "useChecksums");
+}

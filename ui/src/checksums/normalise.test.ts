@@ -1,0 +1,175 @@
+import { describe, expect, it } from "vitest";
+import {
+  countResults,
+  mergeResults,
+  normaliseChecksumList,
+  normaliseCreateAnswer,
+  normaliseEntryResult,
+  normaliseVerifyAnswer,
+  normaliseVerifyProgress,
+} from "./normalise";
+import { reportRecords } from "./report";
+import type { EntryResult } from "./state";
+
+const OK: EntryResult = { status: "ok", algorithm: "SHA-256", actual: null, error: null };
+const FAILED: EntryResult = { status: "failed", algorithm: "SHA-256", actual: "ab", error: null };
+const MISSING: EntryResult = { status: "missing", algorithm: null, actual: null, error: "No such file or directory" };
+
+describe("normaliseChecksumList", () => {
+  it("keeps a well-formed list as it is", () => {
+    const answer = {
+      listName: "SHA256SUMS",
+      format: "GNU",
+      algorithms: ["SHA-256"],
+      pgpSigned: true,
+      entries: [{ line: 3, name: "a.iso", algorithms: ["SHA-256"], expected: "e3b0" }],
+      badLines: [{ line: 1, text: "garbage", reason: "unknown algorithm garbage" }],
+      badLineCount: 1200,
+    };
+    expect(normaliseChecksumList(answer)).toEqual(answer);
+  });
+
+  it("gives fields of the wrong type neutral values, keeping every entry in its place", () => {
+    const list = normaliseChecksumList({
+      listName: 7,
+      algorithms: ["SHA-256", 5],
+      pgpSigned: "yes",
+      entries: [null, { line: "4", name: "b.iso", algorithms: "MD5", expected: 12 }],
+      badLines: [{ line: 2 }],
+      badLineCount: -1,
+    });
+    expect(list).toEqual({
+      listName: "",
+      format: "",
+      algorithms: ["SHA-256"],
+      pgpSigned: false,
+      entries: [
+        { line: 0, name: "", algorithms: [], expected: "" },
+        { line: 0, name: "b.iso", algorithms: [], expected: "" },
+      ],
+      badLines: [{ line: 2, text: "", reason: "" }],
+      // Never fewer than the lines sent.
+      badLineCount: 1,
+    });
+  });
+
+  it.each([
+    ["no answer", null],
+    ["entries that are no list", { listName: "SHA256SUMS", entries: "a.iso" }],
+    ["a bare list", []],
+  ])("refuses %s", (_name, answer) => {
+    expect(normaliseChecksumList(answer)).toBeNull();
+  });
+});
+
+describe("entry results", () => {
+  it.each([
+    ["an ok result", { status: "ok", algorithm: "SHA-256" }, OK],
+    ["a failed result with its hash", { status: "failed", algorithm: "SHA-256", actual: "ab" }, FAILED],
+    ["a missing file with its error", { status: "missing", error: "No such file or directory" }, MISSING],
+    ["an actual hash beside a status that has none", { status: "ok", algorithm: "SHA-256", actual: "ab", error: "x" }, OK],
+    ["an unknown status", { status: "skipped" }, undefined],
+    ["no result", null, undefined],
+  ])("%s", (_name, value, expected) => {
+    expect(normaliseEntryResult(value)).toEqual(expected);
+  });
+
+  it("reads a progress message and its results from their index", () => {
+    expect(
+      normaliseVerifyProgress({
+        entriesDone: 2,
+        entriesTotal: 5,
+        bytesDone: 10,
+        bytesTotal: "100",
+        firstIndex: 3,
+        results: [{ status: "ok", algorithm: "SHA-256" }, { status: "?" }],
+      }),
+    ).toEqual({
+      progress: { entriesDone: 2, entriesTotal: 5, bytesDone: 10, bytesTotal: 0 },
+      firstIndex: 3,
+      results: [OK, undefined],
+    });
+  });
+
+  it.each([["a negative index", -1], ["a fraction", 1.5], ["text", "2"], ["nothing", undefined]])(
+    "takes no index from %s",
+    (_name, firstIndex) => {
+      expect(normaliseVerifyProgress({ firstIndex, results: [] }).firstIndex).toBeNull();
+    },
+  );
+
+  it("merges results from their index into a copy, within the list, keeping what an unreadable result would replace", () => {
+    const before = [OK, OK, OK];
+    const merged = mergeResults(before, 1, [FAILED, undefined, MISSING], 3);
+    expect(merged).toEqual([OK, FAILED, OK]);
+    expect(before).toEqual([OK, OK, OK]);
+  });
+
+  it("counts each status and leaves holes out", () => {
+    expect(countResults([OK, FAILED, undefined, MISSING, OK])).toEqual({ ok: 2, failed: 1, missing: 1, error: 0 });
+  });
+});
+
+describe("answers", () => {
+  it.each([
+    ["a cancelled verification", { status: "cancelled", results: [] }, { kind: "cancelled" }],
+    [
+      "a completed verification with its summary",
+      { status: "completed", results: [{ status: "ok", algorithm: "SHA-256" }], summary: { ok: 1, failed: 0, missing: 0, error: 0 } },
+      { kind: "completed", results: [OK], counts: { ok: 1, failed: 0, missing: 0, error: 0 } },
+    ],
+    [
+      "a summary with a count missing",
+      { status: "completed", results: [], summary: { ok: 1, failed: 0, missing: 0 } },
+      { kind: "completed", results: [], counts: null },
+    ],
+    ["a completed verification without results", { status: "completed" }, { kind: "invalid" }],
+    ["an unknown status", { status: "done", results: [] }, { kind: "invalid" }],
+  ])("reads %s", (_name, answer, expected) => {
+    expect(normaliseVerifyAnswer(answer)).toEqual(expected);
+  });
+
+  it.each([
+    ["a dismissed save dialog", { status: "dismissed" }, { status: "dismissed" }],
+    ["a cancelled creation", { status: "cancelled", listPath: "/x" }, { status: "cancelled" }],
+    [
+      "a saved list, dropping notes without a path",
+      {
+        status: "completed",
+        listPath: "/data/SHA256SUMS",
+        fileCount: 2,
+        skipped: [{ path: "/data/fifo", reason: "not a regular file" }, { reason: "no path" }],
+        failed: [{ path: "/data/locked", error: "Permission denied" }],
+      },
+      {
+        status: "completed",
+        listPath: "/data/SHA256SUMS",
+        fileCount: 2,
+        skipped: [{ path: "/data/fifo", text: "not a regular file" }],
+        failed: [{ path: "/data/locked", text: "Permission denied" }],
+      },
+    ],
+    ["a saved list without its path", { status: "completed", fileCount: 2 }, null],
+    ["no answer", undefined, null],
+  ])("reads %s", (_name, answer, expected) => {
+    expect(normaliseCreateAnswer(answer)).toEqual(expected);
+  });
+});
+
+describe("reportRecords", () => {
+  it("writes one coreutils line per verified entry, in list order", () => {
+    const entries = ["a.iso", "b.iso", "c.iso", "d.iso", "e.iso"].map((name, index) => ({
+      line: index + 1,
+      name,
+      algorithms: ["SHA-256"],
+      expected: "e3b0",
+    }));
+    const error: EntryResult = { status: "error", algorithm: null, actual: null, error: "Input/output error" };
+    expect(reportRecords(entries, [OK, FAILED, MISSING, undefined, error])).toEqual([
+      { type: "a.iso", hash: "OK" },
+      { type: "b.iso", hash: "FAILED" },
+      { type: "c.iso", hash: "FAILED open or read" },
+      { type: "e.iso", hash: "FAILED open or read" },
+    ]);
+  });
+});

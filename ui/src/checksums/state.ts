@@ -1,0 +1,135 @@
+import type { AlgorithmKey, ChecksumListStyle } from "../commands/types";
+import type { MessageKey } from "../i18n/messages";
+
+/** How one entry of a list fared: `ok`, `failed` (another hash), `missing` (no such file) or `error` (unreadable). */
+export type EntryStatus = "ok" | "failed" | "missing" | "error";
+
+export const ENTRY_STATUSES: readonly EntryStatus[] = ["ok", "failed", "missing", "error"];
+
+/** One line of a list that names a file and its expected hash. */
+export interface ListEntry {
+  /** 1-based line number in the list file. */
+  line: number;
+  /** The name as written in the list, for display only. */
+  name: string;
+  /** One label, or several when only the digest's length tells the algorithm. */
+  algorithms: readonly string[];
+  /** Lower-case hexadecimal. */
+  expected: string;
+}
+
+/** A line of the list that is none of the known forms. */
+export interface BadLine {
+  line: number;
+  text: string;
+  /** Why it was not read, in the core's words. */
+  reason: string;
+}
+
+/** A checksum list as read for display. */
+export interface ChecksumList {
+  listName: string;
+  /** "GNU", "BSD tag", "OpenSSL", "SFV" or "digest only": the form most lines share. */
+  format: string;
+  algorithms: readonly string[];
+  /** The list came inside a PGP clear-signed message whose signature was not checked. */
+  pgpSigned: boolean;
+  entries: readonly ListEntry[];
+  /** At most the first thousand unreadable lines. */
+  badLines: readonly BadLine[];
+  /** All unreadable lines, kept or not. */
+  badLineCount: number;
+}
+
+export interface EntryResult {
+  status: EntryStatus;
+  /** The label that matched (ok) or was compared (failed). */
+  algorithm: string | null;
+  /** The computed hash of a failed entry. */
+  actual: string | null;
+  /** The file job's text of a missing or unreadable entry. */
+  error: string | null;
+}
+
+/** How many entries ended in each status. */
+export type StatusCounts = Record<EntryStatus, number>;
+
+export interface VerifyProgress {
+  entriesDone: number;
+  entriesTotal: number;
+  bytesDone: number;
+  bytesTotal: number;
+}
+
+export interface CreateProgress {
+  filesDone: number;
+  filesTotal: number;
+  bytesDone: number;
+  bytesTotal: number;
+}
+
+/** A path the creation left out or could not hash, with the reason in the core's words. */
+export interface PathNote {
+  path: string;
+  text: string;
+}
+
+export type CreateOutcome =
+  | { status: "completed"; listPath: string; fileCount: number; skipped: readonly PathNote[]; failed: readonly PathNote[] }
+  | { status: "dismissed" }
+  | { status: "cancelled" };
+
+/** An error to show: the core's own text, or one of ours, shown in the user's language. */
+export type ChecksumError = { core: string } | { ours: MessageKey };
+
+export interface VerifyState {
+  /** The list's path as the shell gave it; passed back to the core unchanged. */
+  listPath: string | null;
+  list: ChecksumList | null;
+  reading: boolean;
+  /** The results so far, by entry index; a hole is an entry not verified (yet). */
+  results: readonly (EntryResult | undefined)[];
+  running: boolean;
+  cancelling: boolean;
+  progress: VerifyProgress | null;
+  /** How the last verification ended; null before one has ended and while one runs. */
+  outcome: { status: "completed"; counts: StatusCounts } | { status: "cancelled" } | null;
+  error: ChecksumError | null;
+}
+
+export interface CreateState {
+  /** Files and folders as the shell gave them. */
+  paths: readonly string[];
+  algorithm: AlgorithmKey;
+  style: ChecksumListStyle;
+  running: boolean;
+  cancelling: boolean;
+  progress: CreateProgress | null;
+  outcome: CreateOutcome | null;
+  error: ChecksumError | null;
+}
+
+export type ChecksumsTab = "verify" | "create";
+
+export const INITIAL_VERIFY_STATE: VerifyState = {
+  listPath: null,
+  list: null,
+  reading: false,
+  results: [],
+  running: false,
+  cancelling: false,
+  progress: null,
+  outcome: null,
+  error: null,
+};
+
+export const INITIAL_CREATE_STATE: CreateState = {
+  paths: [],
+  algorithm: "sha256",
+  style: "gnu",
+  running: false,
+  cancelling: false,
+  progress: null,
+  outcome: null,
+  error: null,
+};

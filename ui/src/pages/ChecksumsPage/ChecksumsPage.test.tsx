@@ -1,0 +1,422 @@
+import { act, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { useChecksumActions } from "../../checksums";
+import { DropZone } from "../../components/DropZone";
+import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { ChecksumsPage } from "./ChecksumsPage";
+
+const HASH = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const OTHER = "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed";
+// "/data/caf\xE9/SHA256SUMS" with a Latin-1 byte: it travels in byte form and shows with U+FFFD.
+const BYTE_PATH = `\u0000${Buffer.from("/data/caf\xE9/SHA256SUMS", "latin1").toString("base64")}`;
+
+const ok = { status: "ok", algorithm: "SHA-256" };
+const failed = { status: "failed", algorithm: "SHA-256", actual: OTHER };
+const missing = { status: "missing", error: "No such file or directory" };
+const error = { status: "error", algorithm: "SHA-256", error: "Input/output error" };
+
+function listOf(names: readonly string[], extra: object = {}) {
+  return {
+    listName: "SHA256SUMS",
+    format: "GNU",
+    algorithms: ["SHA-256"],
+    pgpSigned: false,
+    entries: names.map((name, index) => ({ line: index + 1, name, algorithms: ["SHA-256"], expected: HASH })),
+    badLines: [],
+    badLineCount: 0,
+    ...extra,
+  };
+}
+
+function summaryOf(results: readonly { status: string }[]) {
+  const summary = { ok: 0, failed: 0, missing: 0, error: 0 };
+  for (const { status } of results) summary[status as keyof typeof summary] += 1;
+  return summary;
+}
+
+let bridge: FakeBridge;
+let answers: Record<string, ReturnType<typeof deferred>[]>;
+
+/** Each call of these commands waits for the test to answer it. */
+function answerLater(command: string) {
+  answers[command] = [];
+  bridge.respond(command, () => {
+    const answer = deferred();
+    answers[command].push(answer);
+    return answer.promise;
+  });
+}
+
+async function answer(command: string, value: unknown, index = answers[command].length - 1) {
+  await act(async () => answers[command][index].resolve(value));
+}
+
+async function fail(command: string, text: string, index = answers[command].length - 1) {
+  await act(async () => answers[command][index].reject(text));
+}
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  answers = {};
+  bridge.respond("is_flatpak", () => false);
+  bridge.respond("cancel_checksum_list", () => null);
+  for (const command of ["shell:open_file_dialog", "read_checksum_list", "verify_checksum_list", "create_checksum_list"]) {
+    answerLater(command);
+  }
+});
+afterEach(removeBridge);
+
+/** The page inside the window's drop zone, which opens a file dropped on this page as a list. */
+function Screen() {
+  const { openList } = useChecksumActions();
+  return (
+    <DropZone onDrop={() => {}} enabled reRoute="/file" pageDrops={{ "/checksums": { onDrop: openList, prompt: "" } }}>
+      <ChecksumsPage />
+    </DropZone>
+  );
+}
+
+async function renderPage() {
+  renderInApp(<Screen />, { route: "/checksums" });
+  await act(async () => {}); // the drop subscription completes
+}
+
+const verifyButton = () => screen.getByRole("button", { name: "Verify" });
+// The router's location probe is an <output>, whose role is status too.
+const notice = () => screen.queryAllByRole("status").find((element) => element.tagName !== "OUTPUT") ?? null;
+const fact = (label: string) => screen.getByText(`${label}:`).parentElement?.textContent;
+const rows = () =>
+  within(screen.getByRole("table", { name: "Entries" }))
+    .getAllByRole("row")
+    .slice(1)
+    .map((row) => within(row).getAllByRole("cell").map((cell) => cell.textContent));
+const statuses = () => rows().map((cells) => `${cells[1]} ${cells[0]}`);
+
+async function openList(answerValue: unknown, path = "/data/SHA256SUMS") {
+  await userEvent.click(screen.getByRole("button", { name: "Choose list" }));
+  await answer("shell:open_file_dialog", path);
+  await answer("read_checksum_list", answerValue);
+}
+
+async function startVerification(names: readonly string[]) {
+  await openList(listOf(names));
+  await userEvent.click(verifyButton());
+  return bridge.callsOf("verify_checksum_list").length - 1;
+}
+
+describe("choosing a list", () => {
+  it("asks the dialog for the list names and all files, and shows what the list holds", async () => {
+    await renderPage();
+    await openList(
+      listOf(["a.iso", "b.iso", "c.iso"], {
+        pgpSigned: true,
+        badLines: [
+          { line: 2, text: "garbage", reason: "unknown algorithm garbage" },
+          { line: 9, text: "0123  x", reason: "digest of 4 hexadecimal digits" },
+        ],
+        badLineCount: 1203,
+      }),
+      BYTE_PATH,
+    );
+    expect(bridge.callsOf("shell:open_file_dialog")).toEqual([
+      {
+        multiple: false,
+        directory: false,
+        filters: [
+          {
+            name: "Checksum lists",
+            patterns: ["*SUMS", "*.sha256", "*.sha512", "*.sha1", "*.md5", "*.b3", "*.sfv", "CHECKSUM*", "*.txt"],
+          },
+          { name: "All files", patterns: ["*"] },
+        ],
+      },
+    ]);
+    // The path goes back to the core exactly as the shell gave it, and shows decoded.
+    expect(bridge.callsOf("read_checksum_list")).toEqual([{ listPath: BYTE_PATH }]);
+    expect(screen.getByRole("textbox", { name: "Checksum list" })).toHaveValue("/data/caf\uFFFD/SHA256SUMS");
+    expect(screen.getByText("SHA256SUMS")).toBeInTheDocument();
+    expect([fact("Format"), fact("Algorithms"), fact("Entries")]).toEqual([
+      "Format: GNU",
+      "Algorithms: SHA-256",
+      "Entries: 3",
+    ]);
+    expect(screen.getByText("The list is PGP clear-signed; its signature was not checked.")).toBeInTheDocument();
+    const unreadable = screen.getByRole("group", { name: "Unreadable lines: 1203" });
+    expect(unreadable).toHaveTextContent("Line 2 garbage (unknown algorithm garbage)");
+    // The line's own spacing is kept.
+    expect(unreadable).toHaveTextContent("Line 9 0123  x (digest of 4 hexadecimal digits)", { normalizeWhitespace: false });
+    expect(unreadable).toHaveTextContent("1201 more not shown");
+    expect(statuses()).toEqual(["a.iso ", "b.iso ", "c.iso "]);
+    expect(verifyButton()).toBeEnabled();
+  });
+
+  it.each([
+    ["the core's error text", () => fail("read_checksum_list", "Checksum list is larger than 64 MiB"), "en", "An error occurred", "Checksum list is larger than 64 MiB"],
+    ["an answer that is no list, in English", () => answer("read_checksum_list", { entries: 3 }), "en", "An error occurred", "The answer to this request could not be read."],
+    ["an answer that is no list, in German", () => answer("read_checksum_list", null), "de", "Ein Fehler ist aufgetreten", "Die Antwort auf diese Anfrage konnte nicht gelesen werden."],
+  ])("shows a read failure as %s and offers no verification", async (_name, settle, locale, title, message) => {
+    localStorage.setItem("locale", locale);
+    await renderPage();
+    await userEvent.click(await screen.findByRole("button", { name: locale === "de" ? "Liste wählen" : "Choose list" }));
+    await answer("shell:open_file_dialog", "/data/SHA256SUMS");
+    await settle();
+    expect(await screen.findByRole("dialog", { name: title })).toHaveTextContent(message);
+    expect(screen.getByRole("button", { name: locale === "de" ? "Prüfen" : "Verify" })).toBeDisabled();
+  });
+
+  it("says so for a list without entries", async () => {
+    await renderPage();
+    await openList(listOf([]));
+    expect(screen.getByText("The list names no files")).toBeInTheDocument();
+    expect(verifyButton()).toBeDisabled();
+  });
+});
+
+describe("a verification", () => {
+  it("fills in the statuses from the progress messages, then completes them from the answer", async () => {
+    await renderPage();
+    const call = await startVerification(["a.iso", "b.iso", "c.iso"]);
+    expect(bridge.callsOf("verify_checksum_list")[call]).toMatchObject({ listPath: "/data/SHA256SUMS" });
+    expect(statuses()).toEqual(["a.iso Waiting", "b.iso Waiting", "c.iso Waiting"]);
+
+    const channel = bridge.channelOf("verify_checksum_list", call);
+    act(() =>
+      channel.onmessage({
+        entriesDone: 2,
+        entriesTotal: 3,
+        bytesDone: 1536,
+        bytesTotal: 3072,
+        firstIndex: 0,
+        results: [ok, failed],
+      }),
+    );
+    expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Waiting"]);
+    expect(screen.getByText("Entries: 2 / 3")).toBeInTheDocument();
+    expect(screen.getByText("1.50 KB / 3.00 KB")).toBeInTheDocument();
+
+    // A message starting further on changes only its own entries.
+    act(() => channel.onmessage({ entriesDone: 3, entriesTotal: 3, firstIndex: 2, results: [missing] }));
+    expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Missing"]);
+
+    await answer("verify_checksum_list", {
+      status: "completed",
+      results: [ok, failed, error],
+      summary: summaryOf([ok, failed, error]),
+    });
+    expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Error"]);
+    expect(notice()).toHaveTextContent("2 of 3 files failed");
+    expect(verifyButton()).toBeEnabled();
+  });
+
+  it.each([
+    ["all of several files intact", [ok, ok, ok], "All 3 files are intact", "green"],
+    ["a single intact file", [ok], "The file is intact", "green"],
+    ["a single missing file", [missing], "The file failed the check", "red"],
+    ["failed, missing and unreadable files, all counted", [ok, failed, missing, error], "3 of 4 files failed", "red"],
+  ])("sums up %s", async (_name, results, text, colour) => {
+    await renderPage();
+    await startVerification(results.map((_, index) => `f${index}`));
+    await answer("verify_checksum_list", { status: "completed", results, summary: summaryOf(results) });
+    expect(notice()).toHaveTextContent(text);
+    expect(notice()?.getAttribute("style")).toContain(colour);
+  });
+
+  it("counts the results itself when the answer's summary cannot be read", async () => {
+    await renderPage();
+    await startVerification(["a", "b"]);
+    await answer("verify_checksum_list", { status: "completed", results: [ok, failed], summary: "2 files" });
+    expect(notice()).toHaveTextContent("1 of 2 files failed");
+  });
+
+  it("shows only the problems while the filter is ticked", async () => {
+    await renderPage();
+    await startVerification(["a", "b", "c", "d"]);
+    await answer("verify_checksum_list", { status: "completed", results: [ok, failed, ok, missing] });
+    const filter = screen.getByRole("checkbox", { name: "Show only problems" });
+    await userEvent.click(filter);
+    expect(statuses()).toEqual(["b Failed", "d Missing"]);
+    await userEvent.click(filter);
+    expect(statuses()).toHaveLength(4);
+  });
+
+  it("is cancelled with its id: Cancel waits for the answer, and the results so far stay", async () => {
+    await renderPage();
+    const call = await startVerification(["a", "b", "c"]);
+    const { calcId } = bridge.callsOf("verify_checksum_list")[call] as { calcId: number };
+    act(() => bridge.channelOf("verify_checksum_list", call).onmessage({ firstIndex: 0, results: [ok] }));
+    const cancel = screen.getByRole("button", { name: "Cancel" });
+    await userEvent.click(cancel);
+    expect(cancel).toBeDisabled();
+    expect(bridge.callsOf("cancel_checksum_list")).toEqual([{ calcId }]);
+
+    await answer("verify_checksum_list", { status: "cancelled" });
+    expect(notice()).toHaveTextContent("Verification cancelled");
+    expect(statuses()).toEqual(["a OK", "b ", "c "]);
+    expect(verifyButton()).toBeEnabled();
+    expect(screen.queryByRole("button", { name: /^Export/ })).not.toBeInTheDocument();
+  });
+
+  it("shows the core's failure in the error dialog", async () => {
+    await renderPage();
+    await startVerification(["a"]);
+    await fail("verify_checksum_list", "Failed to open file: Permission denied");
+    expect(screen.getByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
+      "Failed to open file: Permission denied",
+    );
+    expect(notice()).not.toBeInTheDocument();
+  });
+
+  it("is abandoned when a list is dropped on the window: cancelled, and its progress and answer dropped", async () => {
+    await renderPage();
+    const call = await startVerification(["a", "b"]);
+    const { calcId } = bridge.callsOf("verify_checksum_list")[call] as { calcId: number };
+    const channel = bridge.channelOf("verify_checksum_list", call);
+    act(() => bridge.emit({ type: "drop", paths: ["/data/other/SHA512SUMS"] }));
+    expect(bridge.callsOf("cancel_checksum_list")).toEqual([{ calcId }]);
+    expect(bridge.callsOf("read_checksum_list").at(-1)).toEqual({ listPath: "/data/other/SHA512SUMS" });
+    await answer("read_checksum_list", listOf(["x", "y"]));
+
+    act(() => channel.onmessage({ firstIndex: 0, results: [failed, failed] }));
+    await answer("verify_checksum_list", { status: "completed", results: [failed, failed] }, call);
+    expect(statuses()).toEqual(["x ", "y "]);
+    expect(notice()).not.toBeInTheDocument();
+    expect(verifyButton()).toBeEnabled();
+  });
+
+  it("exports the report through the export command, its words untouched by the hash case", async () => {
+    localStorage.setItem("uppercaseHashes", "false");
+    bridge.respond("export_hashes", () => true);
+    await renderPage();
+    await startVerification(["a.iso", "b.iso", "c.iso"]);
+    await answer("verify_checksum_list", { status: "completed", results: [ok, failed, missing] });
+    await userEvent.click(screen.getByRole("button", { name: "Export (CSV)" }));
+    expect(bridge.callsOf("export_hashes")).toEqual([
+      {
+        format: "csv",
+        defaultFileName: expect.stringMatching(/^Tarnwick-Export-\d{4}-\d{2}-\d{2}\.csv$/),
+        hashes: [
+          { type: "a.iso", hash: "OK" },
+          { type: "b.iso", hash: "FAILED" },
+          { type: "c.iso", hash: "FAILED open or read" },
+        ],
+      },
+    ]);
+  });
+});
+
+describe("creating a list", () => {
+  const createTab = () => screen.getByRole("tab", { name: "Create" });
+  const createButton = () => screen.getByRole("button", { name: "Create" });
+
+  async function choose(button: "Choose files" | "Choose folders", paths: unknown) {
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    await answer("shell:open_file_dialog", paths);
+  }
+
+  it.each([
+    ["files", "Choose files", false],
+    ["folders", "Choose folders", true],
+  ] as const)("chooses several %s and creates a SHA-256 list in the GNU form by default", async (_name, button, directory) => {
+    await renderPage();
+    await userEvent.click(createTab());
+    expect(createButton()).toBeDisabled();
+    await choose(button, ["/data/a", BYTE_PATH]);
+    expect(bridge.callsOf("shell:open_file_dialog")).toEqual([{ multiple: true, directory }]);
+    expect(screen.getByRole("group", { name: "Chosen files and folders" })).toHaveTextContent(
+      "/data/a/data/caf\uFFFD/SHA256SUMS",
+    );
+    await userEvent.click(createButton());
+    expect(bridge.callsOf("create_checksum_list")).toEqual([
+      { paths: ["/data/a", BYTE_PATH], algorithm: "sha256", style: "gnu", calcId: expect.any(Number), onProgress: expect.anything() },
+    ]);
+  });
+
+  it("sends the algorithm and form chosen", async () => {
+    await renderPage();
+    await userEvent.click(createTab());
+    await choose("Choose files", ["/data/a"]);
+    await userEvent.click(screen.getByRole("combobox", { name: "Algorithm" }));
+    await userEvent.click(screen.getByRole("option", { name: "BLAKE3" }));
+    await userEvent.click(screen.getByRole("radio", { name: "BSD tag style" }));
+    await userEvent.click(createButton());
+    expect(bridge.callsOf("create_checksum_list")[0]).toMatchObject({ algorithm: "blake3", style: "bsd" });
+  });
+
+  it("shows its progress, and is cancelled with its id", async () => {
+    await renderPage();
+    await userEvent.click(createTab());
+    await choose("Choose files", ["/data/a"]);
+    await userEvent.click(createButton());
+    const { calcId } = bridge.callsOf("create_checksum_list")[0] as { calcId: number };
+    act(() =>
+      bridge.channelOf("create_checksum_list").onmessage({ filesDone: 1, filesTotal: 4, bytesDone: 2048, bytesTotal: 8192 }),
+    );
+    expect(screen.getByText("Files: 1 / 4")).toBeInTheDocument();
+    expect(screen.getByText("2.00 KB / 8.00 KB")).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    expect(bridge.callsOf("cancel_checksum_list")).toEqual([{ calcId }]);
+    await answer("create_checksum_list", { status: "cancelled" });
+    expect(notice()).toHaveTextContent("Creation cancelled");
+    expect(createButton()).toBeEnabled();
+  });
+
+  it("gives way to the Verify tab when a list is dropped on the window", async () => {
+    await renderPage();
+    await userEvent.click(createTab());
+    act(() => bridge.emit({ type: "drop", paths: ["/data/SHA256SUMS"] }));
+    await answer("read_checksum_list", listOf(["a.iso"]));
+    expect(screen.getByRole("tab", { name: "Verify" })).toHaveAttribute("aria-selected", "true");
+    expect(statuses()).toEqual(["a.iso "]);
+    expect(screen.getByTestId("location")).toHaveTextContent("/checksums");
+  });
+
+  it("waits while a list is being verified, and the other way round: the core runs one list job at a time", async () => {
+    await renderPage();
+    await startVerification(["a"]);
+    await userEvent.click(createTab());
+    await choose("Choose files", ["/data/a"]);
+    expect(createButton()).toBeDisabled();
+    await answer("verify_checksum_list", { status: "completed", results: [ok] });
+    await userEvent.click(createButton());
+    expect(bridge.callsOf("create_checksum_list")).toHaveLength(1);
+    await userEvent.click(screen.getByRole("tab", { name: "Verify" }));
+    expect(verifyButton()).toBeDisabled();
+  });
+
+  it("tells where the list was saved, how many files it holds, and what was left out", async () => {
+    await renderPage();
+    await userEvent.click(createTab());
+    await choose("Choose folders", ["/data"]);
+    await userEvent.click(createButton());
+    await answer("create_checksum_list", {
+      status: "completed",
+      listPath: "/data/SHA256SUMS",
+      fileCount: 3,
+      skipped: [{ path: "/data/fifo", reason: "not a regular file" }],
+      failed: [
+        { path: "/data/locked", error: "Failed to open file: Permission denied" },
+        { path: BYTE_PATH, error: "Input/output error" },
+      ],
+    });
+    expect(notice()).toHaveTextContent("List saved: /data/SHA256SUMS");
+    expect(notice()).toHaveTextContent("Files in the list: 3");
+    expect(screen.getByRole("group", { name: "Skipped: 1" })).toHaveTextContent("/data/fifo: not a regular file");
+    expect(screen.getByRole("group", { name: "Could not be hashed: 2" })).toHaveTextContent(
+      "/data/locked: Failed to open file: Permission denied/data/caf\uFFFD/SHA256SUMS: Input/output error",
+    );
+  });
+
+  it.each([
+    ["a closed save dialog as a notice", () => answer("create_checksum_list", { status: "dismissed" }), "status", "The list was not saved: the save dialog was closed."],
+    ["the core's failure in the error dialog", () => fail("create_checksum_list", "No files to list"), "dialog", "No files to list"],
+    ["an answer it cannot read in the error dialog", () => answer("create_checksum_list", { status: "completed" }), "dialog", "The answer to this request could not be read."],
+  ])("shows %s", async (_name, settle, role, text) => {
+    await renderPage();
+    await userEvent.click(createTab());
+    await choose("Choose files", ["/data/a"]);
+    await userEvent.click(createButton());
+    await settle();
+    expect(role === "status" ? notice() : screen.getByRole("dialog")).toHaveTextContent(text);
+  });
+});

@@ -1,0 +1,201 @@
+import { Alert, Button, Card, Group, Radio, Select, Stack, Text } from "@mantine/core";
+import { IconCheck, IconFiles, IconFolderOpen } from "@tabler/icons-react";
+import { useRef } from "react";
+import { useChecksumActions, useChecksums, type CreateOutcome, type PathNote } from "../../checksums";
+import { selectPaths } from "../../commands/client";
+import { errorText } from "../../commands/errorText";
+import { displayPath } from "../../commands/paths";
+import type { AlgorithmKey, ChecksumListStyle } from "../../commands/types";
+import { MessageDialog } from "../../components/MessageDialog";
+import { useIsShown } from "../../hooks";
+import { fillMessage } from "../../i18n/placeholders";
+import { ALL_ALGORITHMS, useLocale } from "../../settings";
+import { ChecksumProgress } from "./ChecksumProgress";
+import { errorMessage } from "./VerifyPanel";
+
+const ALGORITHM_OPTIONS = ALL_ALGORITHMS.map(({ key, label }) => ({ value: key, label }));
+
+/** Paths listed in full before the rest is only counted. */
+export const LISTED_PATHS = 20;
+
+function isAlgorithmKey(value: string | null): value is AlgorithmKey {
+  return ALL_ALGORITHMS.some(({ key }) => key === value);
+}
+
+function isStyle(value: string): value is ChecksumListStyle {
+  return value === "gnu" || value === "bsd";
+}
+
+/** The first paths in full, then how many more there are. */
+function PathLines({ lines, colour }: { lines: readonly string[]; colour?: string }) {
+  const { t } = useLocale();
+  return (
+    <>
+      {lines.slice(0, LISTED_PATHS).map((line, index) => (
+        <Text key={`${index}:${line}`} size="xs" c={colour} truncate title={line}>
+          {line}
+        </Text>
+      ))}
+      {lines.length > LISTED_PATHS && (
+        <Text size="xs" c="dimmed">
+          {fillMessage(t.moreNotShown, { n: lines.length - LISTED_PATHS })}
+        </Text>
+      )}
+    </>
+  );
+}
+
+function noteLines(notes: readonly PathNote[]): string[] {
+  return notes.map((note) => (note.text === "" ? displayPath(note.path) : `${displayPath(note.path)}: ${note.text}`));
+}
+
+function OutcomeNotice({ outcome }: { outcome: CreateOutcome }) {
+  const { t } = useLocale();
+  if (outcome.status !== "completed") {
+    return (
+      <Alert role="status" variant="light" color="gray">
+        <Text size="sm">{outcome.status === "dismissed" ? t.listNotSaved : t.creationCancelled}</Text>
+      </Alert>
+    );
+  }
+  return (
+    <Stack gap="sm">
+      <Alert role="status" variant="light" color="green" icon={<IconCheck />}>
+        <Text size="sm" fw={500} style={{ overflowWrap: "anywhere" }}>
+          {fillMessage(t.listSaved, { x: displayPath(outcome.listPath) })}
+        </Text>
+        <Text size="sm">{fillMessage(t.listFileCount, { n: outcome.fileCount })}</Text>
+      </Alert>
+      {outcome.skipped.length > 0 && (
+        <Stack gap={2} role="group" aria-label={fillMessage(t.skippedPaths, { n: outcome.skipped.length })}>
+          <Text size="sm" fw={500} c="orange">
+            {fillMessage(t.skippedPaths, { n: outcome.skipped.length })}
+          </Text>
+          <PathLines lines={noteLines(outcome.skipped)} />
+        </Stack>
+      )}
+      {outcome.failed.length > 0 && (
+        <Stack gap={2} role="group" aria-label={fillMessage(t.failedPaths, { n: outcome.failed.length })}>
+          <Text size="sm" fw={500} c="red">
+            {fillMessage(t.failedPaths, { n: outcome.failed.length })}
+          </Text>
+          <PathLines lines={noteLines(outcome.failed)} colour="red" />
+        </Stack>
+      )}
+    </Stack>
+  );
+}
+
+/**
+ * The Create tab: choose files or folders, the algorithm and the line form; Create hashes them with progress and
+ * cancel, then the core asks where to save the list, and the tab tells where it went and what was left out.
+ */
+export function CreatePanel() {
+  const { t } = useLocale();
+  const { create, verify } = useChecksums();
+  const { setCreatePaths, setCreateAlgorithm, setCreateStyle, createList, cancelCreation, clearCreation, setCreateError } =
+    useChecksumActions();
+  const { paths, algorithm, style, running, cancelling, progress, outcome, error } = create;
+  const dialogOpen = useRef(false);
+  const isShown = useIsShown();
+
+  const choose = async (directory: boolean) => {
+    if (running || dialogOpen.current) return;
+    dialogOpen.current = true;
+    try {
+      const chosen = await selectPaths(directory);
+      if (chosen.length > 0 && isShown()) setCreatePaths(chosen);
+    } catch (failure) {
+      if (isShown()) setCreateError({ core: errorText(failure) });
+    } finally {
+      dialogOpen.current = false;
+    }
+  };
+
+  return (
+    <Stack gap="md">
+      <MessageDialog
+        opened={error !== null}
+        title={t.errorTitle}
+        message={error === null ? "" : errorMessage(t, error)}
+        onClose={() => setCreateError(null)}
+      />
+      <Card withBorder>
+        <Stack gap="md">
+          <Group gap="sm">
+            <Button leftSection={<IconFiles size={16} />} disabled={running} onClick={() => void choose(false)}>
+              {t.chooseFiles}
+            </Button>
+            <Button
+              variant="default"
+              leftSection={<IconFolderOpen size={16} />}
+              disabled={running}
+              onClick={() => void choose(true)}
+            >
+              {t.chooseFolders}
+            </Button>
+          </Group>
+          <Stack gap={2} role="group" aria-label={t.chosenPaths}>
+            {paths.length === 0 ? (
+              <Text size="sm" c="dimmed">
+                {t.noPathsChosen}
+              </Text>
+            ) : (
+              <PathLines lines={paths.map(displayPath)} />
+            )}
+          </Stack>
+          <Group align="flex-start" gap="xl">
+            <Select
+              label={t.algorithm}
+              data={ALGORITHM_OPTIONS}
+              value={algorithm}
+              allowDeselect={false}
+              disabled={running}
+              onChange={(value) => {
+                if (isAlgorithmKey(value)) setCreateAlgorithm(value);
+              }}
+            />
+            <Radio.Group
+              label={t.listStyle}
+              value={style}
+              onChange={(value) => {
+                if (isStyle(value)) setCreateStyle(value);
+              }}
+            >
+              <Group mt="xs">
+                <Radio value="gnu" label={t.styleGnu} disabled={running} />
+                <Radio value="bsd" label={t.styleBsd} disabled={running} />
+              </Group>
+            </Radio.Group>
+          </Group>
+        </Stack>
+      </Card>
+      {running ? (
+        <ChecksumProgress
+          countText={fillMessage(t.filesProgress, { x: progress?.filesDone ?? 0, n: progress?.filesTotal ?? 0 })}
+          done={progress?.filesDone ?? 0}
+          total={progress?.filesTotal ?? 0}
+          bytesDone={progress?.bytesDone ?? 0}
+          bytesTotal={progress?.bytesTotal ?? 0}
+          cancelling={cancelling}
+          onCancel={cancelCreation}
+          cancelLabel={t.cancel}
+        />
+      ) : (
+        <Group justify="space-between">
+          <Group gap="xs">
+            {(paths.length > 0 || outcome !== null) && (
+              <Button variant="default" onClick={clearCreation}>
+                {t.clear}
+              </Button>
+            )}
+          </Group>
+          <Button disabled={paths.length === 0 || verify.running} onClick={() => void createList()}>
+            {t.create}
+          </Button>
+        </Group>
+      )}
+      {outcome !== null && <OutcomeNotice outcome={outcome} />}
+    </Stack>
+  );
+}

@@ -1,0 +1,69 @@
+import { Group, ScrollArea, Stack, Text } from "@mantine/core";
+import type { ChecksumList } from "../../checksums";
+import { fillMessage } from "../../i18n/placeholders";
+import { useLocale } from "../../settings";
+
+export interface ListDetailsProps {
+  list: ChecksumList;
+}
+
+function Fact({ label, value }: { label: string; value: string }) {
+  return (
+    <Text size="sm">
+      <Text span c="dimmed" inherit>
+        {`${label}: `}
+      </Text>
+      {value}
+    </Text>
+  );
+}
+
+/** What the list is: its name, its form, its algorithms, how many entries, and the lines that could not be read. */
+export function ListDetails({ list }: ListDetailsProps) {
+  const { t } = useLocale();
+  const notShown = list.badLineCount - list.badLines.length;
+  return (
+    <Stack gap="xs">
+      <Text fw={600} truncate title={list.listName}>
+        {list.listName}
+      </Text>
+      <Group gap="lg">
+        <Fact label={t.listFormat} value={list.format} />
+        <Fact label={t.listAlgorithms} value={list.algorithms.join(", ")} />
+        <Fact label={t.listEntries} value={String(list.entries.length)} />
+      </Group>
+      {list.pgpSigned && (
+        <Text size="sm" c="orange">
+          {t.pgpSignedNote}
+        </Text>
+      )}
+      {list.badLineCount > 0 && (
+        <Stack gap={4} aria-label={fillMessage(t.unreadableLines, { n: list.badLineCount })} role="group">
+          <Text size="sm" c="orange" fw={500}>
+            {fillMessage(t.unreadableLines, { n: list.badLineCount })}
+          </Text>
+          <ScrollArea.Autosize mah={120} type="auto">
+            {list.badLines.map((bad) => (
+              <Text key={bad.line} size="xs">
+                <Text span fw={500} inherit>
+                  {fillMessage(t.lineNumber, { n: bad.line })}
+                </Text>{" "}
+                <Text span ff="monospace" inherit style={{ whiteSpace: "pre-wrap" }}>
+                  {bad.text}
+                </Text>{" "}
+                <Text span c="dimmed" inherit>
+                  {`(${bad.reason})`}
+                </Text>
+              </Text>
+            ))}
+          </ScrollArea.Autosize>
+          {notShown > 0 && (
+            <Text size="xs" c="dimmed">
+              {fillMessage(t.moreNotShown, { n: notShown })}
+            </Text>
+          )}
+        </Stack>
+      )}
+    </Stack>
+  );
+}

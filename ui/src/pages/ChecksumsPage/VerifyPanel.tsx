@@ -1,0 +1,138 @@
+import { Button, Card, Checkbox, Group, Loader, Stack, TextInput } from "@mantine/core";
+import { useMemo, useRef, useState } from "react";
+import { reportRecords, useChecksumActions, useChecksums, type ChecksumError } from "../../checksums";
+import { selectFile, type FileDialogFilter } from "../../commands/client";
+import { errorText } from "../../commands/errorText";
+import { displayPath } from "../../commands/paths";
+import { MessageDialog } from "../../components/MessageDialog";
+import { useIsShown } from "../../hooks";
+import type { Messages } from "../../i18n";
+import { fillMessage } from "../../i18n/placeholders";
+import { ExportButton } from "../../results";
+import { useLocale } from "../../settings";
+import { ChecksumProgress } from "./ChecksumProgress";
+import { EntryTable } from "./EntryTable";
+import { ListDetails } from "./ListDetails";
+import { VerifySummary } from "./VerifySummary";
+
+/** The names lists usually have, as the open dialog's first filter; the second shows every file. */
+export const LIST_PATTERNS = ["*SUMS", "*.sha256", "*.sha512", "*.sha1", "*.md5", "*.b3", "*.sfv", "CHECKSUM*", "*.txt"];
+
+export function listFilters(t: Messages): FileDialogFilter[] {
+  return [
+    { name: t.checksumListsFilter, patterns: LIST_PATTERNS },
+    { name: t.allFilesFilter, patterns: ["*"] },
+  ];
+}
+
+export function errorMessage(t: Messages, error: ChecksumError): string {
+  return "core" in error ? error.core : t[error.ours];
+}
+
+/**
+ * The Verify tab: choose a list (or drop one on the window), see what it holds, verify it with progress and cancel,
+ * then read the outcome per entry and export the report.
+ */
+export function VerifyPanel() {
+  const { t } = useLocale();
+  const { verify, create } = useChecksums();
+  const { openList, verifyList, cancelVerification, clearVerification, setVerifyError } = useChecksumActions();
+  const { listPath, list, reading, results, running, cancelling, progress, outcome, error } = verify;
+  const [onlyProblems, setOnlyProblems] = useState(false);
+  const dialogOpen = useRef(false);
+  const isShown = useIsShown();
+
+  const chooseList = async () => {
+    if (running || dialogOpen.current) return;
+    dialogOpen.current = true;
+    try {
+      const chosen = await selectFile(listFilters(t));
+      if (chosen !== null && isShown()) openList(chosen);
+    } catch (failure) {
+      if (isShown()) setVerifyError({ core: errorText(failure) });
+    } finally {
+      dialogOpen.current = false;
+    }
+  };
+
+  const completed = outcome?.status === "completed";
+  const records = useMemo(
+    () => (completed && list !== null ? reportRecords(list.entries, results) : []),
+    [completed, list, results],
+  );
+  // The core runs one list job at a time: a creation under way would be stopped by a verification.
+  const canVerify = list !== null && list.entries.length > 0 && !reading && !create.running;
+
+  return (
+    <Stack gap="md">
+      <MessageDialog
+        opened={error !== null}
+        title={t.errorTitle}
+        message={error === null ? "" : errorMessage(t, error)}
+        onClose={() => setVerifyError(null)}
+      />
+      <Card withBorder>
+        <Stack gap="md">
+          <Group align="flex-end" gap="sm" wrap="nowrap">
+            <TextInput
+              readOnly
+              aria-label={t.checksumList}
+              placeholder={t.checksumList}
+              value={listPath === null ? "" : displayPath(listPath)}
+              disabled={running}
+              onClick={() => void chooseList()}
+              style={{ flex: 1 }}
+              styles={{ input: { cursor: running ? "default" : "pointer" } }}
+            />
+            <Button disabled={running} onClick={() => void chooseList()}>
+              {t.chooseList}
+            </Button>
+          </Group>
+          {reading && <Loader size="sm" />}
+          {list !== null && <ListDetails list={list} />}
+        </Stack>
+      </Card>
+      {running ? (
+        <ChecksumProgress
+          countText={fillMessage(t.entriesProgress, { x: progress?.entriesDone ?? 0, n: progress?.entriesTotal ?? 0 })}
+          done={progress?.entriesDone ?? 0}
+          total={progress?.entriesTotal ?? 0}
+          bytesDone={progress?.bytesDone ?? 0}
+          bytesTotal={progress?.bytesTotal ?? 0}
+          cancelling={cancelling}
+          onCancel={cancelVerification}
+          cancelLabel={t.cancel}
+        />
+      ) : (
+        <Group justify="space-between">
+          <Group gap="xs">
+            {listPath !== null && (
+              <Button variant="default" onClick={clearVerification}>
+                {t.clear}
+              </Button>
+            )}
+            {records.length > 0 && (
+              <ExportButton hashes={records} verbatim onError={(text) => setVerifyError({ core: text })} />
+            )}
+          </Group>
+          <Button disabled={!canVerify} onClick={() => void verifyList()}>
+            {t.verify}
+          </Button>
+        </Group>
+      )}
+      <VerifySummary outcome={outcome} />
+      {list !== null && (
+        <Stack gap="xs">
+          {list.entries.length > 0 && (
+            <Checkbox
+              label={t.onlyProblems}
+              checked={onlyProblems}
+              onChange={(event) => setOnlyProblems(event.currentTarget.checked)}
+            />
+          )}
+          <EntryTable entries={list.entries} results={results} running={running} onlyProblems={onlyProblems} />
+        </Stack>
+      )}
+    </Stack>
+  );
+}

@@ -1,0 +1,1 @@
+export { ChecksumsPage } from "./ChecksumsPage";
