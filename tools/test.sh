@@ -13,5 +13,7 @@ npm --prefix ui test
 cmake --workflow --preset asan
 # ...and its concurrent parts under ThreadSanitizer.
 cmake --workflow --preset tsan
+# The parsers and the dispatcher under libFuzzer, half a minute per target from the seed corpora.
+bash tools/fuzz.sh 30
 # The desktop program end to end: its test build driven by WebKitWebDriver under Xvfb.
 bash tests/e2e/run.sh
