@@ -172,8 +172,8 @@ describe("one running program", () => {
     const log = readFileSync(path.join(home.root, "dialogs.log"), "utf8").trim().split("\n").map((line) => JSON.parse(line));
     assert.deepEqual(log[0], { dialog: "open", request: { title: "Pick", filters: [{ name: "Text", extensions: ["txt"] }] } });
     assert.deepEqual(log[1], { dialog: "open", request: { title: null, filters: [] } });
-    assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { multiple: true }), {
-      error: "invalid args `multiple` for command `shell:open_file_dialog`: only a single file can be chosen",
+    assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { multiple: "yes" }), {
+      error: "invalid args `multiple` for command `shell:open_file_dialog`: expected a boolean, found string",
     });
     assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { filters: "txt" }), {
       error: "invalid args `filters` for command `shell:open_file_dialog`: expected an array, found string",
