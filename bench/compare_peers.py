@@ -5,15 +5,17 @@ Usage: bench/compare_peers.py [--cli build/release/src/cli/tarnwick-cli] [--size
                               [--repeat 3] [--dir /tmp]
 
 For every file size: a file of pseudo-random bytes is written once and read once to put it in the
-page cache; then each command runs --repeat times and its best wall time and its peak resident set
-(from wait4) are kept. Ratios are Tarnwick's time over the peer's (below 1 is faster), and
-Tarnwick's peak RSS over that of an empty run (the same program on an empty file).
+page cache; then each command runs --repeat times and its best wall time is kept, and once more
+under GNU time (/usr/bin/time) for its peak resident set. Ratios are Tarnwick's time over the
+peer's (below 1 is faster), and Tarnwick's peak RSS over that of an empty run (the same program
+with every algorithm on an empty file).
 """
 
 import argparse
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 RHASH_OVERLAP = ["--md4", "--md5", "--sha1", "--sha224", "--sha256", "--sha384", "--sha512",
@@ -21,21 +23,30 @@ RHASH_OVERLAP = ["--md4", "--md5", "--sha1", "--sha224", "--sha256", "--sha384",
 
 
 def run(command):
-    """Best-effort single run: (seconds, peak RSS in KiB)."""
+    """Best-effort single run: seconds."""
     start = time.perf_counter()
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
+    _, status, _ = os.wait4(process.pid, 0)
     elapsed = time.perf_counter() - start
     error = process.stderr.read().decode(errors="replace")
     process.stderr.close()
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"{' '.join(command)} failed: {error}")
-    return elapsed, usage.ru_maxrss
+    return elapsed
+
+
+def peak_rss(command):
+    """Peak RSS in KiB of one more run, measured by GNU time. A child's ru_maxrss as seen from
+    here would start at this Python process's own peak: Linux carries the high-water mark of
+    the address space a child is forked from across exec."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *command], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
+        return int(report.read().split()[-1])
 
 
 def best_of(command, repeat):
-    runs = [run(command) for _ in range(repeat)]
-    return min(r[0] for r in runs), max(r[1] for r in runs)
+    return min(run(command) for _ in range(repeat)), peak_rss(command)
 
 
 def make_file(path, size):
