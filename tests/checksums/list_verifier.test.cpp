@@ -204,19 +204,31 @@ TEST_P(ListVerifierTest, AReadErrorInOneFileLeavesTheOthersVerified) {
 }
 
 TEST_P(ListVerifierTest, CancelStopsTheListWithoutHandingOnTheRest) {
+  // The token is set as the third file is opened, so that file's job sees it whatever the
+  // other workers have finished by then.
+  class CancellingOs final : public testing::ForwardingOs {
+   public:
+    CancellingOs(std::string path, TestToken& token) : path_(std::move(path)), token_(token) {}
+    int open_read_sequential(const std::string& path, int& fd) override {
+      if (path == path_) token_.cancel();
+      return real().open_read_sequential(path, fd);
+    }
+
+   private:
+    std::string path_;
+    TestToken& token_;
+  };
   ChecksumList list;
   for (int i = 0; i < 50; ++i) {
     const std::string name = "f" + std::to_string(i);
     dir.write(name, testing::generated_bytes(4096, static_cast<std::uint64_t>(i + 1)));
     list.entries.push_back(entry(name, {Algorithm::sha256}, std::string(64, '0')));
   }
-  const Verified run = verify(list, dir.path().string(), platform::system_os(), GetParam(), *token,
-                         [&](std::size_t index) {
-                           if (index == 2) token.cancel();
-                         });
+  CancellingOs os((dir.path() / "f2").string(), token);
+  const Verified run = verify(list, dir.path().string(), os, GetParam(), *token);
   EXPECT_TRUE(std::holds_alternative<hasher::JobCancelled>(run.outcome));
-  EXPECT_GE(run.handed_on.size(), 3u);
-  EXPECT_LT(run.handed_on.size(), 50u);
+  // Entries are handed on in list order, so none past the cancelled one.
+  EXPECT_LE(run.handed_on.size(), 2u);
 }
 
 TEST_P(ListVerifierTest, AnEmptyListEndsAtOnce) {
