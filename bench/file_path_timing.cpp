@@ -150,8 +150,7 @@ int main(int argc, char** argv) {
       platform::FileStatus status;
       if (platform::system_os().stat_path(path, status) == 0) size = status.size;
 
-      const hasher::PathChoice choice =
-          hasher::choose_file_path(size, probe.size(), hasher::total_cost(probe), processors);
+      const hasher::PathChoice choice = hasher::choose_file_path(size, probe, processors);
       const double seq_wall = median(wall[0]), par_wall = median(wall[1]);
       const double seq_cpu = median(cpu[0]), par_cpu = median(cpu[1]);
       std::printf("%12llu  %9.2f %9.2f %6.2f  %9.2f %9.2f %6.2f  %6.0f %6.0f  %s\n",

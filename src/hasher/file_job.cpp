@@ -64,7 +64,7 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
   const FileRun run{os, fd, size, token, environment.clock, environment.progress};
   run.send({0, size, size == 0 ? 100.0 : 0.0});
 
-  const PathChoice choice = choose_file_path(size, hashers.size(), total_cost(hashers), environment.processors);
+  const PathChoice choice = choose_file_path(size, hashers, environment.processors);
   PathOutcome outcome = choice.parallel ? hash_file_in_parallel(run, std::move(hashers), choice.groups)
                                         : hash_file_sequentially(run, std::move(hashers));
   return as_file_outcome(std::move(outcome), environment.clock, start);

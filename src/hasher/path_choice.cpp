@@ -10,6 +10,22 @@ PathChoice parallel_if(bool parallel, std::size_t hasher_count, unsigned process
   return {true, std::max<std::size_t>(1, std::min<std::size_t>(processors, hasher_count))};
 }
 
+// The algorithms whose kernels (45-90 GB/s on one core, bench/README.md) hash faster than
+// read(2) copies from the page cache (10-20 GB/s).
+bool outruns_the_copy(Algorithm algorithm) {
+  switch (algorithm) {
+    case Algorithm::crc1:
+    case Algorithm::crc8:
+    case Algorithm::crc16:
+    case Algorithm::crc24:
+    case Algorithm::crc32:
+    case Algorithm::xxh3_64:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 PathChoice choose_text_path(std::uint64_t length, std::size_t hasher_count, unsigned total_cost, unsigned processors) {
@@ -17,20 +33,25 @@ PathChoice choose_text_path(std::uint64_t length, std::size_t hasher_count, unsi
   return parallel_if(hasher_count > 1 && processors > 1 && length > threshold, hasher_count, processors);
 }
 
-PathChoice choose_file_path(std::uint64_t size, std::size_t hasher_count, unsigned total_cost, unsigned processors) {
-  // One hasher stays on the job's thread at every size. The parallel path cannot split a
-  // hasher: all it can do is move the read(2) copy to the reader thread, and the worker then
-  // reads the bytes back from the other core's cache. Measured with one algorithm over a cached
-  // GiB on 2 cores (median of 11 alternating runs, wall / CPU seconds, load average 4.8):
-  //   XXH3-64  0.29 / 0.20 sequential, 0.43 / 0.28 parallel
-  //   CRC32    0.33 / 0.21            , 0.39 / 0.27
-  //   BLAKE3   0.53 / 0.35            , 0.66 / 0.44
-  //   SHA-256  1.34 / 0.89            , 1.52 / 0.95
-  // and at load 1.8 the same order (XXH3-64 0.11 / 0.11 against 0.19 / 0.26; MD5 1.69 / 1.69
-  // against 1.76 / 1.86). Even with an idle second core the most the parallel path could win
-  // is the copy, 0.05-0.06 CPU-seconds a GiB (the system time of a sequential run), less than
-  // its own cost. See bench/README.md, "One algorithm alone".
-  if (hasher_count < 2) return {};
+PathChoice choose_file_path(std::uint64_t size, std::span<const AlgorithmHasher> hashers, unsigned processors) {
+  if (hashers.size() == 1) {
+    // One hasher: the parallel path cannot split it; it only moves the read(2) copy to the
+    // reader thread, where it overlaps the hashing, and the worker then reads the bytes back
+    // from the other core's cache. One cached GiB, 2 cores, wall / CPU seconds:
+    //                        second core idle (load < 1)    second core busy (load 4.8)
+    //                        sequential     parallel        sequential     parallel
+    //   XXH3-64              0.135 / 0.135  0.178 / 0.220   0.29 / 0.20    0.43 / 0.28
+    //   CRC32                                               0.33 / 0.21    0.39 / 0.27
+    //   BLAKE3               0.275 / 0.275  0.222 / 0.357   0.53 / 0.35    0.66 / 0.44
+    //   SHA-256              0.772 / 0.771  0.689 / 0.842   1.34 / 0.89    1.52 / 0.95
+    //   MD4                  1.078 / 1.077  0.992 / 1.153
+    // (medians of 7 and of 11 alternating runs). An algorithm that outruns the copy never
+    // gains. A slower one gains the copy when the other core is idle, 0.05-0.08 ms a MiB for
+    // BLAKE3, SHA-256 and MD4, which pays for the path's fixed cost (about 1 ms, see below)
+    // from 12-20 MiB: hence above 16 MiB.
+    if (outruns_the_copy(hashers.front().algorithm())) return {};
+    return parallel_if(processors > 1 && size > 16'777'215, 1, processors);
+  }
   // Two or more: the groups hash side by side, so the saving is the lighter group's hashing;
   // it has to outweigh the path's fixed cost, mostly touching four fresh 2 MiB buffers (2,052
   // page faults a job, counted by file_path_timing): about 1 ms where a page fault costs half a
@@ -38,9 +59,9 @@ PathChoice choose_file_path(std::uint64_t size, std::size_t hasher_count, unsign
   // about twice that at 4 MiB when the total cost is above 2 (SHA-1 beside SHA-256: 2.4 ms) and
   // at 16 MiB for two weight-1 algorithms (BLAKE3 beside MD4: 2.4 ms). On the 2-core VM of
   // those figures a page fault costs 23 us (first touch of the guest's memory), and under load
-  // the parallel path lost below 64 MiB for every pair tried.
-  const std::uint64_t threshold = total_cost > 2 ? 4'194'303 : 16'777'215;
-  return parallel_if(processors > 1 && size > threshold, hasher_count, processors);
+  // the parallel path did not beat the sequential one below 64 MiB for any pair tried.
+  const std::uint64_t threshold = total_cost(hashers) > 2 ? 4'194'303 : 16'777'215;
+  return parallel_if(!hashers.empty() && processors > 1 && size > threshold, hashers.size(), processors);
 }
 
 unsigned logical_processor_count(platform::Os& os) {
