@@ -18,12 +18,14 @@ times, every command runs once in turn, alternating the tools:
 Every run must exit with 0; for the tools that print "NAME: OK" (tarnwick-cli, sha256sum, b3sum)
 there must be one such line per file. Printed per set: each command's median and best wall time
 and median CPU time (user + system of the process and its threads), the ratios Tarnwick / peer
-(below 1: Tarnwick is faster), and the two cores' limit for the bytes:
+(below 1: Tarnwick is faster), and the two cores' limit for the set:
 
-  total bytes / (2 x single-thread speed of the algorithm)
+  (time of `taskset -c 0 tarnwick-cli -a KEY -f sums FILES...`, best of --repeat) / 2
 
-where the single-thread speed is that of `taskset -c 0 tarnwick-cli -a KEY FILE` on one cached
-1 GiB file (best of --repeat): the time the list's bytes need when both cores hash all the time.
+that is the set's own bytes over twice the single-thread speed of the algorithm on them: the time
+the list needs when both cores hash all the time. (It is taken on the set's own files because
+cached files can cost very different times to read: `dd bs=256K` of a cached GiB took 0.07 s of
+system time from one file here and 0.17 s from four files of 256 MiB.)
 
 Quick run: --big-count 4 --big-mib 64 --small-count 2000 --repeat 3.
 
@@ -119,10 +121,11 @@ def check_tarnwick_has_check_mode(cli, folder):
                  f"Use --peers-only to time the peer tools alone.")
 
 
-def single_thread_speed(cli, path, key, repeat):
-    """Bytes per second of `taskset -c 0 cli -a key path` (best wall time of `repeat`)."""
-    best = min(timed(["taskset", "-c", "0", cli, "-a", key, path], None)[0] for _ in range(repeat))
-    return os.path.getsize(path) / best
+def one_core_seconds(cli, folder, names, key, repeat):
+    """Best wall time of `repeat` runs of `taskset -c 0 cli -a key -f sums NAMES...` in folder: the
+    same files hashed with the same algorithm on one core."""
+    command = ["taskset", "-c", "0", cli, "-a", key, "-f", "sums", *names]
+    return min(timed(command, folder)[0] for _ in range(repeat))
 
 
 def wait_for_load(max_load, max_wait):
@@ -167,17 +170,16 @@ def main():
         write_list(folder, names, "b3sum", "B3SUMS")
         prepared.append((label, folder, count, count * size))
 
-    # The single-thread speeds, on one cached 1 GiB file.
-    speed_file = os.path.join(args.dir, "speed-1GiB.bin")
-    if not (os.path.exists(speed_file) and os.path.getsize(speed_file) == GIB):
-        block = os.urandom(1 << 20)
-        with open(speed_file, "wb") as out:
-            for _ in range(1024):
-                out.write(block)
     for label, folder, count, _ in prepared:
         warm(folder, [f"f{i:05d}" for i in range(count)])
-    warm(args.dir, ["speed-1GiB.bin"])
-    speeds = {key: single_thread_speed(cli, speed_file, key, args.repeat) for key in ("sha256", "blake3")}
+    # The two cores' limit of each set: its own files hashed on one core, halved. (The speed of
+    # reading a cached file depends on how the page cache holds it, so it is measured on the
+    # files that are verified.)
+    limits = {}
+    for label, folder, count, _ in prepared:
+        names = [f"f{i:05d}" for i in range(count)]
+        for key in ("sha256", "blake3"):
+            limits[(label, key)] = one_core_seconds(cli, folder, names, key, args.repeat) / 2
 
     commands = []  # (name, command, list key, prints "NAME: OK")
     if not args.peers_only:
@@ -193,8 +195,8 @@ def main():
 
     if args.max_load is not None:
         wait_for_load(args.max_load, args.max_wait)
-    print(f"{os.cpu_count()} logical processors; {args.repeat} rounds; single-thread speed (taskset -c 0, "
-          f"1 GiB cached): SHA-256 {speeds['sha256'] / 1e9:.2f} GB/s, BLAKE3 {speeds['blake3'] / 1e9:.2f} GB/s")
+    print(f"{os.cpu_count()} logical processors; {args.repeat} rounds; two cores' limit: the set's files hashed "
+          f"on one core (taskset -c 0 tarnwick-cli -a KEY -f sums FILES..., best run), halved")
     for label, folder, count, total in prepared:
         load_before = os.getloadavg()[0]
         results = {name: [] for name, *_ in commands}
@@ -215,7 +217,7 @@ def main():
               f"{load_after:.2f} after")
         print(f"{'command':<28} {'wall med':>9} {'best':>8} {'cpu med':>8} {'2-core limit':>12}")
         for name, _, key, _ in commands:
-            limit = total / (2 * speeds[key])
+            limit = limits[(label, key)]
             print(f"{name:<28} {median_wall(name):>9.3f} {min(r[0] for r in results[name]):>8.3f} "
                   f"{statistics.median(r[1] for r in results[name]):>8.3f} {limit:>12.3f}")
         for ours, peer in pairs:
@@ -223,7 +225,7 @@ def main():
                 print(f"  {ours} / {peer}: {median_wall(ours) / median_wall(peer):.2f}")
         for name, _, key, _ in commands:
             if name.startswith("tarnwick"):
-                print(f"  {name} / the two cores' limit: {median_wall(name) / (total / (2 * speeds[key])):.2f}")
+                print(f"  {name} / the two cores' limit: {median_wall(name) / limits[(label, key)]:.2f}")
         sys.stdout.flush()
 
 
