@@ -3,8 +3,10 @@ import { By, Key, until } from "selenium-webdriver";
 
 const quote = (text) => (text.includes("'") ? `concat('${text.split("'").join(`', "'", '`)}')` : `'${text}'`);
 
+// A tab is a button as well; `button` leaves tabs out so that a tab and a button of one name differ.
 export const button = (name) =>
-  By.xpath(`//button[normalize-space(.)=${quote(name)} or @aria-label=${quote(name)}]`);
+  By.xpath(`//button[not(@role='tab')][normalize-space(.)=${quote(name)} or @aria-label=${quote(name)}]`);
+export const tab = (name) => By.xpath(`//*[@role='tab'][normalize-space(.)=${quote(name)}]`);
 export const checkbox = (label) => By.xpath(`//input[@type='checkbox'][@id=//label[normalize-space(.)=${quote(label)}]/@for]`);
 export const radio = (label) => By.xpath(`//input[@type='radio'][@id=//label[normalize-space(.)=${quote(label)}]/@for]`);
 export const field = (label) => By.xpath(`//*[(self::input or self::textarea) and (@aria-label=${quote(label)} or @placeholder=${quote(label)})]`);
