@@ -5,7 +5,10 @@
 #include "hasher/answers.h"
 
 namespace tarnwick::app {
+namespace {
 
+// Admits the calculation `id`. Answers the call ("cancelled", or the lock's error) and returns
+// nothing when it may not run.
 hasher::CancelTokenPtr admit(hasher::CancelRegistry& registry, Host& host, CallId call, std::uint64_t id) {
   hasher::Admission admission = registry.register_calculation(id);
   if (std::holds_alternative<hasher::LockUnusable>(admission)) {
@@ -17,6 +20,35 @@ hasher::CancelTokenPtr admit(hasher::CancelRegistry& registry, Host& host, CallI
     return nullptr;
   }
   return std::get<hasher::CancelTokenPtr>(std::move(admission));
+}
+
+// Releases the calculation when its job ends, however it ends, before the answer goes out.
+class ReleaseOnExit {
+ public:
+  ReleaseOnExit(hasher::CancelRegistry& registry, hasher::CancelTokenPtr token)
+      : registry_(registry), token_(std::move(token)) {}
+  ReleaseOnExit(const ReleaseOnExit&) = delete;
+  ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+  ~ReleaseOnExit() { registry_.release_calculation(token_); }
+
+ private:
+  hasher::CancelRegistry& registry_;
+  hasher::CancelTokenPtr token_;
+};
+
+}  // namespace
+
+void run_calculation(CommandContext& context, CallId call, hasher::CancelRegistry& registry, std::uint64_t id,
+                     std::string failure_prefix, std::function<Reply(const hasher::CancelToken&)> job) {
+  hasher::CancelTokenPtr token = admit(registry, context.host, call, id);
+  if (!token) return;
+  run_blocking(
+      context, call, std::move(failure_prefix),
+      [&registry, token, job = std::move(job)] {
+        const ReleaseOnExit release(registry, token);
+        return job(*token);
+      },
+      [&registry, token] { registry.release_calculation(token); });
 }
 
 void cancel(hasher::CancelRegistry& registry, Host& host, CallId call, const Arguments& arguments) {

@@ -137,17 +137,12 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
   const std::uint64_t id = arguments.required_id("calcId");
   const ChannelId channel = arguments.required_channel("onProgress");
 
-  hasher::CancelRegistry& registry = context.list_state.registry;
-  hasher::CancelTokenPtr token = admit(registry, context.host, call, id);
-  if (!token) return;
-
   Host& host = context.host;
   platform::Os& os = context.environment.os;
   hasher::MonotonicClock& clock = context.environment.clock;
-  run_blocking(
-      context, call, checksum_task_failed,
-      [&registry, &host, &os, &clock, path = std::move(path), token, channel] {
-        const ReleaseOnExit release(registry, token);
+  run_calculation(
+      context, call, context.list_state.registry, id, checksum_task_failed,
+      [&host, &os, &clock, path = std::move(path), channel](const hasher::CancelToken& token) {
         auto loaded = load_list(os, path);
         if (auto* error = std::get_if<std::string>(&loaded)) return Reply::failure(std::move(*error));
         const auto& list = std::get<checksums::ChecksumList>(loaded);
@@ -168,7 +163,7 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
             },
             [&](std::size_t, const checksums::EntryResult& result) { pending.push_back(result_json(result)); }};
         const checksums::VerifyOutcome outcome =
-            checksums::verify_list(list, checksums::list_folder(path), *token, environment);
+            checksums::verify_list(list, checksums::list_folder(path), token, environment);
         if (std::holds_alternative<hasher::JobCancelled>(outcome)) return Reply::success(hasher::cancelled_answer());
         if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
           return Reply::failure(checksum_task_failed + failed->description);
@@ -186,8 +181,7 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
                                  {"failed", counts[static_cast<std::size_t>(EntryStatus::failed)]},
                                  {"missing", counts[static_cast<std::size_t>(EntryStatus::missing)]},
                                  {"error", counts[static_cast<std::size_t>(EntryStatus::error)]}}}});
-      },
-      [&registry, token] { registry.release_calculation(token); });
+      });
 }
 
 void create_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args) {
@@ -209,19 +203,14 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
   const std::uint64_t id = arguments.required_id("calcId");
   const ChannelId channel = arguments.required_channel("onProgress");
 
-  hasher::CancelRegistry& registry = context.list_state.registry;
-  hasher::CancelTokenPtr token = admit(registry, context.host, call, id);
-  if (!token) return;
-
   Host& host = context.host;
   platform::Os& os = context.environment.os;
   hasher::MonotonicClock& clock = context.environment.clock;
-  std::atomic<bool>& awaits_dialog = context.export_awaits_dialog;
-  run_blocking(
-      context, call, checksum_task_failed,
-      [&registry, &host, &os, &clock, &awaits_dialog, paths = std::move(paths), algorithm = *algorithm, style, token,
-       channel]() -> Reply {
-        const ReleaseOnExit release(registry, token);
+  SaveDialogTurn& save_dialog = context.save_dialog;
+  run_calculation(
+      context, call, context.list_state.registry, id, checksum_task_failed,
+      [&host, &os, &clock, &save_dialog, paths = std::move(paths), algorithm = *algorithm, style,
+       channel](const hasher::CancelToken& token) -> Reply {
         const checksums::FileCollection collection = checksums::collect_files(os, paths, true);
         const checksums::BatchEnvironment environment{
             os, clock, hasher::logical_processor_count(os), [&](const checksums::BatchProgress& progress) {
@@ -230,22 +219,18 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
                                   {"bytesDone", progress.bytes_done},
                                   {"bytesTotal", progress.bytes_total}});
             }};
-        checksums::ListHashOutcome outcome = checksums::hash_files_for_list(collection.files, algorithm, *token, environment);
+        checksums::ListHashOutcome outcome = checksums::hash_files_for_list(collection.files, algorithm, token, environment);
         if (std::holds_alternative<hasher::JobCancelled>(outcome)) return Reply::success(hasher::cancelled_answer());
         if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
           return Reply::failure(checksum_task_failed + failed->description);
         }
         const auto& listed = std::get<std::vector<checksums::ListedFile>>(outcome);
-        if (token->is_set()) return Reply::success(hasher::cancelled_answer());
+        if (token.is_set()) return Reply::success(hasher::cancelled_answer());
 
-        // One save dialog at a time, shared with the exports.
-        if (awaits_dialog.exchange(true)) return Reply::failure("Another export is waiting for its save dialog");
+        if (!save_dialog.take()) return Reply::failure(SaveDialogTurn::busy_text);
         std::optional<std::string> target;
         {
-          struct DialogDone {
-            std::atomic<bool>& flag;
-            ~DialogDone() { flag = false; }
-          } done{awaits_dialog};
+          const SaveDialogTurn::Held held(save_dialog);
           target = host.choose_save_path({"Checksum list", "", list_file_name(algorithm),
                                           starting_folder(os, paths.front())});
         }
@@ -272,8 +257,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
                                {"fileCount", written},
                                {"skipped", std::move(skipped)},
                                {"failed", std::move(failed)}});
-      },
-      [&registry, token] { registry.release_calculation(token); });
+      });
 }
 
 void cancel_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args) {

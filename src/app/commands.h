@@ -11,6 +11,7 @@
 #include "app/blocking_pool.h"
 #include "app/dispatcher.h"
 #include "app/host.h"
+#include "app/save_dialog_turn.h"
 #include "hasher/cancel_registry.h"
 #include "hasher/json.h"
 
@@ -25,8 +26,9 @@ struct CommandContext {
   hasher::TextHashCancelState text_state;
   // Checksum-list verifications and creations: one at a time, like file calculations.
   hasher::FileHashCancelState list_state;
-  // Set from the moment an export is accepted until its save dialog has answered: one at a time.
-  std::atomic<bool> export_awaits_dialog{false};
+  // Held from the moment an export is accepted, or a list is hashed, until its save dialog has
+  // answered.
+  SaveDialogTurn save_dialog;
   // Declared last: destroyed first, while the states their jobs use still exist.
   BlockingPool pool;
   // Jobs that wait on the main thread (the save dialog, the system's opener): two threads at

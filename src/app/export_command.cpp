@@ -9,15 +9,6 @@
 #include "export/safe_write.h"
 
 namespace tarnwick::app {
-namespace {
-
-// Ends an export's turn with the save dialog when the dialog has answered, or failed to.
-struct DialogDone {
-  std::atomic<bool>& awaits_dialog;
-  ~DialogDone() { awaits_dialog = false; }
-};
-
-}  // namespace
 
 void export_hashes(CommandContext& context, CallId call, const std::string& command, Json& args) {
   const Arguments arguments(command, args);
@@ -40,23 +31,20 @@ void export_hashes(CommandContext& context, CallId call, const std::string& comm
     return;
   }
 
-  // The save dialog is modal, so only a script asks for a second export while one is open, and
-  // it is told no at once: queueing it would show a dialog nobody asked for after the first,
-  // and each waiting export would hold a thread.
-  std::atomic<bool>& awaits_dialog = context.export_awaits_dialog;
-  if (awaits_dialog.exchange(true)) {
-    context.host.reject(call, "Another export is waiting for its save dialog");
+  SaveDialogTurn& save_dialog = context.save_dialog;
+  if (!save_dialog.take()) {
+    context.host.reject(call, SaveDialogTurn::busy_text);
     return;
   }
   Host& host = context.host;
   platform::Os& os = context.environment.os;
   run_waiting_on_main(
       context, call, "Export task failed: ",
-      [&host, &os, &awaits_dialog, format = *format, content = std::move(content),
+      [&host, &os, &save_dialog, format = *format, content = std::move(content),
        name = std::move(default_file_name)]() -> Reply {
         std::optional<std::string> answer;
         {
-          const DialogDone done{awaits_dialog};
+          const SaveDialogTurn::Held held(save_dialog);
           answer = host.choose_save_path(
               {std::string(exporting::filter_name(format)), std::string(exporting::filter_extension(format)), name, {}});
         }
@@ -68,7 +56,7 @@ void export_hashes(CommandContext& context, CallId call, const std::string& comm
         }
         return Reply::success(true);
       },
-      [&awaits_dialog] { awaits_dialog = false; });
+      [&save_dialog] { save_dialog.give_back(); });
 }
 
 }  // namespace tarnwick::app

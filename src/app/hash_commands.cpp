@@ -13,16 +13,17 @@
 namespace tarnwick::app {
 namespace {
 
-constexpr const char* hash_task_failed = "Hash task failed: ";
+// The answers to a job's outcome, one per kind of ending.
+Reply reply_of(const hasher::TextHashes& done) { return Reply::success(hasher::text_completed_answer(done)); }
+Reply reply_of(const hasher::FileHashes& done) { return Reply::success(hasher::file_completed_answer(done)); }
+Reply reply_of(const hasher::JobCancelled&) { return Reply::success(hasher::cancelled_answer()); }
+Reply reply_of(const hasher::JobError& error) { return Reply::failure(error.message); }
+Reply reply_of(const hasher::JobFailed& failed) { return Reply::failure(hasher::hash_task_failed(failed)); }
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// C++20 deduces this for aggregates, but clang 14 does not implement that yet.
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
+template <typename Outcome>
+Reply reply_of(const Outcome& outcome) {
+  return std::visit([](const auto& ending) { return reply_of(ending); }, outcome);
+}
 
 }  // namespace
 
@@ -38,29 +39,11 @@ void calculate_text_hash(CommandContext& context, CallId call, const std::string
   const std::uint64_t id = arguments.required_id("calcId");
   auto text = std::make_shared<std::string>(std::move(args["text"].get_ref<std::string&>()));
 
-  hasher::CancelRegistry& registry = context.text_state.registry;
-  hasher::CancelTokenPtr token = admit(registry, context.host, call, id);
-  if (!token) return;
-
   platform::Os& os = context.environment.os;
-  run_blocking(
-      context, call, hash_task_failed,
-      [&registry, &os, text, options, token] {
-        const ReleaseOnExit release(registry, token);
-        const hasher::TextJobOutcome outcome =
-            hasher::run_text_job(*text, options, *token, hasher::logical_processor_count(os));
-        return std::visit(Overloaded{
-                              [](const hasher::TextHashes& done) {
-                                return Reply::success(hasher::text_completed_answer(done));
-                              },
-                              [](const hasher::JobCancelled&) { return Reply::success(hasher::cancelled_answer()); },
-                              [](const hasher::JobFailed& failed) {
-                                return Reply::failure(hash_task_failed + failed.description);
-                              },
-                          },
-                          outcome);
-      },
-      [&registry, token] { registry.release_calculation(token); });
+  run_calculation(context, call, context.text_state.registry, id, hasher::hash_task_failed_prefix,
+                  [&os, text, options](const hasher::CancelToken& token) {
+                    return reply_of(hasher::run_text_job(*text, options, token, hasher::logical_processor_count(os)));
+                  });
 }
 
 void calculate_file_hash(CommandContext& context, CallId call, const std::string& command, Json& args) {
@@ -70,34 +53,18 @@ void calculate_file_hash(CommandContext& context, CallId call, const std::string
   const std::uint64_t id = arguments.required_id("calcId");
   const ChannelId channel = arguments.required_channel("onProgress");
 
-  hasher::CancelRegistry& registry = context.file_state.registry;
-  hasher::CancelTokenPtr token = admit(registry, context.host, call, id);
-  if (!token) return;
-
   Host& host = context.host;
   platform::Os& os = context.environment.os;
   hasher::MonotonicClock& clock = context.environment.clock;
-  run_blocking(
-      context, call, hash_task_failed,
-      [&registry, &host, &os, &clock, path = std::move(path), options, token, channel] {
-        const ReleaseOnExit release(registry, token);
-        const hasher::FileJobEnvironment environment{
-            os, clock, hasher::logical_processor_count(os),
-            [&host, channel](const hasher::FileHashProgress& progress) { host.send(channel, hasher::to_json(progress)); }};
-        const hasher::FileJobOutcome outcome = hasher::run_file_job(path, options, *token, environment);
-        return std::visit(Overloaded{
-                              [](const hasher::FileHashes& done) {
-                                return Reply::success(hasher::file_completed_answer(done));
-                              },
-                              [](const hasher::JobCancelled&) { return Reply::success(hasher::cancelled_answer()); },
-                              [](const hasher::JobError& error) { return Reply::failure(error.message); },
-                              [](const hasher::JobFailed& failed) {
-                                return Reply::failure(hash_task_failed + failed.description);
-                              },
-                          },
-                          outcome);
-      },
-      [&registry, token] { registry.release_calculation(token); });
+  run_calculation(context, call, context.file_state.registry, id, hasher::hash_task_failed_prefix,
+                  [&host, &os, &clock, path = std::move(path), options, channel](const hasher::CancelToken& token) {
+                    const hasher::FileJobEnvironment environment{
+                        os, clock, hasher::logical_processor_count(os),
+                        [&host, channel](const hasher::FileHashProgress& progress) {
+                          host.send(channel, hasher::to_json(progress));
+                        }};
+                    return reply_of(hasher::run_file_job(path, options, token, environment));
+                  });
 }
 
 void cancel_file_hash(CommandContext& context, CallId call, const std::string& command, Json& args) {

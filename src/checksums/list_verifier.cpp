@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "checksums/file_batch.h"
+#include "hasher/job_outcome.h"
 
 namespace tarnwick::checksums {
 namespace {
@@ -63,7 +64,7 @@ EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::F
     result.error = error->message;
   } else if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
     result.status = EntryStatus::error;
-    result.error = "Hash task failed: " + failed->description;
+    result.error = hasher::hash_task_failed(*failed);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include "checksums/list_algorithms.h"
 #include "checksums/name_escaping.h"
+#include "hasher/job_outcome.h"
 
 namespace tarnwick::checksums {
 
@@ -58,7 +59,7 @@ ListHashOutcome hash_files_for_list(const std::vector<std::string>& paths, hashe
     } else if (const auto* error = std::get_if<hasher::JobError>(&outcome)) {
       listed[index].error = error->message;
     } else if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
-      listed[index].error = "Hash task failed: " + failed->description;
+      listed[index].error = hasher::hash_task_failed(*failed);
     }
   };
   BatchOutcome outcome = hash_file_batch(files, token, environment, file_done);

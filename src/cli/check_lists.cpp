@@ -9,6 +9,7 @@
 #include "checksums/name_escaping.h"
 #include "cli/exit_status.h"
 #include "cli/progress_meter.h"
+#include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
 
 namespace tarnwick::cli {
@@ -108,7 +109,7 @@ class ListCheck {
     meter_.finish();
     if (std::holds_alternative<hasher::JobCancelled>(outcome)) return exit_interrupted;
     if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
-      std::cerr << program << shown << ": Hash task failed: " << failed->description << "\n";
+      std::cerr << program << shown << ": " << hasher::hash_task_failed(*failed) << "\n";
       return exit_error;
     }
     std::cout << std::flush;

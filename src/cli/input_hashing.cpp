@@ -4,6 +4,7 @@
 
 #include "cli/stream_hash.h"
 #include "hasher/file_job.h"
+#include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
 #include "hasher/text_job.h"
 
@@ -41,7 +42,7 @@ hasher::FileJobOutcome hash_text(const std::string& text, const hasher::HashOpti
 
 std::string outcome_error_text(const hasher::FileJobOutcome& outcome) {
   if (const auto* error = std::get_if<hasher::JobError>(&outcome)) return error->message;
-  if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) return "Hash task failed: " + failed->description;
+  if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) return hasher::hash_task_failed(*failed);
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include "checksums/list_writer.h"
 #include "cli/exit_status.h"
 #include "cli/input_hashing.h"
+#include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
 
 namespace tarnwick::cli {
@@ -68,7 +69,7 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
     return exit_interrupted;
   }
   if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
-    std::cerr << "Hash task failed: " << failed->description << "\n";
+    std::cerr << hasher::hash_task_failed(*failed) << "\n";
     return exit_error;
   }
   const auto& listed = std::get<std::vector<checksums::ListedFile>>(outcome);

@@ -20,10 +20,14 @@ struct JobError {
 };
 
 // The job itself failed (a worker thread could not be started, memory ran out...). The command
-// answers "Hash task failed: " followed by the description.
+// answers "Hash task failed: " followed by the description (hash_task_failed).
 struct JobFailed {
   std::string description;
 };
+
+inline constexpr const char* hash_task_failed_prefix = "Hash task failed: ";
+
+inline std::string hash_task_failed(const JobFailed& failed) { return hash_task_failed_prefix + failed.description; }
 
 struct TextHashes {
   std::vector<HashResult> hashes;  // result order
