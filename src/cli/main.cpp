@@ -72,5 +72,12 @@ int main_with(const std::vector<std::string>& arguments) {
 }  // namespace tarnwick::cli
 
 int main(int argc, char** argv) {
-  return tarnwick::cli::main_with(std::vector<std::string>(argv + 1, argv + argc));
+  // What the parts do not answer themselves (memory running out, a thread that cannot start)
+  // still ends with a message and the error status, not an abort.
+  try {
+    return tarnwick::cli::main_with(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    std::cerr << "tarnwick-cli: " << error.what() << "\n";
+    return tarnwick::cli::exit_error;
+  }
 }

@@ -67,7 +67,9 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
     return exit_interrupted;
   }
   if (!std::holds_alternative<hasher::FileHashes>(outcome)) {
-    std::cerr << outcome_error_text(outcome) << "\n";
+    // As the coreutils tools do: the program, then the file the error is about.
+    std::cerr << "tarnwick-cli: " << (options.input_kind == InputKind::text ? "" : input + ": ")
+              << outcome_error_text(outcome) << "\n";
     return exit_error;
   }
   auto& results = std::get<hasher::FileHashes>(outcome).hashes;

@@ -134,8 +134,33 @@ void Bridge::install(WebKitUserContentManager* manager) {
 
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                             gpointer self) {
-  static_cast<Bridge*>(self)->receive(value, reply);
+  // No exception may cross into GLib's C frames: a call that throws (memory running out) and is
+  // still open is answered with the reason.
+  try {
+    static_cast<Bridge*>(self)->receive(value, reply);
+  } catch (const std::exception& error) {
+    static_cast<Bridge*>(self)->abandon(reply, error.what());
+  } catch (...) {
+    static_cast<Bridge*>(self)->abandon(reply, "unknown error");
+  }
   return TRUE;  // we answer, now or later
+}
+
+void Bridge::abandon(WebKitScriptMessageReply* reply, const char* reason) noexcept {
+  try {
+    const std::string message = std::string("Call failed: ") + reason;
+    for (const auto& [call, pending] : pending_) {
+      if (pending.reply.get() == reply) {
+        reject(call, message);
+        return;
+      }
+    }
+    // Answered already (or never registered, when memory ran out that early): a reply must not
+    // be answered twice.
+    g_warning("a call from the page failed after its answer: %s", reason);
+  } catch (...) {
+    g_warning("a call from the page could not be answered: %s", reason);
+  }
 }
 
 void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_pointer) {

@@ -68,6 +68,8 @@ class Bridge {
                              gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   void receive(JSCValue* value, WebKitScriptMessageReply* reply);
+  // Answers a call whose receiving threw, if it is still open; else says so in the log.
+  void abandon(WebKitScriptMessageReply* reply, const char* reason) noexcept;
   void receive_piece(app::CallId call, JSCValue* piece);
   void run_facility(app::CallId call, app::ShellFacility facility, const Json& args);
   std::optional<PendingCall> take_pending(app::CallId call);

@@ -30,7 +30,14 @@ gboolean MainQueue::drain(gpointer self_pointer) {
       work = std::move(self->pending_.front());
       self->pending_.pop_front();
     }
-    work();
+    // No exception may cross into GLib's C frames; the rest of the queue still runs.
+    try {
+      work();
+    } catch (const std::exception& error) {
+      g_warning("work on the main thread failed: %s", error.what());
+    } catch (...) {
+      g_warning("work on the main thread failed");
+    }
   }
   if (self->after_drain_) self->after_drain_();
   return G_SOURCE_REMOVE;

@@ -36,6 +36,19 @@ def expected_for(data):
 KEYS = "sha256,md5,sha3512,blake2b512,crc32,crc1"
 
 
+def wait_until_reading(pid, at_least=1 << 20, timeout=30):
+    """Waits until the process has read `at_least` bytes (its rchar in /proc): its calculation is
+    under way, and its signal mask set before that."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open(f"/proc/{pid}/io") as io:
+            fields = dict(line.split(": ") for line in io.read().splitlines())
+        if int(fields["rchar"]) >= at_least:
+            return
+        time.sleep(0.01)
+    raise AssertionError(f"process {pid} read less than {at_least} bytes in {timeout} s")
+
+
 class CliTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -87,8 +100,9 @@ class CliTest(unittest.TestCase):
 
     def test_errors_use_the_apps_texts_and_exit_2(self):
         cases = [
-            (["-a", "md5", os.path.join(self.dir.name, "missing")], "Failed to open file: No such file or directory"),
-            (["-a", "md5", self.dir.name], "Selected path is a directory, not a file"),
+            (["-a", "md5", os.path.join(self.dir.name, "missing")],
+             f"tarnwick-cli: {os.path.join(self.dir.name, 'missing')}: Failed to open file: No such file or directory\n"),
+            (["-a", "md5", self.dir.name], f"tarnwick-cli: {self.dir.name}: Selected path is a directory, not a file\n"),
             (["-f", "xml", "--text", "x"], "Unsupported export format: xml"),
             (["-a", "nope", "--text", "x"], "tarnwick-cli: unknown algorithm 'nope'"),
         ]
@@ -103,7 +117,7 @@ class CliTest(unittest.TestCase):
         with subprocess.Popen(["yes"], stdout=subprocess.PIPE) as source:
             process = subprocess.Popen([CLI, "-a", "sha256", "-"], stdin=source.stdout,
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            time.sleep(0.5)
+            wait_until_reading(process.pid)
             process.send_signal(signal.SIGINT)
             out, err = process.communicate(timeout=30)
             source.kill()
