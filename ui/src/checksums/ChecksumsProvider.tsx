@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState, type ReactNode } from "react";
+import { useMemo, useRef, useState, type Dispatch, type MutableRefObject, type ReactNode, type SetStateAction } from "react";
 import {
   cancelChecksumList,
   createChecksumList,
@@ -28,6 +28,30 @@ const UNREADABLE_ANSWER: ChecksumError = { ours: "checksumAnswerUnreadable" };
 
 function ignoreFailure(): void {
   // Cancellation is best effort: the abandoned run's answer is dropped anyway.
+}
+
+/** What a workflow's state takes on when a run starts, and when it ends. */
+const STARTED = { running: true, cancelling: false, outcome: null, error: null } as const;
+const ENDED = { running: false, cancelling: false, progress: null } as const;
+
+type RunRef = MutableRefObject<number | null>;
+
+/** Ends the run `calcId` of a workflow; false when it is not that workflow's run any more (abandoned, replaced). */
+function endRun(run: RunRef, calcId: number): boolean {
+  if (run.current !== calcId) return false;
+  run.current = null;
+  return true;
+}
+
+/** Asks the core to stop the workflow's run, if one is under way, and shows that the request is pending. */
+function requestCancel<State extends { running: boolean; cancelling: boolean }>(
+  run: RunRef,
+  setState: Dispatch<SetStateAction<State>>,
+): void {
+  const running = run.current;
+  if (running === null) return;
+  setState((previous) => (previous.running ? { ...previous, cancelling: true } : previous));
+  cancelChecksumList(running).catch(ignoreFailure);
 }
 
 /**
@@ -93,12 +117,9 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       const size = list.entries.length;
       setVerify((previous) => ({
         ...previous,
+        ...STARTED,
         results: [],
-        running: true,
-        cancelling: false,
         progress: { entriesDone: 0, entriesTotal: size, bytesDone: 0, bytesTotal: 0 },
-        outcome: null,
-        error: null,
       }));
       const onProgress = (message: VerifyProgressMessage) => {
         if (verifyRun.current !== calcId) return;
@@ -111,25 +132,17 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       };
       try {
         const answer = normaliseVerifyAnswer(await verifyChecksumList(listPath, calcId, onProgress));
-        if (verifyRun.current !== calcId) return;
-        verifyRun.current = null;
+        if (!endRun(verifyRun, calcId)) return;
         setVerify((previous) => {
-          const ended = { ...previous, running: false, cancelling: false, progress: null };
+          const ended = { ...previous, ...ENDED };
           if (answer.kind === "cancelled") return { ...ended, outcome: { status: "cancelled" } };
           if (answer.kind === "invalid") return { ...ended, error: UNREADABLE_ANSWER };
           const results = mergeResults(previous.results, 0, answer.results, size);
           return { ...ended, results, outcome: { status: "completed", counts: answer.counts ?? countResults(results) } };
         });
       } catch (failure) {
-        if (verifyRun.current !== calcId) return;
-        verifyRun.current = null;
-        setVerify((previous) => ({
-          ...previous,
-          running: false,
-          cancelling: false,
-          progress: null,
-          error: { core: errorText(failure) },
-        }));
+        if (!endRun(verifyRun, calcId)) return;
+        setVerify((previous) => ({ ...previous, ...ENDED, error: { core: errorText(failure) } }));
       }
     };
 
@@ -140,11 +153,8 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       createRun.current = calcId;
       setCreate((previous) => ({
         ...previous,
-        running: true,
-        cancelling: false,
+        ...STARTED,
         progress: { filesDone: 0, filesTotal: 0, bytesDone: 0, bytesTotal: 0 },
-        outcome: null,
-        error: null,
       }));
       const onProgress = (message: CreateProgressMessage) => {
         if (createRun.current !== calcId) return;
@@ -153,26 +163,11 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       };
       try {
         const outcome = normaliseCreateAnswer(await createChecksumList(paths, algorithm, style, calcId, onProgress));
-        if (createRun.current !== calcId) return;
-        createRun.current = null;
-        setCreate((previous) => ({
-          ...previous,
-          running: false,
-          cancelling: false,
-          progress: null,
-          outcome,
-          error: outcome === null ? UNREADABLE_ANSWER : null,
-        }));
+        if (!endRun(createRun, calcId)) return;
+        setCreate((previous) => ({ ...previous, ...ENDED, outcome, error: outcome === null ? UNREADABLE_ANSWER : null }));
       } catch (failure) {
-        if (createRun.current !== calcId) return;
-        createRun.current = null;
-        setCreate((previous) => ({
-          ...previous,
-          running: false,
-          cancelling: false,
-          progress: null,
-          error: { core: errorText(failure) },
-        }));
+        if (!endRun(createRun, calcId)) return;
+        setCreate((previous) => ({ ...previous, ...ENDED, error: { core: errorText(failure) } }));
       }
     };
 
@@ -180,12 +175,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       setTab,
       openList,
       verifyList,
-      cancelVerification: () => {
-        const running = verifyRun.current;
-        if (running === null) return;
-        setVerify((previous) => (previous.running ? { ...previous, cancelling: true } : previous));
-        cancelChecksumList(running).catch(ignoreFailure);
-      },
+      cancelVerification: () => requestCancel(verifyRun, setVerify),
       clearVerification: () => {
         abandonVerification();
         listRead.current += 1;
@@ -199,12 +189,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       setCreateAlgorithm: (algorithm) => setCreate((previous) => ({ ...previous, algorithm })),
       setCreateStyle: (style) => setCreate((previous) => ({ ...previous, style })),
       createList,
-      cancelCreation: () => {
-        const running = createRun.current;
-        if (running === null) return;
-        setCreate((previous) => (previous.running ? { ...previous, cancelling: true } : previous));
-        cancelChecksumList(running).catch(ignoreFailure);
-      },
+      cancelCreation: () => requestCancel(createRun, setCreate),
       clearCreation: () => {
         if (createRun.current !== null) return;
         setCreate((previous) => ({ ...INITIAL_CREATE_STATE, algorithm: previous.algorithm, style: previous.style }));

@@ -2,9 +2,7 @@ import { MantineProvider } from "@mantine/core";
 import { render as testingLibraryRender } from "@testing-library/react";
 import type { ReactElement, ReactNode } from "react";
 import { MemoryRouter, useLocation } from "react-router";
-import { ChecksumsProvider } from "../checksums";
-import { HashProvider } from "../hash";
-import { SettingsProvider } from "../settings";
+import { AppStores } from "../components/App/AppStores";
 import { theme } from "../theme";
 
 /** Shows the router's current path and history key, so tests can tell whether a navigation happened. */
@@ -20,18 +18,14 @@ function LocationProbe() {
 export function renderInApp(ui: ReactElement, { route = "/" }: { route?: string } = {}) {
   return testingLibraryRender(ui, {
     wrapper: ({ children }: { children: ReactNode }) => (
-      <SettingsProvider>
-        <HashProvider>
-          <ChecksumsProvider>
-            <MantineProvider theme={theme} defaultColorScheme="auto" env="test">
-              <MemoryRouter initialEntries={[route]}>
-                {children}
-                <LocationProbe />
-              </MemoryRouter>
-            </MantineProvider>
-          </ChecksumsProvider>
-        </HashProvider>
-      </SettingsProvider>
+      <AppStores>
+        <MantineProvider theme={theme} defaultColorScheme="auto" env="test">
+          <MemoryRouter initialEntries={[route]}>
+            {children}
+            <LocationProbe />
+          </MemoryRouter>
+        </MantineProvider>
+      </AppStores>
     ),
   });
 }

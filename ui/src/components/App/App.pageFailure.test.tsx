@@ -1,10 +1,8 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { ChecksumsProvider } from "../../checksums";
-import { HashProvider } from "../../hash";
-import { SettingsProvider } from "../../settings";
 import { installFakeBridge, removeBridge } from "../../test-utils";
 import { App } from "./App";
+import { AppStores } from "./AppStores";
 
 // The About page's script cannot be fetched, as when the asset is missing.
 vi.mock("../../pages/AboutPage", () => {
@@ -25,13 +23,9 @@ it("shows the error screen in the current language when a page script cannot be 
   localStorage.setItem("locale", "de");
   window.history.replaceState(null, "", "/about");
   render(
-    <SettingsProvider>
-      <HashProvider>
-        <ChecksumsProvider>
-          <App />
-        </ChecksumsProvider>
-      </HashProvider>
-    </SettingsProvider>,
+    <AppStores>
+      <App />
+    </AppStores>,
   );
   await act(async () => {});
   expect(await screen.findByRole("heading", { level: 4, name: "Ein Fehler ist aufgetreten" })).toBeInTheDocument();

@@ -1,11 +1,9 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, expect, it } from "vitest";
-import { ChecksumsProvider } from "../../checksums";
-import { HashProvider } from "../../hash";
-import { SettingsProvider } from "../../settings";
 import { installFakeBridge, removeBridge, type FakeBridge } from "../../test-utils";
 import { App } from "./App";
+import { AppStores } from "./AppStores";
 
 let bridge: FakeBridge;
 
@@ -22,13 +20,9 @@ afterEach(() => {
 async function renderApp(path: string) {
   window.history.replaceState(null, "", path);
   render(
-    <SettingsProvider>
-      <HashProvider>
-        <ChecksumsProvider>
-          <App />
-        </ChecksumsProvider>
-      </HashProvider>
-    </SettingsProvider>,
+    <AppStores>
+      <App />
+    </AppStores>,
   );
   await act(async () => {});
 }

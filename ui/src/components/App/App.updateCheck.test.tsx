@@ -1,11 +1,9 @@
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
-import { ChecksumsProvider } from "../../checksums";
-import { HashProvider } from "../../hash";
-import { SettingsProvider } from "../../settings";
 import { deferred, installFakeBridge, removeBridge, type FakeBridge } from "../../test-utils";
 import { App } from "./App";
+import { AppStores } from "./AppStores";
 
 const DOWNLOAD = "https://releases.example.com/tarnwick-3.1.0.tar.gz";
 const INFO = "https://releases.example.com/tarnwick/3.1.0";
@@ -35,13 +33,9 @@ afterEach(() => {
 
 async function renderApp() {
   const view = render(
-    <SettingsProvider>
-      <HashProvider>
-        <ChecksumsProvider>
-          <App />
-        </ChecksumsProvider>
-      </HashProvider>
-    </SettingsProvider>,
+    <AppStores>
+      <App />
+    </AppStores>,
   );
   await act(async () => {});
   return view;

@@ -1,17 +1,24 @@
-import { Button, Group, Progress, Stack, Text } from "@mantine/core";
+import { ProgressRow } from "../../components/ProgressRow";
+import { fillMessage } from "../../i18n/placeholders";
 import { formatBytes } from "../../results";
+import { useLocale } from "../../settings";
 
-export interface ChecksumProgressProps {
-  /** The count done of the total, as text ("Entries: 3 / 10"). */
-  countText: string;
+/** How far a list job has come: files or entries, and bytes. */
+export interface JobCounts {
   done: number;
   total: number;
   bytesDone: number;
   bytesTotal: number;
+}
+
+export interface ChecksumProgressProps {
+  /** The count's text with {x} for the count done and {n} for the total ("Entries: {x} / {n}"). */
+  countTemplate: string;
+  /** Null before the first progress message. */
+  counts: JobCounts | null;
   /** A cancel request is pending: the Cancel button is busy and cannot be pressed again. */
   cancelling: boolean;
   onCancel: () => void;
-  cancelLabel: string;
 }
 
 /** The share done: by bytes once the core knows how many there are, by count before that. */
@@ -20,23 +27,20 @@ export function shareDone(done: number, total: number, bytesDone: number, bytesT
   return Math.min(100, Math.max(0, share * 100));
 }
 
+const NOTHING_YET: JobCounts = { done: 0, total: 0, bytesDone: 0, bytesTotal: 0 };
+
 /** A running verification or creation: a bar, the count and bytes done of their totals, and Cancel. */
-export function ChecksumProgress(props: ChecksumProgressProps) {
-  const { countText, done, total, bytesDone, bytesTotal, cancelling, onCancel, cancelLabel } = props;
+export function ChecksumProgress({ countTemplate, counts, cancelling, onCancel }: ChecksumProgressProps) {
+  const { t } = useLocale();
+  const { done, total, bytesDone, bytesTotal } = counts ?? NOTHING_YET;
   return (
-    <Group gap="md" wrap="nowrap" align="center">
-      <Stack gap={4} style={{ flex: 1 }}>
-        <Progress value={shareDone(done, total, bytesDone, bytesTotal)} animated />
-        <Group justify="space-between" wrap="nowrap">
-          <Text size="sm" c="dimmed">
-            {countText}
-          </Text>
-          <Text size="sm" c="dimmed">{`${formatBytes(bytesDone)} / ${formatBytes(bytesTotal)}`}</Text>
-        </Group>
-      </Stack>
-      <Button variant="default" loading={cancelling} disabled={cancelling} onClick={onCancel}>
-        {cancelLabel}
-      </Button>
-    </Group>
+    <ProgressRow
+      value={shareDone(done, total, bytesDone, bytesTotal)}
+      startText={fillMessage(countTemplate, { x: done, n: total })}
+      endText={`${formatBytes(bytesDone)} / ${formatBytes(bytesTotal)}`}
+      cancelling={cancelling}
+      onCancel={onCancel}
+      cancelLabel={t.cancel}
+    />
   );
 }

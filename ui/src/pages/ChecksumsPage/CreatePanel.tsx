@@ -172,14 +172,10 @@ export function CreatePanel() {
       </Card>
       {running ? (
         <ChecksumProgress
-          countText={fillMessage(t.filesProgress, { x: progress?.filesDone ?? 0, n: progress?.filesTotal ?? 0 })}
-          done={progress?.filesDone ?? 0}
-          total={progress?.filesTotal ?? 0}
-          bytesDone={progress?.bytesDone ?? 0}
-          bytesTotal={progress?.bytesTotal ?? 0}
+          countTemplate={t.filesProgress}
+          counts={progress && { ...progress, done: progress.filesDone, total: progress.filesTotal }}
           cancelling={cancelling}
           onCancel={cancelCreation}
-          cancelLabel={t.cancel}
         />
       ) : (
         <Group justify="space-between">

@@ -7,7 +7,6 @@ import { displayPath } from "../../commands/paths";
 import { MessageDialog } from "../../components/MessageDialog";
 import { useIsShown } from "../../hooks";
 import type { Messages } from "../../i18n";
-import { fillMessage } from "../../i18n/placeholders";
 import { ExportButton } from "../../results";
 import { useLocale } from "../../settings";
 import { ChecksumProgress } from "./ChecksumProgress";
@@ -94,14 +93,10 @@ export function VerifyPanel() {
       </Card>
       {running ? (
         <ChecksumProgress
-          countText={fillMessage(t.entriesProgress, { x: progress?.entriesDone ?? 0, n: progress?.entriesTotal ?? 0 })}
-          done={progress?.entriesDone ?? 0}
-          total={progress?.entriesTotal ?? 0}
-          bytesDone={progress?.bytesDone ?? 0}
-          bytesTotal={progress?.bytesTotal ?? 0}
+          countTemplate={t.entriesProgress}
+          counts={progress && { ...progress, done: progress.entriesDone, total: progress.entriesTotal }}
           cancelling={cancelling}
           onCancel={cancelVerification}
-          cancelLabel={t.cancel}
         />
       ) : (
         <Group justify="space-between">

@@ -1,4 +1,4 @@
-import { Button, Group, Progress, Stack, Text } from "@mantine/core";
+import { ProgressRow } from "../../components/ProgressRow";
 import { useHashProgress } from "../../hash";
 import { formatBytes } from "../../results";
 
@@ -28,19 +28,13 @@ export function CalculationProgress({ cancelling, onCancel, cancelLabel }: Calcu
   const progress = useHashProgress();
   const percentage = orZero(progress?.percentage);
   return (
-    <Group gap="md" wrap="nowrap" align="center">
-      <Stack gap={4} style={{ flex: 1 }}>
-        <Progress value={Math.min(100, Math.max(0, percentage))} animated />
-        <Group justify="space-between" wrap="nowrap">
-          <Text size="sm" c="dimmed">
-            {`${formatBytes(orZero(progress?.bytesProcessed))} / ${formatBytes(orZero(progress?.totalBytes))}`}
-          </Text>
-          <Text size="sm" c="dimmed">{`${shownPercentage(percentage)}%`}</Text>
-        </Group>
-      </Stack>
-      <Button variant="default" loading={cancelling} disabled={cancelling} onClick={onCancel}>
-        {cancelLabel}
-      </Button>
-    </Group>
+    <ProgressRow
+      value={percentage}
+      startText={`${formatBytes(orZero(progress?.bytesProcessed))} / ${formatBytes(orZero(progress?.totalBytes))}`}
+      endText={`${shownPercentage(percentage)}%`}
+      cancelling={cancelling}
+      onCancel={onCancel}
+      cancelLabel={cancelLabel}
+    />
   );
 }

@@ -1,14 +1,13 @@
-import { Button, Card, Container, Group, Stack, Text, TextInput } from "@mantine/core";
+import { Button, Group, TextInput } from "@mantine/core";
 import { useRef } from "react";
 import { selectFile } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
-import { CompareBox, quickVerifyKeys } from "../../compare";
-import { MessageDialog } from "../../components/MessageDialog";
-import { PageHeader } from "../../components/PageHeader";
+import { quickVerifyKeys } from "../../compare";
+import { HashPageLayout } from "../../components/HashPageLayout";
 import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
 import { useIsShown, useLatest } from "../../hooks";
-import { ExportButton, HashResultList, VirusTotalButton } from "../../results";
+import { ExportButton, VirusTotalButton } from "../../results";
 import { useSettings } from "../../settings";
 import { CalculationProgress } from "./CalculationProgress";
 import { ExpectedHashOffer } from "./ExpectedHashOffer";
@@ -58,84 +57,63 @@ export function FileHashPage() {
   const somethingToClear = Boolean(path) || hasResults || (comparing && compareHash !== "");
 
   return (
-    <>
-      <PageHeader title={t.file} subtitle={t.fileSubtitle} />
-      <Container size="lg" py="md">
-        <MessageDialog
-          opened={error !== null}
-          title={t.errorTitle}
-          message={error ?? ""}
-          onClose={() => setFileError(null)}
-        />
-        <Stack gap="md">
-          <Card withBorder>
-            <Stack gap="md">
-              <Group align="flex-end" gap="sm" wrap="nowrap">
-                <TextInput
-                  readOnly
-                  aria-label={t.filePath}
-                  placeholder={t.filePath}
-                  value={path === null ? "" : displayPath(path)}
-                  disabled={loading}
-                  onClick={() => void chooseFile()}
-                  style={{ flex: 1 }}
-                  styles={{ input: { cursor: loading ? "default" : "pointer" } }}
-                />
-                <Button disabled={loading} onClick={() => void chooseFile()}>
-                  {t.select}
-                </Button>
-              </Group>
-              <CompareBox
-                comparing={comparing}
-                compareHash={compareHash}
-                onComparingChange={setFileComparing}
-                onCompareHashChange={setFileCompareHash}
-                onError={setFileError}
-              />
-              <ExpectedHashOffer
-                expected={expected}
-                compareHash={compareHash}
-                comparing={comparing}
-                onUse={takeExpectedHash}
-              />
-            </Stack>
-          </Card>
-          {!hasEnabledAlgorithms && (
-            <Text size="sm" c="orange">
-              {t.noAlgorithmsEnabled}
-            </Text>
-          )}
-          {loading ? (
-            <CalculationProgress cancelling={cancelling} onCancel={cancelFileCalculation} cancelLabel={t.cancel} />
-          ) : (
-            <Group justify="space-between">
-              <Group gap="xs">
-                {somethingToClear && (
-                  <Button variant="default" onClick={clearFile}>
-                    {t.clear}
-                  </Button>
-                )}
-                {hasResults && (
-                  <>
-                    <VirusTotalButton hashes={hashes} onError={setFileError} />
-                    <ExportButton hashes={hashes} onError={setFileError} />
-                  </>
-                )}
-              </Group>
-              <Button disabled={!path || !hasEnabledAlgorithms} onClick={calculate}>
-                {t.calculate}
-              </Button>
-            </Group>
-          )}
-          <HashResultList
-            hashes={hashes}
-            compareHash={comparing ? compareHash : null}
-            stats={stats}
-            quickVerify={quickVerify}
-            onError={setFileError}
+    <HashPageLayout
+      title={t.file}
+      subtitle={t.fileSubtitle}
+      error={error}
+      onError={setFileError}
+      input={
+        <Group align="flex-end" gap="sm" wrap="nowrap">
+          <TextInput
+            readOnly
+            aria-label={t.filePath}
+            placeholder={t.filePath}
+            value={path === null ? "" : displayPath(path)}
+            disabled={loading}
+            onClick={() => void chooseFile()}
+            style={{ flex: 1 }}
+            styles={{ input: { cursor: loading ? "default" : "pointer" } }}
           />
-        </Stack>
-      </Container>
-    </>
+          <Button disabled={loading} onClick={() => void chooseFile()}>
+            {t.select}
+          </Button>
+        </Group>
+      }
+      comparing={comparing}
+      compareHash={compareHash}
+      onComparingChange={setFileComparing}
+      onCompareHashChange={setFileCompareHash}
+      belowCompare={
+        <ExpectedHashOffer expected={expected} compareHash={compareHash} comparing={comparing} onUse={takeExpectedHash} />
+      }
+      hasEnabledAlgorithms={hasEnabledAlgorithms}
+      actions={
+        loading ? (
+          <CalculationProgress cancelling={cancelling} onCancel={cancelFileCalculation} cancelLabel={t.cancel} />
+        ) : (
+          <Group justify="space-between">
+            <Group gap="xs">
+              {somethingToClear && (
+                <Button variant="default" onClick={clearFile}>
+                  {t.clear}
+                </Button>
+              )}
+              {hasResults && (
+                <>
+                  <VirusTotalButton hashes={hashes} onError={setFileError} />
+                  <ExportButton hashes={hashes} onError={setFileError} />
+                </>
+              )}
+            </Group>
+            <Button disabled={!path || !hasEnabledAlgorithms} onClick={calculate}>
+              {t.calculate}
+            </Button>
+          </Group>
+        )
+      }
+      hashes={hashes}
+      stats={stats}
+      quickVerify={quickVerify}
+    />
   );
 }

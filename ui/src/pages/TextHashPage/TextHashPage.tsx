@@ -1,13 +1,12 @@
-import { Button, Card, Container, Group, Loader, Stack, Text, Textarea } from "@mantine/core";
+import { Button, Group, Loader, Textarea } from "@mantine/core";
 import { useRef } from "react";
 import { copyFieldSelection, CopyPasteMenu, insertAtSelection, readClipboardText } from "../../clipboard";
 import { errorText } from "../../commands/errorText";
-import { CompareBox, quickVerifyKeys } from "../../compare";
-import { MessageDialog } from "../../components/MessageDialog";
-import { PageHeader } from "../../components/PageHeader";
+import { quickVerifyKeys } from "../../compare";
+import { HashPageLayout } from "../../components/HashPageLayout";
 import { useHashActions, useHashAlgorithms, useHashText } from "../../hash";
 import { useIsShown, useLatest } from "../../hooks";
-import { ExportButton, HashResultList } from "../../results";
+import { ExportButton } from "../../results";
 import { useSettings } from "../../settings";
 import { useGrowingRows } from "./useGrowingRows";
 
@@ -52,73 +51,53 @@ export function TextHashPage() {
   const somethingToClear = input !== "" || hashes !== null || (comparing && compareHash !== "");
 
   return (
-    <>
-      <PageHeader title={t.text} subtitle={t.textSubtitle} />
-      <Container size="lg" py="md">
-        <MessageDialog
-          opened={error !== null}
-          title={t.errorTitle}
-          message={error ?? ""}
-          onClose={() => setTextError(null)}
-        />
-        <Stack gap="md">
-          <Card withBorder>
-            <Stack gap="md">
-              <CopyPasteMenu onCopy={input === "" ? undefined : copy} onPaste={loading ? undefined : paste}>
-                <Textarea
-                  ref={area}
-                  aria-label={t.yourTextHere}
-                  placeholder={t.yourTextHere}
-                  value={input}
-                  disabled={loading}
-                  onChange={(event) => setTextInput(event.currentTarget.value)}
-                />
-              </CopyPasteMenu>
-              <CompareBox
-                comparing={comparing}
-                compareHash={compareHash}
-                onComparingChange={setTextComparing}
-                onCompareHashChange={setTextCompareHash}
-                onError={setTextError}
-              />
-            </Stack>
-          </Card>
-          {!hasEnabledAlgorithms && (
-            <Text size="sm" c="orange">
-              {t.noAlgorithmsEnabled}
-            </Text>
-          )}
-          <Group justify="space-between">
-            <Group gap="xs">
-              {somethingToClear && !loading && (
-                <Button variant="default" onClick={clearText}>
-                  {t.clear}
-                </Button>
-              )}
-              {hashes !== null && <ExportButton hashes={hashes} onError={setTextError} />}
-            </Group>
-            {loading ? (
-              <Loader size="sm" />
-            ) : (
-              <Button
-                disabled={!hasEnabledAlgorithms}
-                onClick={() =>
-                  void runTextCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms))
-                }
-              >
-                {t.calculate}
+    <HashPageLayout
+      title={t.text}
+      subtitle={t.textSubtitle}
+      error={error}
+      onError={setTextError}
+      input={
+        <CopyPasteMenu onCopy={input === "" ? undefined : copy} onPaste={loading ? undefined : paste}>
+          <Textarea
+            ref={area}
+            aria-label={t.yourTextHere}
+            placeholder={t.yourTextHere}
+            value={input}
+            disabled={loading}
+            onChange={(event) => setTextInput(event.currentTarget.value)}
+          />
+        </CopyPasteMenu>
+      }
+      comparing={comparing}
+      compareHash={compareHash}
+      onComparingChange={setTextComparing}
+      onCompareHashChange={setTextCompareHash}
+      hasEnabledAlgorithms={hasEnabledAlgorithms}
+      actions={
+        <Group justify="space-between">
+          <Group gap="xs">
+            {somethingToClear && !loading && (
+              <Button variant="default" onClick={clearText}>
+                {t.clear}
               </Button>
             )}
+            {hashes !== null && <ExportButton hashes={hashes} onError={setTextError} />}
           </Group>
-          <HashResultList
-            hashes={hashes}
-            compareHash={comparing ? compareHash : null}
-            stats={null}
-            quickVerify={quickVerify}
-            onError={setTextError}
-          />
-        </Stack>
-      </Container>
-    </>
+          {loading ? (
+            <Loader size="sm" />
+          ) : (
+            <Button
+              disabled={!hasEnabledAlgorithms}
+              onClick={() => void runTextCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms))}
+            >
+              {t.calculate}
+            </Button>
+          )}
+        </Group>
+      }
+      hashes={hashes}
+      stats={null}
+      quickVerify={quickVerify}
+    />
   );
 }

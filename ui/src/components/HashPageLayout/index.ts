@@ -1,0 +1,1 @@
+export { HashPageLayout, type HashPageLayoutProps } from "./HashPageLayout";

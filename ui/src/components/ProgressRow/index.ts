@@ -1,0 +1,1 @@
+export { ProgressRow, type ProgressRowProps } from "./ProgressRow";
