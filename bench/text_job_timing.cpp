@@ -17,12 +17,13 @@
 #include <variant>
 #include <vector>
 
-#include "hasher/answers.h"
 #include "hasher/cancel_registry.h"
 #include "hasher/hash_options.h"
 #include "hasher/path_choice.h"
 #include "hasher/text_job.h"
 #include "platform/os.h"
+#include "wire/answers.h"
+#include "wire/hash_options_json.h"
 
 namespace {
 

@@ -46,13 +46,11 @@ tarnwick_embed(OUTPUT ${generated}/embedded_icon.cpp MODE blob INPUT ${window_ic
 
 add_executable(tarnwick
   src/main.cpp
-  src/app/build_app_context.cpp
-  src/app/run.cpp
   ${generated}/embedded_assets.cpp
   ${generated}/embedded_icon.cpp
   ${help_pdf})
 set_target_properties(tarnwick PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-target_link_libraries(tarnwick PRIVATE tarnwick_shell tarnwick_app tarnwick_warnings)
+target_link_libraries(tarnwick PRIVATE tarnwick_shell tarnwick_app_run tarnwick_app_context tarnwick_warnings)
 
 configure_file(packaging/${TARNWICK_ID}.desktop.in ${CMAKE_BINARY_DIR}/packaging/${TARNWICK_ID}.desktop @ONLY)
 configure_file(packaging/${TARNWICK_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/${TARNWICK_ID}.metainfo.xml

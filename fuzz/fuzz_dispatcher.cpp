@@ -49,6 +49,7 @@
 #include "hasher/hash_options.h"
 #include "hasher/hex.h"
 #include "shell/call_request.h"
+#include "wire/hash_options_json.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "export/render.h"
 #include "fuzz_check.h"
 #include "hasher/hash_result.h"
+#include "wire/hash_result_json.h"
 
 namespace {
 

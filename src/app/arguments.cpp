@@ -1,6 +1,7 @@
 #include "app/arguments.h"
 
 #include "app/path_text.h"
+#include "wire/hash_options_json.h"
 
 namespace tarnwick::app {
 

@@ -10,7 +10,7 @@
 
 #include "app/host.h"
 #include "hasher/hash_options.h"
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::app {
 

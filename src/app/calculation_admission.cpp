@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "hasher/answers.h"
+#include "wire/answers.h"
 
 namespace tarnwick::app {
 namespace {

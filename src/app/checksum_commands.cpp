@@ -18,7 +18,7 @@
 #include "checksums/list_verifier.h"
 #include "checksums/list_writer.h"
 #include "export/safe_write.h"
-#include "hasher/answers.h"
+#include "wire/answers.h"
 #include "hasher/path_choice.h"
 
 namespace tarnwick::app {

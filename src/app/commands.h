@@ -13,7 +13,7 @@
 #include "app/host.h"
 #include "app/save_dialog_turn.h"
 #include "hasher/cancel_registry.h"
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::app {
 

@@ -14,7 +14,7 @@
 
 #include "app/argument_fault.h"
 #include "app/host.h"
-#include "hasher/json.h"
+#include "wire/json.h"
 #include "hasher/monotonic_clock.h"
 #include "platform/os.h"
 

@@ -5,7 +5,7 @@
 #include "app/arguments.h"
 #include "app/calculation_admission.h"
 #include "app/commands.h"
-#include "hasher/answers.h"
+#include "wire/answers.h"
 #include "hasher/file_job.h"
 #include "hasher/path_choice.h"
 #include "hasher/text_job.h"

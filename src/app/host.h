@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::app {
 

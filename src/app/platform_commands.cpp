@@ -27,9 +27,8 @@ void open_help_documentation(CommandContext& context, CallId call, const std::st
 }
 
 void is_flatpak(CommandContext& context, CallId call, const std::string&, Json&) {
-  std::error_code error;
-  const bool inside = std::filesystem::exists(context.environment.flatpak_marker, error);
-  context.host.resolve(call, inside && !error);
+  platform::FileStatus status;
+  context.host.resolve(call, context.environment.os.stat_path(context.environment.flatpak_marker.string(), status) == 0);
 }
 
 }  // namespace tarnwick::app

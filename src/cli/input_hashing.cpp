@@ -23,7 +23,9 @@ hasher::FileJobOutcome hash_standard_input(const hasher::HashOptions& algorithms
                                            ProgressMeter& meter) {
   platform::Os& os = platform::system_os();
   platform::FileStatus status;
-  if (os.stat_fd(STDIN_FILENO, status) != 0 || !status.is_regular || ::lseek(STDIN_FILENO, 0, SEEK_CUR) != 0) {
+  std::uint64_t offset = 0;
+  if (os.stat_fd(STDIN_FILENO, status) != 0 || !status.is_regular || os.read_offset(STDIN_FILENO, offset) != 0 ||
+      offset != 0) {
     return hash_stream(os, STDIN_FILENO, algorithms, token, [&](std::uint64_t done) { meter.update(done, 0, false); });
   }
   return hash_path("/dev/stdin", algorithms, token, meter);

@@ -1,7 +1,5 @@
 #include "cli/progress_meter.h"
 
-#include <unistd.h>
-
 #include <array>
 
 namespace tarnwick::cli {
@@ -33,7 +31,7 @@ std::string progress_line(std::uint64_t done, std::uint64_t total, bool total_kn
   return size_text(done) + " / " + size_text(total) + "  " + share + "  " + speed;
 }
 
-ProgressMeter::ProgressMeter(std::FILE* out) : out_(out), enabled_(::isatty(::fileno(out)) == 1) {}
+ProgressMeter::ProgressMeter(std::FILE* out, platform::Os& os) : out_(out), enabled_(os.is_terminal(::fileno(out))) {}
 
 void ProgressMeter::update(std::uint64_t done, std::uint64_t total, bool total_known) {
   if (!enabled_) return;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/os.h"
+
 namespace tarnwick::cli {
 
 // "1.50 GiB / 4.00 GiB  37.5 %  2150.3 MB/s"; without a known total, the bytes and the speed.
@@ -14,7 +16,7 @@ std::string progress_line(std::uint64_t done, std::uint64_t total, bool total_kn
 class ProgressMeter {
  public:
   // Draws only when `out` is a terminal.
-  explicit ProgressMeter(std::FILE* out);
+  explicit ProgressMeter(std::FILE* out, platform::Os& os = platform::system_os());
   void update(std::uint64_t done, std::uint64_t total, bool total_known);
   // Erases the line; the next update draws it again.
   void finish();

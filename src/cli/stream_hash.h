@@ -4,7 +4,6 @@
 #include "hasher/cancel_registry.h"
 #include "hasher/hash_options.h"
 #include "hasher/job_outcome.h"
-#include "hasher/json.h"
 #include "platform/os.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hasher/hash_result.h"
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::exporting {
 

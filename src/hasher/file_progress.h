@@ -1,6 +1,6 @@
 #pragma once
 // The file calculation's progress record. The commands turn it into their channel message
-// (answers.h); the command-line tool draws it on the terminal.
+// (wire/answers.h); the command-line tool draws it on the terminal.
 
 #include <cstdint>
 

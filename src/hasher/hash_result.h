@@ -1,10 +1,8 @@
 #pragma once
-// HashResult: one computed hash as it crosses the command protocol and goes into exports.
+// HashResult: one computed hash as it crosses the command protocol and goes into exports
+// (wire/hash_result_json.h writes it as JSON).
 
 #include <string>
-#include <vector>
-
-#include "hasher/json.h"
 
 namespace tarnwick::hasher {
 
@@ -14,9 +12,5 @@ struct HashResult {
 
   friend bool operator==(const HashResult&, const HashResult&) = default;
 };
-
-// {"type": ..., "hash": ...}, members in that order.
-Json to_json(const HashResult& result);
-Json to_json(const std::vector<HashResult>& results);
 
 }  // namespace tarnwick::hasher

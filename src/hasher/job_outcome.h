@@ -1,5 +1,5 @@
 #pragma once
-// How a text or file job ends. The commands turn these into their answers (see answers.h).
+// How a text or file job ends. The commands turn these into their answers (see wire/answers.h).
 
 #include <cstdint>
 #include <string>

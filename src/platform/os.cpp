@@ -139,6 +139,15 @@ class SystemOs final : public Os {
   }
 
   std::int64_t process_id() override { return static_cast<std::int64_t>(::getpid()); }
+
+  int read_offset(int fd, std::uint64_t& offset) override {
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0) return errno;
+    offset = static_cast<std::uint64_t>(position);
+    return 0;
+  }
+
+  bool is_terminal(int fd) override { return ::isatty(fd) == 1; }
 };
 
 }  // namespace

@@ -60,6 +60,10 @@ class Os {
   // Number of logical processors this process may run on; 0 when it cannot be told.
   virtual unsigned processor_count() = 0;
   virtual std::int64_t process_id() = 0;
+  // Where the next read(2) of an open file starts (lseek(2) with SEEK_CUR); ESPIPE for a pipe.
+  virtual int read_offset(int fd, std::uint64_t& offset) = 0;
+  // Whether the descriptor is a terminal (isatty(3)).
+  virtual bool is_terminal(int fd) = 0;
 };
 
 // The process's real operating system.

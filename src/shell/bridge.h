@@ -23,7 +23,7 @@
 #include "app/argument_fault.h"
 #include "app/host.h"
 #include "app/permissions.h"
-#include "hasher/json.h"
+#include "wire/json.h"
 #include "shell/channel_registry.h"
 #include "shell/file_dialogs.h"
 #include "shell/gobject_ptr.h"

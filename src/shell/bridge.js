@@ -11,9 +11,10 @@
 // web view handles one big message far more slowly per byte than several small ones, and the
 // shell would have to parse it back out of JSON. It goes ahead of the call as a parcel of
 // pieces, [parcel, index, text], each at most PIECE_LENGTH code units and never splitting a
-// surrogate pair; the request names it as {"__parcel": parcel, "pieces": count}. A string
-// with a lone surrogate has no UTF-8 form and keeps to the JSON request, which the shell
-// refuses as before.
+// surrogate pair; the request names it as {"__parcel": parcel, "pieces": count}, and follows its
+// pieces at once, without waiting for their answers, so that calls reach the shell in the order
+// of invoke(). A string with a lone surrogate has no UTF-8 form and keeps to the JSON request,
+// which the shell refuses as before.
 (() => {
   "use strict";
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarnwick;
@@ -33,8 +34,8 @@
     typeof value === "string" && value.length > LONG_STRING && typeof value.isWellFormed === "function" &&
     value.isWellFormed();
 
-  // Posts every piece at once, counting them in the reference; settles when the shell has taken
-  // them all.
+  // Posts every piece at once, counting them in the reference; returns the promises of their
+  // answers.
   function sendParcel(reference, text) {
     const posts = [];
     for (let start = 0; start < text.length; ) {
@@ -44,7 +45,7 @@
       posts.push(handler.postMessage([reference.__parcel, reference.pieces++, text.slice(start, end)]));
       start = end;
     }
-    return Promise.all(posts);
+    return posts;
   }
 
   const report = (error) => {
@@ -80,10 +81,14 @@
       forget();
       return Promise.reject("invoke arguments cannot be sent: " + error.message);
     }
-    const delivered = Promise.all(parcels.map(([reference, text]) => sendParcel(reference, text)));
-    return delivered.then(() => handler.postMessage(JSON.stringify({ command, args: sent }))).then(
-      (reply) => {
+    // The shell takes messages in the order they are posted: the pieces, then the call. A piece
+    // it refuses is answered before the call, so its reason is the one the promise rejects with.
+    const pieces = parcels.flatMap(([reference, text]) => sendParcel(reference, text));
+    const call = handler.postMessage(JSON.stringify({ command, args: sent }));
+    return Promise.all([...pieces, call]).then(
+      (replies) => {
         forget();
+        const reply = replies[replies.length - 1];
         return typeof reply === "string" ? JSON.parse(reply) : null;
       },
       (error) => {

@@ -23,7 +23,7 @@
 #include <variant>
 
 #include "app/argument_fault.h"
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::shell {
 

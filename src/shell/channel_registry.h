@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/host.h"
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::shell {
 

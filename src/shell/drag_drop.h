@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::shell {
 

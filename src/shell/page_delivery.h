@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::shell {
 

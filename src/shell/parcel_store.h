@@ -28,7 +28,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "hasher/json.h"
+#include "wire/json.h"
 
 namespace tarnwick::shell {
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "wire/hash_result_json.h"
+
 namespace tarnwick::exporting {
 namespace {
 

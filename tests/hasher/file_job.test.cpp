@@ -8,13 +8,13 @@
 #include <fstream>
 #include <functional>
 
-#include "hasher/answers.h"
 #include "hasher/file_reading.h"
 #include "support/allocation_failure.h"
 #include "support/fake_os.h"
 #include "support/job_inputs.h"
 #include "support/printers.h"
 #include "support/scratch_dir.h"
+#include "wire/answers.h"
 
 namespace tarnwick::hasher {
 namespace {

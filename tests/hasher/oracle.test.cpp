@@ -18,6 +18,7 @@
 
 #include "hasher/algorithm_hasher.h"
 #include "hasher/hex.h"
+#include "wire/json.h"
 
 namespace tarnwick::hasher {
 namespace {

@@ -77,6 +77,8 @@ class FakeOs final : public platform::Os {
   }
   unsigned processor_count() override { return reported_processors.value_or(real_->processor_count()); }
   std::int64_t process_id() override { return real_->process_id(); }
+  int read_offset(int fd, std::uint64_t& offset) override { return real_->read_offset(fd, offset); }
+  bool is_terminal(int fd) override { return real_->is_terminal(fd); }
 
  private:
   platform::Os* real_ = &platform::system_os();

@@ -33,6 +33,8 @@ class ForwardingOs : public platform::Os {
   }
   unsigned processor_count() override { return real().processor_count(); }
   std::int64_t process_id() override { return real().process_id(); }
+  int read_offset(int fd, std::uint64_t& offset) override { return real().read_offset(fd, offset); }
+  bool is_terminal(int fd) override { return real().is_terminal(fd); }
 
  protected:
   platform::Os& real() const { return inner_; }

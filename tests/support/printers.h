@@ -3,14 +3,16 @@
 
 #include <ostream>
 
-#include "hasher/answers.h"
+#include "hasher/file_progress.h"
 #include "hasher/hash_result.h"
 #include "hasher/job_outcome.h"
 
 namespace tarnwick::hasher {
 
 inline void PrintTo(const HashResult& result, std::ostream* out) { *out << result.type << ' ' << result.hash; }
-inline void PrintTo(const FileHashProgress& p, std::ostream* out) { *out << to_json(p).dump(); }
+inline void PrintTo(const FileHashProgress& p, std::ostream* out) {
+  *out << p.bytes_processed << " of " << p.total_bytes << " bytes, " << p.percentage << "%";
+}
 inline void PrintTo(const JobCancelled&, std::ostream* out) { *out << "cancelled"; }
 inline void PrintTo(const JobError& error, std::ostream* out) { *out << "error \"" << error.message << '"'; }
 inline void PrintTo(const JobFailed& failed, std::ostream* out) { *out << "failed \"" << failed.description << '"'; }

@@ -1,4 +1,4 @@
-#include "hasher/hash_options.h"
+#include "wire/hash_options_json.h"
 
 #include <gtest/gtest.h>
 

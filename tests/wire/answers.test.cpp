@@ -1,4 +1,4 @@
-#include "hasher/answers.h"
+#include "wire/answers.h"
 
 #include <gtest/gtest.h>
 

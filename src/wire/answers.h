@@ -1,14 +1,15 @@
 #pragma once
 // The JSON the text and file commands answer with, and the file calculation's progress message.
-// Members are written in the order the UI documents them.
+// Members are written in the order the UI documents them. The functions sit in the namespace of
+// the engine records they encode.
 
 #include <cstdint>
 #include <vector>
 
 #include "hasher/file_progress.h"
-#include "hasher/hash_result.h"
 #include "hasher/job_outcome.h"
-#include "hasher/json.h"
+#include "wire/hash_result_json.h"
+#include "wire/json.h"
 
 namespace tarnwick::hasher {
 

@@ -1,4 +1,7 @@
-#include "hasher/hash_options.h"
+#include "wire/hash_options_json.h"
+
+#include <string>
+#include <string_view>
 
 namespace tarnwick::hasher {
 namespace {
@@ -34,6 +37,5 @@ HashOptions decode_hash_options(const Json& value) {
   }
   throw InvalidOptions(std::string("options must be an object or an array, but is ") + value.type_name());
 }
-
 
 }  // namespace tarnwick::hasher

@@ -1,4 +1,4 @@
-#include "hasher/hash_result.h"
+#include "wire/hash_result_json.h"
 
 namespace tarnwick::hasher {
 
