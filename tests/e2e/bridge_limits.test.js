@@ -133,6 +133,23 @@ describe("the bridge's other limits", () => {
     }, JSON.stringify(answer));
   });
 
+  test("calls reach the core in the order of invoke(), one with a long text included", async () => {
+    // The cancel follows the calculation: it stops it only if it arrives after it (a cancel of no
+    // calculation in particular that arrives first finds nothing to stop).
+    const answer = await app.driver.executeAsyncScript(
+      `const done = arguments[0];
+       const tarnwick = window.__TARNWICK__;
+       const text = "tarnwick ".repeat(4 * 1024 * 1024);
+       const options = { sha512: true, sha3512: true, blake2b512: true, md4: true };
+       const calculation = tarnwick.invoke("calculate_text_hash", { text, options, calcId: 1000000 });
+       const cancel = tarnwick.invoke("cancel_text_hash", { calcId: null });
+       Promise.all([calculation, cancel]).then(
+         ([result]) => done({ ok: result.status }),
+         (error) => done({ error: String(error) }));`,
+    );
+    assert.deepEqual(answer, { ok: "cancelled" });
+  });
+
   test("a member named twice is refused as its argument's error, and nothing runs", async () => {
     const { driver } = app;
     const cases = [

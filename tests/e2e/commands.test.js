@@ -104,8 +104,11 @@ describe("commands through the bridge", () => {
        window.__TARNWICK__.invoke("calculate_file_hash", { filePath, options, calcId: 1, onProgress: channel })
          .then((answer) => {
            const afterAnswer = seen.length;
-           setTimeout(() => done({ answer, seen, afterAnswer, lateMessages: seen.length - afterAnswer, other }), 300);
-         }, (error) => done({ error }));
+           // Another round trip through the shell: a message it still had for the first call would
+           // reach the page before this answer.
+           return window.__TARNWICK__.invoke("is_flatpak", {}).then(() =>
+             done({ answer, seen, afterAnswer, lateMessages: seen.length - afterAnswer, other }));
+         }).catch((error) => done({ error: String(error) }));
        // A second call with a channel of the same page id must not receive the first one's messages.
        window.__TARNWICK__.invoke("cancel_text_hash", { calcId: null, onProgress: unused });`,
       file,

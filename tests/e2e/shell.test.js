@@ -155,10 +155,21 @@ describe("one running program", () => {
 
   test("the view stays on the app's origin and opens no window", async () => {
     const { driver } = app;
+    writeFileSync(catcherMarker, "");
     const opened = await driver.executeScript("return window.open('https://example.org/popup') === null");
     assert.equal(opened, true);
-    await driver.executeScript("location.href = 'https://example.org/elsewhere'");
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    // A scripted navigation away, then a click on a plain link away: the view decides them in
+    // turn and hands only the clicked one to the system, so once the system has it, both are
+    // decided.
+    await driver.executeScript(`
+      location.href = "https://example.org/elsewhere";
+      const link = document.createElement("a");
+      link.href = "https://example.org/plain-link"; link.id = "plain"; link.textContent = "away";
+      link.style.cssText = "position: fixed; left: 0; top: 0; z-index: 2147483647; padding: 8px; background: #fff";
+      document.body.appendChild(link);`);
+    await driver.findElement({ id: "plain" }).click();
+    await waitFor(() => readFileSync(catcherMarker, "utf8").length > 0);
+    assert.equal(readFileSync(catcherMarker, "utf8"), "https://example.org/plain-link");
     assert.equal(await driver.executeScript("return location.origin"), "tarnwick://localhost");
     assert.equal((await driver.getAllWindowHandles()).length, 1);
   });

@@ -38,10 +38,31 @@ export function find(driver, locator, timeout = 10000) {
   }, timeout);
 }
 
+// Resolves once the element has kept its place and size over two animation frames: a click on a
+// control that is still moving in (a dialog scaling up) could land beside it.
+function settled(driver, element) {
+  return driver.executeAsyncScript(
+    `const [element, done] = arguments;
+     const place = () => JSON.stringify(element.getBoundingClientRect());
+     let last = place();
+     let still = 0;
+     const next = () => requestAnimationFrame(() => {
+       const now = place();
+       still = now === last ? still + 1 : 0;
+       last = now;
+       if (still >= 2) done(true);
+       else next();
+     });
+     next();`,
+    element,
+  );
+}
+
 export function click(driver, locator, timeout = 10000) {
   return retryingReplaced(async (left) => {
     const element = await find(driver, locator, left);
     await driver.wait(until.elementIsEnabled(element), left, `disabled: ${locator}`);
+    await settled(driver, element);
     await element.click();
     return element;
   }, timeout);
