@@ -194,6 +194,13 @@ describe("one running program", () => {
   test("the window's inner size is 960 x 560 and its screenshot is not blank", async () => {
     const { driver, home } = app;
     await driver.get("tarnwick://localhost/");
+    // The reloaded page has drawn its header before it is photographed.
+    await driver.wait(
+      () => driver.executeScript("const h = document.querySelector('header'); return !!h && h.getBoundingClientRect().height > 0"),
+      20000,
+      "the page drew no header",
+    );
+    await driver.executeAsyncScript("requestAnimationFrame(() => requestAnimationFrame(arguments[0]))");
     const size = await driver.executeScript("return [window.innerWidth, window.innerHeight]");
     assert.deepEqual(size, [960, 560]);
 
