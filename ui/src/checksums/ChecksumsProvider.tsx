@@ -17,8 +17,16 @@ import {
   normaliseCreateProgress,
   normaliseVerifyAnswer,
   normaliseVerifyProgress,
+  type VerifyProgressUpdate,
 } from "./normalise";
-import { INITIAL_CREATE_STATE, INITIAL_VERIFY_STATE, type ChecksumError, type ChecksumsTab } from "./state";
+import { createPacer } from "./pace";
+import {
+  INITIAL_CREATE_STATE,
+  INITIAL_VERIFY_STATE,
+  type ChecksumError,
+  type ChecksumsTab,
+  type VerifyState,
+} from "./state";
 
 export interface ChecksumsProviderProps {
   children: ReactNode;
@@ -121,28 +129,48 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         results: [],
         progress: { entriesDone: 0, entriesTotal: size, bytesDone: 0, bytesTotal: 0 },
       }));
-      const onProgress = (message: VerifyProgressMessage) => {
+      const withUpdates = (results: VerifyState["results"], updates: readonly VerifyProgressUpdate[]) =>
+        updates.reduce(
+          (merged, { firstIndex, results: incoming }) =>
+            firstIndex === null ? merged : mergeResults(merged, firstIndex, incoming, size),
+          results,
+        );
+      // Progress is drawn at most every PROGRESS_PACE_MS; what has not been drawn when the answer comes is merged
+      // then, so that a cancelled run keeps every result it reported.
+      const pacer = createPacer<VerifyProgressUpdate>((updates) => {
         if (verifyRun.current !== calcId) return;
-        const { progress, firstIndex, results } = normaliseVerifyProgress(message);
         setVerify((previous) => ({
           ...previous,
-          progress,
-          results: firstIndex === null ? previous.results : mergeResults(previous.results, firstIndex, results, size),
+          progress: updates[updates.length - 1].progress,
+          results: withUpdates(previous.results, updates),
         }));
+      });
+      const onProgress = (message: VerifyProgressMessage) => {
+        if (verifyRun.current === calcId) pacer.push(normaliseVerifyProgress(message));
       };
+      let undrawn: VerifyProgressUpdate[] = [];
       try {
-        const answer = normaliseVerifyAnswer(await verifyChecksumList(listPath, calcId, onProgress));
+        const answer = normaliseVerifyAnswer(
+          await verifyChecksumList(listPath, calcId, onProgress).finally(() => {
+            undrawn = pacer.stop();
+          }),
+        );
         if (!endRun(verifyRun, calcId)) return;
         setVerify((previous) => {
-          const ended = { ...previous, ...ENDED };
+          const ended = { ...previous, ...ENDED, results: withUpdates(previous.results, undrawn) };
           if (answer.kind === "cancelled") return { ...ended, outcome: { status: "cancelled" } };
           if (answer.kind === "invalid") return { ...ended, error: UNREADABLE_ANSWER };
-          const results = mergeResults(previous.results, 0, answer.results, size);
+          const results = mergeResults(ended.results, 0, answer.results, size);
           return { ...ended, results, outcome: { status: "completed", counts: answer.counts ?? countResults(results) } };
         });
       } catch (failure) {
         if (!endRun(verifyRun, calcId)) return;
-        setVerify((previous) => ({ ...previous, ...ENDED, error: { core: errorText(failure) } }));
+        setVerify((previous) => ({
+          ...previous,
+          ...ENDED,
+          results: withUpdates(previous.results, undrawn),
+          error: { core: errorText(failure) },
+        }));
       }
     };
 

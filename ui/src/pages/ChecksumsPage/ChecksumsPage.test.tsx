@@ -1,4 +1,4 @@
-import { act, screen, within } from "@testing-library/react";
+import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { useChecksumActions } from "../../checksums";
@@ -195,9 +195,12 @@ describe("a verification", () => {
     expect(screen.getByText("Entries: 2 / 3")).toBeInTheDocument();
     expect(screen.getByText("1.50 KB / 3.00 KB")).toBeInTheDocument();
 
-    // A message starting further on changes only its own entries.
+    // A message starting further on changes only its own entries. It came right after the one before, so it is
+    // drawn when the pace allows, not at once.
     act(() => channel.onmessage({ entriesDone: 3, entriesTotal: 3, firstIndex: 2, results: [missing] }));
-    expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Missing"]);
+    expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Waiting"]);
+    await waitFor(() => expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Missing"]));
+    expect(screen.getByText("Entries: 3 / 3")).toBeInTheDocument();
 
     await answer("verify_checksum_list", {
       status: "completed",
@@ -244,7 +247,10 @@ describe("a verification", () => {
     await renderPage();
     const call = await startVerification(["a", "b", "c"]);
     const { calcId } = bridge.callsOf("verify_checksum_list")[call] as { calcId: number };
-    act(() => bridge.channelOf("verify_checksum_list", call).onmessage({ firstIndex: 0, results: [ok] }));
+    const channel = bridge.channelOf("verify_checksum_list", call);
+    act(() => channel.onmessage({ firstIndex: 0, results: [ok] }));
+    // Not drawn yet when the answer comes (it follows the first too closely), yet kept.
+    act(() => channel.onmessage({ firstIndex: 1, results: [failed] }));
     const cancel = screen.getByRole("button", { name: "Cancel" });
     await userEvent.click(cancel);
     expect(cancel).toBeDisabled();
@@ -252,7 +258,7 @@ describe("a verification", () => {
 
     await answer("verify_checksum_list", { status: "cancelled" });
     expect(notice()).toHaveTextContent("Verification cancelled");
-    expect(statuses()).toEqual(["a OK", "b ", "c "]);
+    expect(statuses()).toEqual(["a OK", "b Failed", "c "]);
     expect(verifyButton()).toBeEnabled();
     expect(screen.queryByRole("button", { name: /^Export/ })).not.toBeInTheDocument();
   });
