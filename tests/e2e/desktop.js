@@ -60,12 +60,48 @@ export async function answerSaveDialog(file, open) {
   await waitForWindows(before, "the file dialog stayed open");
 }
 
+// Answers the real folder dialog that `open` brings up. It opens on Recent, where a typed folder
+// is not taken: Alt+Home goes to a folder view first; the location field then goes into the
+// folder, and Enter with nothing typed chooses the folder shown.
+export async function answerFolderDialog(folder, open) {
+  const before = await openDialog(open);
+  await sleep(300);
+  xdotool("key", "alt+Home");
+  await sleep(300);
+  xdotool("key", "ctrl+l");
+  await sleep(200);
+  xdotool("type", "--delay", 15, `${folder}/`);
+  await sleep(200);
+  xdotool("key", "Return");
+  await waitForWindows(before, "the folder dialog stayed open");
+}
+
+// drag_source.py run with names given as hex bytes, which it gets through Python's file-system
+// encoding, keeping every byte. GTK is started first with plain arguments: it takes them as UTF-8.
+const BYTE_NAMES_LAUNCHER =
+  "import os, runpy, sys\n" +
+  "script, x, y, *names = sys.argv[1:]\n" +
+  "sys.argv = [script]\n" +
+  "import gi\n" +
+  "gi.require_version('Gtk', '3.0')\n" +
+  "gi.require_version('Gdk', '3.0')\n" +
+  "from gi.repository import Gtk\n" +
+  "sys.argv = [script, x, y, *[os.fsdecode(bytes.fromhex(name)) for name in names]]\n" +
+  "runpy.run_path(script, run_name='__main__')";
+
 // A window of another program at (x, y) that offers `files` for dragging; call stop() when done.
+// Names given as Buffers are bytes, not necessarily UTF-8.
 export async function startDragSource(x, y, files) {
-  const source = spawn("/usr/bin/python3", [path.join(here, "drag_source.py"), String(x), String(y), ...files], {
-    stdio: ["ignore", "pipe", "inherit"],
+  const script = path.join(here, "drag_source.py");
+  const bytes = files.some((file) => Buffer.isBuffer(file));
+  const args = bytes
+    ? ["-c", BYTE_NAMES_LAUNCHER, script, String(x), String(y), ...files.map((file) => Buffer.from(file).toString("hex"))]
+    : [script, String(x), String(y), ...files];
+  const source = spawn("/usr/bin/python3", args, { stdio: ["ignore", "pipe", "inherit"] });
+  await new Promise((resolve, reject) => {
+    source.stdout.once("data", resolve);
+    source.once("exit", (code) => reject(new Error(`the drag source ended with ${code}`)));
   });
-  await new Promise((resolve) => source.stdout.once("data", resolve));
   await sleep(500);
   return { stop: () => source.kill() };
 }
