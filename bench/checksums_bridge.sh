@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Verifying a list of many small files in the desktop program, through its page and bridge, beside
+# `tarnwick-cli -c` on the same list (see checksums_bridge.js for what is timed).
+#
+#   bench/checksums_bridge.sh [--count 20000] [--kib 4] [--runs 5] [--dir /tmp/tarnwick-bridge-verify]
+#                             [--probe-ms 100] [--max-load 1.5] [--max-wait 600]
+#
+# Needs the test build of the program (WebDriver automation), whose tarnwick-cli is the one timed
+# unless TARNWICK_CLI names another:
+#   cmake --preset e2e && cmake --build --preset e2e -j2
+# Before the runs it waits (at most --max-wait seconds) for the one-minute load average to fall to
+# --max-load, and prints the load before and after.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export TARNWICK_BINARY="${TARNWICK_BINARY:-$root/build/e2e/tarnwick}"
+cli="${TARNWICK_CLI:-$root/build/e2e/src/cli/tarnwick-cli}"
+[ -x "$TARNWICK_BINARY" ] || { echo "no test build at $TARNWICK_BINARY (cmake --preset e2e && cmake --build --preset e2e -j2)" >&2; exit 2; }
+[ -x "$cli" ] || { echo "no tarnwick-cli at $cli (cmake --build --preset e2e -j2)" >&2; exit 2; }
+
+# The harness and its WebDriver client live with the end-to-end suite.
+e2e="$root/tests/e2e"
+if [ ! -d "$e2e/node_modules" ] || [ "$e2e/package-lock.json" -nt "$e2e/node_modules/.package-lock.json" ]; then
+  (cd "$e2e" && npm ci --no-audit --no-fund)
+fi
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
+  dbus-run-session -- node "$root/bench/checksums_bridge.js" --cli "$cli" "$@"
