@@ -1,7 +1,7 @@
 // Starts the real desktop program under WebKitWebDriver for one test and drives its page.
 // Needs a display (run through run.sh, which wraps everything in xvfb-run and dbus-run-session).
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, mkdirSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync, readdirSync, readFileSync } from "node:fs";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
@@ -88,7 +88,7 @@ export async function startApp({ home = freshHome(), env = {} } = {}) {
       XDG_CACHE_HOME: home.XDG_CACHE_HOME,
       XDG_CONFIG_HOME: home.XDG_CONFIG_HOME,
       GSETTINGS_BACKEND: "memory",
-      // Mesa's shader cache is written from the web process until it ends, racing removeHome.
+      // Every run has a new home, so a shader cache there would only be written, never read.
       MESA_SHADER_CACHE_DISABLE: "true",
       ...env,
     },
@@ -106,16 +106,59 @@ export async function startApp({ home = freshHome(), env = {} } = {}) {
     await driver.manage().setTimeouts({ script: 30000, pageLoad: 30000 });
     await waitForEntryPage(driver);
     const stop = async () => {
+      // The program and its WebKit processes still write to the home folder while they end.
+      const program = descendants(service.pid);
       try {
         await driver.quit();
       } finally {
         service.kill();
+        await waitForExit(program, Date.now() + 20000);
       }
     };
     return { driver, home, stop };
   } catch (error) {
     service.kill();
     throw error;
+  }
+}
+
+// Every process below `pid`, read from /proc.
+function descendants(pid) {
+  let children = [];
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      children = children.concat(
+        readFileSync(`/proc/${pid}/task/${task}/children`, "utf8").split(" ").filter(Boolean).map(Number),
+      );
+    }
+  } catch {
+    return [];  // it has ended
+  }
+  return children.flatMap((child) => [child, ...descendants(child)]);
+}
+
+function running(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    return stat.slice(stat.lastIndexOf(")") + 2)[0] !== "Z";
+  } catch {
+    return false;
+  }
+}
+
+// Waits until every process in `pids` has ended; kills what is left at the deadline.
+async function waitForExit(pids, deadline) {
+  let left = pids.filter(running);
+  while (left.length > 0 && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    left = left.filter(running);
+  }
+  for (const pid of left) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {
+      // ended meanwhile
+    }
   }
 }
 
