@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs every libFuzzer target for SECONDS seconds (default 60), two
+# Builds the libFuzzer targets (asan preset) and runs each for SECONDS seconds (default 60), two
 # at a time, each from a copy of its seed corpus in fuzz/corpus/<target>/ (what it finds is not
 # added to the committed corpus). Fails when any target finds a crash, a leak, a time-out or an
-# out-of-memory; the inputs that caused them are kept in build/fuzz/findings/<target>/.
+# out-of-memory; the inputs that caused them are kept in build/asan/fuzz-findings/<target>/.
 #
 #   bash tools/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -16,12 +16,13 @@ fi
 targets=(fuzz_dispatcher fuzz_parcels fuzz_export fuzz_cli_options fuzz_checksum_list)
 parallel=2
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j2
+# The targets are built in the AddressSanitizer tree, beside its tests.
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j2 --target "${targets[@]}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-findings="build/fuzz/findings"
+findings="build/asan/fuzz-findings"
 
 run_target() {
   local name="$1"
@@ -32,7 +33,7 @@ run_target() {
                  -artifact_prefix="$dir/artifacts/")
   [ -f "fuzz/dict/$name.dict" ] && options+=(-dict="fuzz/dict/$name.dict")
   local status=0
-  TMPDIR="$dir/tmp" "build/fuzz/fuzz/$name" "${options[@]}" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
+  TMPDIR="$dir/tmp" "build/asan/fuzz/$name" "${options[@]}" "$dir/corpus" >"$dir/log" 2>&1 || status=$?
   echo "$status" >"$dir/status"
 }
 

@@ -19,7 +19,9 @@ TEST(ContentSecurityPolicy, DirectivesInFixedOrderWithTheReleaseOrigin) {
 TEST(ContentSecurityPolicy, ContextUsesTheConfiguredReleaseOrigin) {
   const AppContext context = make_app_context(fixture_assets(), {});
   EXPECT_EQ(context.content_security_policy, content_security_policy(build::release_origin));
-  EXPECT_NE(context.content_security_policy.find("connect-src 'self' https://"), std::string::npos);
+  // The build allows an https origin only, or in the test build a loopback one (cmake/AppConfig.cmake).
+  EXPECT_NE(context.content_security_policy.find("connect-src 'self' " + std::string(build::release_origin) + ";"),
+            std::string::npos);
   EXPECT_FALSE(context.content_security_policy.ends_with(";"));
 }
 

@@ -277,7 +277,7 @@ describe("the Checksums page", () => {
     const list = path.join(folder, "SHA256SUMS");
     const source = await startDragSource(1000, 600, [list]);
     try {
-      await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, true);
+      await dragTo(source, { x: 1100, y: 650 }, { x: 480, y: 280 });
       await waitForFieldValue(driver, "Checksum list", list);
       await find(driver, paragraph("Entries: 3"));
       await click(driver, actionButton("Verify"));
@@ -312,7 +312,7 @@ describe("the Checksums page", () => {
     await find(driver, field("File path"));
     const source = await startDragSource(1000, 600, [file]);
     try {
-      await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, true);
+      await dragTo(source, { x: 1100, y: 650 }, { x: 480, y: 280 });
       await waitForFieldValue(driver, "File path", `${folder}/caf\uFFFD.bin`);
     } finally {
       source.stop();

@@ -1,6 +1,8 @@
 // The desktop around the program, driven with xdotool on the virtual X server: the real GTK
 // file dialogs, and files dragged from another program's window.
 import { spawn, execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
+import { createInterface } from "node:readline";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -11,39 +13,65 @@ export const xdotool = (...args) => execFileSync("xdotool", args.map(String)).to
 // The file dialogs carry the program's name as their title, like the main window.
 function shownProgramWindows() {
   try {
-    return xdotool("search", "--onlyvisible", "--name", "^Tarnwick$").split("\n").filter(Boolean).length;
+    return xdotool("search", "--onlyvisible", "--name", "^Tarnwick$").split("\n").filter(Boolean);
   } catch {
-    return 0; // xdotool exits 1 when nothing matches
+    return []; // xdotool exits 1 when nothing matches
   }
 }
 
 async function waitForWindows(count, what, timeout = 10000) {
   const deadline = Date.now() + timeout;
   while (Date.now() < deadline) {
-    if (shownProgramWindows() === count) return;
+    if (shownProgramWindows().length === count) return;
     await sleep(100);
   }
-  throw new Error(`${what} (${shownProgramWindows()} program windows shown)`);
+  throw new Error(`${what} (${shownProgramWindows().length} program windows shown)`);
 }
 
+// What the window shows, as a digest of its pixels (ImageMagick); null while it cannot be read.
+function picture(id) {
+  try {
+    return createHash("sha1").update(execFileSync("import", ["-silent", "-window", id, "rgb:-"], { maxBuffer: 1 << 26 })).digest("hex");
+  } catch {
+    return null;
+  }
+}
 
-// Opens a file dialog with `open` and waits until it is shown; gives the number of windows before.
+// Waits until the window has drawn what it was last asked to and stays still: the same picture in
+// three looks in a row. The test home turns the caret's blinking and GTK's animations off, so a
+// dialog at rest does not change.
+async function stillness(id, what, timeout = 15000) {
+  const deadline = Date.now() + timeout;
+  let same = 0;
+  let last = null;
+  while (Date.now() < deadline) {
+    const now = picture(id);
+    same = now !== null && now === last ? same + 1 : 0;
+    if (same === 2) return;
+    last = now;
+    await sleep(50);
+  }
+  throw new Error(`${what}: the dialog kept changing`);
+}
+
+// Opens a file dialog with `open` and waits until it is shown and drawn; gives the number of
+// program windows before and the dialog's window.
 async function openDialog(open) {
   const before = shownProgramWindows();
   await open();
-  await waitForWindows(before + 1, "no file dialog appeared");
-  return before;
+  await waitForWindows(before.length + 1, "no file dialog appeared");
+  const dialog = shownProgramWindows().find((id) => !before.includes(id));
+  await stillness(dialog, "the dialog did not finish drawing");
+  return { before: before.length, dialog };
 }
 
 // Answers the real open dialog that `open` brings up: the location field gets the path, Enter
 // accepts it.
 export async function answerOpenDialog(file, open) {
-  const before = await openDialog(open);
-  await sleep(300);
+  const { before, dialog } = await openDialog(open);
   xdotool("key", "ctrl+l");
-  await sleep(200);
   xdotool("type", "--delay", 15, file);
-  await sleep(200);
+  await stillness(dialog, "the typed path was not shown");
   xdotool("key", "Return");
   await waitForWindows(before, "the file dialog stayed open");
 }
@@ -51,11 +79,10 @@ export async function answerOpenDialog(file, open) {
 // Answers the real save dialog that `open` brings up: the name field (focused, holding the
 // suggested name) gets the full path instead, Enter saves.
 export async function answerSaveDialog(file, open) {
-  const before = await openDialog(open);
-  await sleep(300);
+  const { before, dialog } = await openDialog(open);
   xdotool("key", "ctrl+a");
   xdotool("type", "--delay", 15, file);
-  await sleep(200);
+  await stillness(dialog, "the typed path was not shown");
   xdotool("key", "Return");
   await waitForWindows(before, "the file dialog stayed open");
 }
@@ -64,14 +91,12 @@ export async function answerSaveDialog(file, open) {
 // is not taken: Alt+Home goes to a folder view first; the location field then goes into the
 // folder, and Enter with nothing typed chooses the folder shown.
 export async function answerFolderDialog(folder, open) {
-  const before = await openDialog(open);
-  await sleep(300);
+  const { before, dialog } = await openDialog(open);
   xdotool("key", "alt+Home");
-  await sleep(300);
+  await stillness(dialog, "the home folder was not shown");
   xdotool("key", "ctrl+l");
-  await sleep(200);
   xdotool("type", "--delay", 15, `${folder}/`);
-  await sleep(200);
+  await stillness(dialog, "the typed folder was not shown");
   xdotool("key", "Return");
   await waitForWindows(before, "the folder dialog stayed open");
 }
@@ -89,8 +114,35 @@ const BYTE_NAMES_LAUNCHER =
   "sys.argv = [script, x, y, *[os.fsdecode(bytes.fromhex(name)) for name in names]]\n" +
   "runpy.run_path(script, run_name='__main__')";
 
-// A window of another program at (x, y) that offers `files` for dragging; call stop() when done.
-// Names given as Buffers are bytes, not necessarily UTF-8.
+// What the drag source reports, one word a line; waitFor() takes them in order.
+function sourceEvents(stream) {
+  const seen = [];
+  let waiting = [];
+  let next = 0;
+  createInterface({ input: stream }).on("line", (line) => {
+    seen.push(line.trim());
+    waiting = waiting.filter((check) => !check());
+  });
+  return (event, what, timeout = 10000) =>
+    new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        waiting = waiting.filter((entry) => entry !== check);
+        reject(new Error(`${what}: the drag source reported ${seen.slice(next).join(", ") || "nothing more"}`));
+      }, timeout);
+      const check = () => {
+        const at = seen.indexOf(event, next);
+        if (at < 0) return false;
+        next = at + 1;
+        clearTimeout(timer);
+        resolve();
+        return true;
+      };
+      if (!check()) waiting.push(check);
+    });
+}
+
+// A window of another program at (x, y) that offers `files` for dragging, shown when this
+// resolves; call stop() when done. Names given as Buffers are bytes, not necessarily UTF-8.
 export async function startDragSource(x, y, files) {
   const script = path.join(here, "drag_source.py");
   const bytes = files.some((file) => Buffer.isBuffer(file));
@@ -98,24 +150,48 @@ export async function startDragSource(x, y, files) {
     ? ["-c", BYTE_NAMES_LAUNCHER, script, String(x), String(y), ...files.map((file) => Buffer.from(file).toString("hex"))]
     : [script, String(x), String(y), ...files];
   const source = spawn("/usr/bin/python3", args, { stdio: ["ignore", "pipe", "inherit"] });
-  await new Promise((resolve, reject) => {
-    source.stdout.once("data", resolve);
+  const waitFor = sourceEvents(source.stdout);
+  const ended = new Promise((resolve, reject) => {
     source.once("exit", (code) => reject(new Error(`the drag source ended with ${code}`)));
   });
-  await sleep(500);
-  return { stop: () => source.kill() };
+  ended.catch(() => {});
+  await Promise.race([waitFor("ready", "the drag source's window was not shown"), ended]);
+  return { stop: () => source.kill(), waitFor };
 }
 
-// Presses on the source window and moves the pointer in small steps to (x, y), as a hand would.
-export async function dragTo(from, to, release) {
-  xdotool("mousemove", from.x, from.y);
-  await sleep(200);
-  xdotool("mousedown", 1);
+// Moves the pointer from where it is to (x, y) in small steps, as a hand would.
+function glide(from, to) {
   const steps = 25;
   for (let i = 1; i <= steps; i++) {
     xdotool("mousemove", Math.round(from.x + ((to.x - from.x) * i) / steps), Math.round(from.y + ((to.y - from.y) * i) / steps));
-    await sleep(40);
   }
-  await sleep(300);
-  if (release) xdotool("mouseup", 1);
+}
+
+// Presses on the source's window at `from` and moves towards `to` until the drag has begun; the
+// pointer is at `to` when this resolves.
+export async function startDrag(source, from, to) {
+  xdotool("mousemove", from.x, from.y);
+  xdotool("mousedown", 1);
+  glide(from, to);
+  await source.waitFor("begin", "no drag began");
+}
+
+// Moves a drag under way from `from` to `to` and waits for the window there to answer whether it
+// would take the drop: "accepted" or "refused".
+export async function moveDrag(source, from, to, answer) {
+  glide(from, to);
+  await source.waitFor(answer, `the window at ${to.x}, ${to.y} was expected to answer ${answer}`);
+}
+
+// Releases the button and waits until the drag is over (dropped, or abandoned where nothing takes it).
+export async function release(source) {
+  xdotool("mouseup", 1);
+  await source.waitFor("end", "the drag did not end");
+}
+
+// Drags from the source's window at `from` and drops at `to`, on a window that takes the drop.
+export async function dragTo(source, from, to) {
+  await startDrag(source, from, to);
+  await source.waitFor("accepted", `the window at ${to.x}, ${to.y} did not accept the drop`);
+  await release(source);
 }

@@ -4,7 +4,24 @@ import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
 import { startApp, removeHome } from "./harness.js";
-import { dragTo, sleep, startDragSource, xdotool } from "./desktop.js";
+import { dragTo, moveDrag, release, startDrag, startDragSource } from "./desktop.js";
+
+// Points on the drag source's window, on the program's window, and on neither.
+const onSource = { x: 1100, y: 650 };
+const onWindow = { x: 480, y: 280 };
+const outside = { x: 1150, y: 700 };
+
+// The page's record of drag events once it holds one of type `last` at its end.
+async function eventsEndingWith(driver, last) {
+  let events = [];
+  await driver.wait(async () => {
+    events = await driver.executeScript("return window.__dragEvents");
+    return events.at(-1)?.type === last;
+  }, 10000).catch(() => {
+    throw new Error(`the page heard ${JSON.stringify(events.map((e) => e.type))}, not ending with ${last}`);
+  });
+  return events;
+}
 
 describe("drag and drop", () => {
   let app;
@@ -29,9 +46,8 @@ describe("drag and drop", () => {
 
   test("a drop reports enter with the paths, over, then drop with the paths and no leave", async () => {
     await app.driver.executeScript("window.__dragEvents = []");
-    await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, true);
-    await sleep(500);
-    const events = await app.driver.executeScript("return window.__dragEvents");
+    await dragTo(source, onSource, onWindow);
+    const events = await eventsEndingWith(app.driver, "drop");
     const types = events.map((e) => e.type);
     assert.equal(types[0], "enter", JSON.stringify(types));
     assert.deepEqual(events[0].paths, [dropped]);
@@ -44,11 +60,11 @@ describe("drag and drop", () => {
 
   test("dragging across and out again reports enter and then leave", async () => {
     await app.driver.executeScript("window.__dragEvents = []");
-    await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, false);
-    await dragTo({ x: 480, y: 280 }, { x: 1150, y: 700 }, false);
-    xdotool("mouseup", 1);
-    await sleep(500);
-    const types = (await app.driver.executeScript("return window.__dragEvents")).map((e) => e.type);
+    await startDrag(source, onSource, onWindow);
+    await source.waitFor("accepted", "the window did not accept the drag");
+    await moveDrag(source, onWindow, outside, "refused");
+    await release(source);
+    const types = (await eventsEndingWith(app.driver, "leave")).map((e) => e.type);
     assert.equal(types[0], "enter", JSON.stringify(types));
     assert.equal(types.at(-1), "leave", JSON.stringify(types));
     assert.ok(!types.includes("drop"), JSON.stringify(types));
@@ -62,10 +78,8 @@ describe("drag and drop", () => {
       window.__countHeard = () => heard;
       return heard;`);
     assert.equal(count, 0);
-    await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, true);
-    await sleep(500);
+    await dragTo(source, onSource, onWindow);
+    await eventsEndingWith(app.driver, "drop");
     assert.equal(await app.driver.executeScript("return window.__countHeard()"), 0);
-    const types = (await app.driver.executeScript("return window.__dragEvents")).map((e) => e.type);
-    assert.equal(types.at(-1), "drop");
   });
 });

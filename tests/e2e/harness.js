@@ -49,6 +49,13 @@ export function freshHome() {
     XDG_CONFIG_HOME: path.join(root, "config"),
   };
   for (const dir of [dirs.XDG_DATA_HOME, dirs.XDG_CACHE_HOME, dirs.XDG_CONFIG_HOME]) mkdirSync(dir, { recursive: true });
+  // A caret that does not blink and no animations: a GTK window at rest does not change, which the
+  // dialog helpers in desktop.js wait for.
+  mkdirSync(path.join(dirs.XDG_CONFIG_HOME, "gtk-3.0"));
+  writeFileSync(
+    path.join(dirs.XDG_CONFIG_HOME, "gtk-3.0", "settings.ini"),
+    "[Settings]\ngtk-cursor-blink = false\ngtk-enable-animations = false\n",
+  );
   return dirs;
 }
 

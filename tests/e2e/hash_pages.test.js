@@ -210,7 +210,7 @@ describe("the File page", () => {
       await answerOpenDialog(large, () => click(driver, button("Select")));
       await click(driver, button("Calculate"));
       await find(driver, button("Cancel"));
-      await dragTo({ x: 1100, y: 650 }, { x: 480, y: 280 }, true);
+      await dragTo(source, { x: 1100, y: 650 }, { x: 480, y: 280 });
       await driver.wait(async () => (await (await find(driver, field("File path"))).getAttribute("value")) === dropped, 10000);
       await find(driver, button("Calculate"));
       assert.equal(await isPresent(driver, button("Cancel")), false);

@@ -84,8 +84,13 @@ describe("one running program", () => {
       const inline = document.createElement("script");
       inline.textContent = "window.__inlineRan = true;";
       document.head.appendChild(inline);
+      // Violation events come as tasks of their own: wait for both kinds (the test's time-out ends a wait for
+      // one that never comes, and the assertions below say which).
+      const both = () => violations.some((v) => v.directive.startsWith("script-src")) &&
+        violations.some((v) => v.directive === "connect-src");
       fetch("https://example.org/").then(() => "fetched", (e) => "failed: " + e.name).then((fetchResult) => {
-        setTimeout(() => done({ inlineRan: window.__inlineRan, fetchResult, violations }), 200);
+        const check = () => (both() ? done({ inlineRan: window.__inlineRan, fetchResult, violations }) : setTimeout(check, 20));
+        check();
       });`);
     assert.equal(outcome.inlineRan, false);
     assert.match(outcome.fetchResult, /^failed/);
@@ -102,10 +107,15 @@ describe("one running program", () => {
       const [origin, done] = arguments;
       const seen = [];
       document.addEventListener("securitypolicyviolation", (e) => seen.push(e.blockedURI));
-      fetch(origin + "/api/v1/version/probe").catch(() => {}).finally(() => setTimeout(() => done(seen), 200));`,
+      // A fetch the policy blocks comes after it: its violation, once seen, follows any the first one caused.
+      fetch(origin + "/api/v1/version/probe").catch(() => {}).finally(() => {
+        fetch("https://example.org/").catch(() => {});
+        const check = () => (seen.some((uri) => uri.startsWith("https://example.org")) ? done(seen) : setTimeout(check, 20));
+        check();
+      });`,
       releaseOrigin,
     );
-    assert.deepEqual(violations, []);
+    assert.deepEqual(violations.filter((uri) => !uri.startsWith("https://example.org")), []);
   });
 
   test("the bridge answers the shell's reserved names and refuses the others", async () => {
