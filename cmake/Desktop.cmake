@@ -52,6 +52,8 @@ add_executable(tarnwick
 set_target_properties(tarnwick PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(tarnwick PRIVATE tarnwick_shell tarnwick_app_run tarnwick_app_context tarnwick_warnings)
 
+# The media type of checksum lists, from the mime package installed below.
+set(TARNWICK_CHECKSUM_LIST_TYPE text/x-checksum-list)
 configure_file(packaging/${TARNWICK_ID}.desktop.in ${CMAKE_BINARY_DIR}/packaging/${TARNWICK_ID}.desktop @ONLY)
 configure_file(packaging/${TARNWICK_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/packaging/${TARNWICK_ID}.metainfo.xml
                @ONLY)
@@ -70,6 +72,8 @@ install(CODE "
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARNWICK_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${TARNWICK_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${icon_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES packaging/checksum-list.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${TARNWICK_ID}.xml)
 
 message(STATUS "Desktop program: assets from ${TARNWICK_UI_SOURCE}; release server ${TARNWICK_RELEASE_ORIGIN}; "
                "product ${TARNWICK_PRODUCT_UUID}; automation for tests ${TARNWICK_E2E_AUTOMATION}")

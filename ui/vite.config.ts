@@ -1,4 +1,5 @@
 import react from "@vitejs/plugin-react";
+import { availableParallelism } from "node:os";
 import { loadEnv } from "vite";
 import { defineConfig } from "vitest/config";
 
@@ -61,6 +62,9 @@ export default defineConfig(({ mode }) => {
     },
     test: {
       environment: "jsdom",
+      // One test process per core: Vitest leaves one core free by default, which on a two-core machine halves the
+      // speed of a run that is nearly all the tests' own work.
+      maxWorkers: availableParallelism(),
       setupFiles: ["./vitest.setup.ts"],
       restoreMocks: true,
       env: TEST_RELEASE_ENV,

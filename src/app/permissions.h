@@ -26,6 +26,7 @@ enum class ShellFacility {
   open_url,          // "shell:open_url" {url} -> null; only the opener's URL patterns
   app_version,       // "shell:app_version" -> "3.0.0"
   app_name,          // "shell:app_name" -> "Tarnwick"
+  take_open_request, // "shell:take_open_request" -> what the program was started to show, once, or null
 };
 
 std::string_view facility_name(ShellFacility facility);

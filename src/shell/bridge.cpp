@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "app/path_text.h"
 #include "shell/bridge_script.h"
@@ -263,6 +264,9 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
       case app::ShellFacility::app_name:
         resolve(call, Json(std::string(app_.identity.name)));
         return;
+      case app::ShellFacility::take_open_request:
+        resolve(call, std::exchange(open_request_, Json()));
+        return;
       case app::ShellFacility::open_url: {
         const std::string url = required_string(args, "url", facility);
         if (auto refusal = app::check_openable_url(url)) {
@@ -328,6 +332,12 @@ void Bridge::queue_message(app::ChannelId channel, Json message) {
 }
 
 void Bridge::queue_event(const std::string& type, Json payload) { delivery_.add_event(type, std::move(payload)); }
+
+void Bridge::offer_open_request(Json request) {
+  open_request_ = std::move(request);
+  queue_event("open", Json::object());
+  flush();
+}
 
 void Bridge::flush() {
   if (delivery_.empty()) return;

@@ -54,6 +54,10 @@ class Bridge {
   void queue_event(const std::string& type, Json payload);
   // Hands everything queued to the page in one evaluation.
   void flush();
+  // Keeps what the program was started to show (app/open_request.h) until the page takes it with
+  // "shell:take_open_request", replacing one not yet taken, and tells a loaded page with an
+  // "open" event. A page that loads later takes it when it starts.
+  void offer_open_request(Json request);
 
  private:
   struct ReplyUnref {
@@ -84,6 +88,7 @@ class Bridge {
   ChannelRegistry channels_;
   ParcelStore parcels_;
   PageDelivery delivery_;
+  Json open_request_;  // null when there is none
 };
 
 }  // namespace tarnwick::shell

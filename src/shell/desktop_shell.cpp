@@ -15,6 +15,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/gobject_ptr.h"
 #include "shell/gtk_host.h"
+#include "shell/launch.h"
 #include "shell/main_queue.h"
 #include "shell/navigation.h"
 
@@ -84,18 +85,14 @@ struct Session {
   std::optional<DropTarget> drop_target;
 };
 
-int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFactory& install_dispatcher) {
-  const bool automation = automation_requested(argc_, argv_);
-  g_set_prgname("tarnwick");
-  if (!gtk_init_check(&argc_, &argv_)) {
-    std::fprintf(stderr, "%s\n", describe_missing_display().c_str());
-    return 1;
-  }
-  g_set_application_name(std::string(context.identity.name).c_str());
+namespace {
 
+// Builds the one window with its view, bridge and dispatcher, and starts loading the page.
+Session* open_window(GtkApplication* application, const app::AppContext& context,
+                     const app::DispatcherFactory& install_dispatcher, bool automation) {
   // Never destroyed: when the window closes, a calculation or an export may still be running on
   // a worker that answers through the host, and the run routine ends the process right after
-  // this function returns instead of waiting for it.
+  // the application returns instead of waiting for it.
   auto* session = new Session(context, install_dispatcher, automation);
   register_asset_scheme(session->web_context.get(), context);
 
@@ -106,7 +103,8 @@ int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFa
   gtk_window_set_resizable(GTK_WINDOW(window), context.window.resizable);
   set_icon(GTK_WINDOW(window), context.icon_png);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  // The application ends when its window is gone.
+  gtk_application_add_window(application, GTK_WINDOW(window));
   // The view asks to close (a WebDriver session ending, say): the one window goes with it.
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 
@@ -131,9 +129,30 @@ int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFa
   const std::string entry = std::string(app::app_origin) + "/";
   webkit_web_view_load_uri(view, entry.c_str());
   gtk_widget_show_all(window);
-  gtk_window_present(GTK_WINDOW(window));
-  gtk_main();
-  return 0;
+  return session;
+}
+
+}  // namespace
+
+int GtkDesktopShell::run(const app::AppContext& context, const app::DispatcherFactory& install_dispatcher) {
+  const bool automation = automation_requested(argc_, argv_);
+  g_set_prgname("tarnwick");
+  if (!gtk_init_check(&argc_, &argv_)) {
+    std::fprintf(stderr, "%s\n", describe_missing_display().c_str());
+    return 1;
+  }
+  g_set_application_name(std::string(context.identity.name).c_str());
+
+  // Programs driven by WebDriver are instances of their own (a benchmark runs two at once),
+  // unless a test of the single instance asks otherwise.
+  const bool separate = automation && !g_getenv("TARNWICK_E2E_SINGLE_INSTANCE");
+  Session* session = nullptr;
+  return run_application(context.identity, separate, argc_, argv_,
+                         [&](GtkApplication* application, const std::optional<app::OpenRequest>& request) {
+                           if (!session) session = open_window(application, context, install_dispatcher, automation);
+                           if (request) session->bridge.offer_open_request(app::open_request_json(*request));
+                           gtk_window_present(GTK_WINDOW(session->window.get()));
+                         });
 }
 
 }  // namespace tarnwick::shell

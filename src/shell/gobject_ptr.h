@@ -23,6 +23,11 @@ struct GFree {
 };
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 
+struct GStrvFree {
+  void operator()(gchar** strings) const noexcept { g_strfreev(strings); }
+};
+using GStrvPtr = std::unique_ptr<gchar*, GStrvFree>;
+
 struct GBytesUnref {
   void operator()(GBytes* bytes) const noexcept { g_bytes_unref(bytes); }
 };

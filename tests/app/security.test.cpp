@@ -51,6 +51,7 @@ TEST(Permissions, ReservedNamesReachOnlyTheGrantedFacilities) {
       {"shell:open_url", ShellFacility::open_url},
       {"shell:app_version", ShellFacility::app_version},
       {"shell:app_name", ShellFacility::app_name},
+      {"shell:take_open_request", ShellFacility::take_open_request},
   };
   for (const Case& c : granted) {
     const CallRoute route = route_call(c.name);

@@ -11,7 +11,9 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync,
 import path from "node:path";
 import { binary, startApp, removeHome } from "./harness.js";
 import { answerFolderDialog, answerOpenDialog, answerSaveDialog, dragTo, sleep, startDragSource } from "./desktop.js";
-import { By, button, checkbox, click, field, find, isPresent, menuItem, radio, setChecked, text, waitGone } from "./ui.js";
+import {
+  By, button, checkbox, click, field, find, isPresent, menuItem, radio, setChecked, text, waitForFieldValue, waitGone,
+} from "./ui.js";
 
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
 
@@ -24,11 +26,6 @@ const actionButton = (name) => By.xpath(`//button[not(@role='tab')][normalize-sp
 const entryTable = By.css("[role='table']");
 const progressBar = By.css("[role='progressbar']");
 
-const fieldValue = async (driver, label) => (await find(driver, field(label))).getAttribute("value");
-
-async function waitForFieldValue(driver, label, wanted, timeout = 10000) {
-  await driver.wait(async () => (await fieldValue(driver, label)) === wanted, timeout, `${label} did not become ${wanted}`);
-}
 
 // Every row of the entry table as {status, name, algorithm, hash: [lines of the hash cell]}, in
 // list order. The table draws only the rows in view, so it is scrolled through from the top.

@@ -85,8 +85,9 @@ export function installUrlCatcher(home, marker) {
   );
 }
 
-// Starts the program; returns { driver, home, stop }. `env` adds variables for the program.
-export async function startApp({ home = freshHome(), env = {} } = {}) {
+// Starts the program; returns { driver, home, stop }. `env` adds variables for the program, `args`
+// arguments after the automation flag.
+export async function startApp({ home = freshHome(), env = {}, args = [] } = {}) {
   const port = await freePort();
   const service = spawn("WebKitWebDriver", [`--port=${port}`], {
     env: {
@@ -107,7 +108,7 @@ export async function startApp({ home = freshHome(), env = {} } = {}) {
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: "Tarnwick",
-        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
+        "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
       })
       .build();
     await driver.manage().setTimeouts({ script: 30000, pageLoad: 30000 });

@@ -1,7 +1,7 @@
 // The File and Text pages in the real program, used the way a person uses them: the real open
 // and save dialogs, the real clipboard, files dropped from another window, links handed to the
 // system. Expected hashes come from independent tools (oracles.js).
-import { test, describe, before, after, afterEach } from "node:test";
+import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, existsSync, writeFileSync, rmSync, mkdirSync } from "node:fs";
@@ -10,7 +10,7 @@ import { startApp, freshHome, installUrlCatcher, removeHome } from "./harness.js
 import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
 import { answerOpenDialog, answerSaveDialog, dragTo, startDragSource, xdotool } from "./desktop.js";
 import {
-  By, Key, button, click, dialog, field, find, goTo, isPresent, menuItem, setChecked, text, textContaining, typeInto,
+  Key, button, click, dialog, field, find, goTo, isPresent, menuItem, setChecked, text, textContaining, typeInto,
   waitGone,
 } from "./ui.js";
 

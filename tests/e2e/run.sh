@@ -15,6 +15,8 @@ cd "$here"
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund
 fi
+# The suite's own scripts and the benchmark scripts that use them, linted first.
+npm run --silent lint
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 files=("$@")
 [ ${#files[@]} -eq 0 ] && files=(*.test.js)

@@ -96,11 +96,13 @@ export async function goTo(driver, route) {
   await driver.executeScript("history.pushState(null, '', arguments[0]); dispatchEvent(new PopStateEvent('popstate'));", route);
 }
 
-// The results on screen as { label: hash } in list order.
-export async function shownResults(driver) {
-  return driver.executeScript(`
-    return [...document.querySelectorAll('[data-hash-label]')].map((card) => [card.getAttribute('data-hash-label'),
-      card.querySelector('[data-hash-value]').textContent]);`);
+// The value of the field labelled `label`, and a wait until it is `wanted`.
+export async function fieldValue(driver, label) {
+  return (await find(driver, field(label))).getAttribute("value");
+}
+
+export async function waitForFieldValue(driver, label, wanted, timeout = 10000) {
+  await driver.wait(async () => (await fieldValue(driver, label)) === wanted, timeout, `${label} did not become ${wanted}`);
 }
 
 export { By, Key };

@@ -24,6 +24,11 @@ export const SHELL_COMMANDS = {
   appVersion: "shell:app_version",
   /** No args; answers the application's name. */
   appName: "shell:app_name",
+  /**
+   * No args; answers what the program was started to show (`OpenRequest`) once, or null. The window's "open" event
+   * says when a later start has left one.
+   */
+  takeOpenRequest: "shell:take_open_request",
 } as const;
 
 /**
@@ -64,6 +69,20 @@ export interface DragDropEvent {
 
 export type DragDropListener = (event: DragDropEvent) => void;
 
+/** The window event that says an open request is waiting (`SHELL_COMMANDS.takeOpenRequest`). */
+export const OPEN_EVENT_TYPE = "open";
+
+/** Every window event a listener can be registered for. */
+export type WindowEventType = DragDropEventType | typeof OPEN_EVENT_TYPE;
+
+/** What the program was started to show: `tarnwick FILE`, `tarnwick --text`, or a later start of either. */
+export interface OpenRequest {
+  /** "file", "text" or "checksums"; a FILE that is a checksum list comes with "checksums". */
+  readonly page: string;
+  /** The file or list, in the form paths travel in; absent when only a page was asked for. */
+  readonly path?: string;
+}
+
 export interface TarnwickBridge {
   /**
    * Calls a core command or a reserved shell facility. Resolves with the JSON result; rejects with the error text
@@ -71,10 +90,10 @@ export interface TarnwickBridge {
    */
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   readonly os: OsFacts;
-  /** Registers a listener for one drag-and-drop event type. */
-  listen(type: DragDropEventType, listener: DragDropListener): void;
+  /** Registers a listener for one drag-and-drop event type, or for the open event (whose listeners take no event). */
+  listen(type: WindowEventType, listener: DragDropListener): void;
   /** Removes a listener registered with `listen`. */
-  unlisten(type: DragDropEventType, listener: DragDropListener): void;
+  unlisten(type: WindowEventType, listener: DragDropListener): void;
 }
 
 declare global {

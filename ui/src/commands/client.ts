@@ -5,10 +5,12 @@
 import {
   BRIDGE_GLOBAL,
   DRAG_DROP_EVENT_TYPES,
+  OPEN_EVENT_TYPE,
   SHELL_COMMANDS,
   type BridgeChannel,
   type DragDropEventType,
   type DragDropListener,
+  type OpenRequest,
   type TarnwickBridge,
 } from "./bridge";
 import type {
@@ -202,4 +204,25 @@ export async function subscribeDragDrop(handler: DragDropListener): Promise<() =
     throw failure;
   }
   return unsubscribe;
+}
+
+const OPEN_REQUEST_PAGES: readonly string[] = ["file", "text", "checksums"];
+
+function isOpenRequest(value: unknown): value is OpenRequest {
+  if (value === null || typeof value !== "object") return false;
+  const { page, path } = value as Record<string, unknown>;
+  return typeof page === "string" && OPEN_REQUEST_PAGES.includes(page) && (path === undefined || typeof path === "string");
+}
+
+/** What the program was started to show, taken once; null when nothing is waiting (or the answer is unreadable). */
+export async function takeOpenRequest(): Promise<OpenRequest | null> {
+  const answer = await invoke<unknown>(SHELL_COMMANDS.takeOpenRequest);
+  return isOpenRequest(answer) ? answer : null;
+}
+
+/** Calls `handler` whenever a later start of the program leaves an open request; yields the operation that stops it. */
+export async function subscribeOpenRequests(handler: () => void): Promise<() => void> {
+  const target = bridge();
+  target.listen(OPEN_EVENT_TYPE, handler);
+  return () => target.unlisten(OPEN_EVENT_TYPE, handler);
 }

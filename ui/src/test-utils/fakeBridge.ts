@@ -1,6 +1,7 @@
 import { vi } from "vitest";
 import {
   BRIDGE_GLOBAL,
+  OPEN_EVENT_TYPE,
   type BridgeChannel,
   type DragDropEvent,
   type DragDropEventType,
@@ -17,7 +18,10 @@ export interface FakeBridge extends TarnwickBridge {
   respond(command: string, responder: Responder): void;
   /** Delivers a drag-and-drop event to the listeners of its type. */
   emit(event: DragDropEvent & { type: DragDropEventType }): void;
-  listenerCount(): number;
+  /** Delivers the open event, which says an open request is waiting. */
+  emitOpen(): void;
+  /** Listeners of `type`, or of every type. */
+  listenerCount(type?: string): number;
   /** The channel passed as `onProgress` by the n-th `calculate_file_hash` call (0-based). */
   progressChannel(call: number): BridgeChannel;
   /** The channel passed as `onProgress` by the n-th call (0-based) of `command`. */
@@ -28,7 +32,7 @@ export interface FakeBridge extends TarnwickBridge {
 
 export function installFakeBridge(): FakeBridge {
   const responders = new Map<string, Responder>();
-  const listeners = new Map<DragDropEventType, Set<DragDropListener>>();
+  const listeners = new Map<string, Set<DragDropListener>>();
   const invoke = vi.fn<TarnwickBridge["invoke"]>(async (command, args) => {
     const responder = responders.get(command);
     if (!responder) throw `Command ${command} not found`;
@@ -37,11 +41,11 @@ export function installFakeBridge(): FakeBridge {
   const fake: FakeBridge = {
     invoke,
     os: { platform: "linux", arch: "x86_64", family: "unix", eol: "\n" },
-    listen(type, listener) {
+    listen(type: string, listener: DragDropListener) {
       if (!listeners.has(type)) listeners.set(type, new Set());
       listeners.get(type)?.add(listener);
     },
-    unlisten(type, listener) {
+    unlisten(type: string, listener: DragDropListener) {
       listeners.get(type)?.delete(listener);
     },
     respond(command, responder) {
@@ -50,7 +54,11 @@ export function installFakeBridge(): FakeBridge {
     emit(event) {
       for (const listener of listeners.get(event.type) ?? []) listener(event);
     },
-    listenerCount() {
+    emitOpen() {
+      for (const listener of listeners.get(OPEN_EVENT_TYPE) ?? []) listener({ type: OPEN_EVENT_TYPE });
+    },
+    listenerCount(type) {
+      if (type !== undefined) return listeners.get(type)?.size ?? 0;
       return [...listeners.values()].reduce((sum, set) => sum + set.size, 0);
     },
     progressChannel(call) {

@@ -1,6 +1,7 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { DRAG_DROP_EVENT_TYPES } from "../../commands/bridge";
 import { installFakeBridge, removeBridge, type FakeBridge } from "../../test-utils";
 import { App } from "./App";
 import { AppStores } from "./AppStores";
@@ -67,7 +68,45 @@ it("opens a file dropped on the Checksums page as a list, and stays there", asyn
 it("does not listen for drops while drag-and-drop is off", async () => {
   localStorage.setItem("canDragDrop", "false");
   await renderApp("/");
-  expect(bridge.listenerCount()).toBe(0);
+  expect(DRAG_DROP_EVENT_TYPES.map((type) => bridge.listenerCount(type))).toEqual([0, 0, 0, 0]);
+});
+
+describe("what the program was started to show", () => {
+  // Answers each take with the next of `requests`, then null: a request is taken once.
+  function startedWith(...requests: unknown[]) {
+    bridge.respond("shell:take_open_request", () => requests.shift() ?? null);
+  }
+
+  it("shows a file on the File page as if picked there, without calculating it", async () => {
+    startedWith({ page: "file", path: "/data/image.iso" });
+    await renderApp("/settings");
+    expect(window.location.pathname).toBe("/file");
+    expect(screen.getByRole("textbox", { name: "File path" })).toHaveValue("/data/image.iso");
+    expect(bridge.callsOf("calculate_file_hash")).toEqual([]);
+  });
+
+  it("takes what a later start hands over: a checksum list opens on the Checksums page, a page is shown", async () => {
+    startedWith();
+    bridge.respond("read_checksum_list", () => new Promise(() => {}));
+    await renderApp("/file");
+    expect(window.location.pathname).toBe("/file");
+
+    startedWith({ page: "checksums", path: "/data/SHA256SUMS" });
+    await act(async () => bridge.emitOpen());
+    expect(window.location.pathname).toBe("/checksums");
+    expect(bridge.callsOf("read_checksum_list")).toEqual([{ listPath: "/data/SHA256SUMS" }]);
+    expect(await screen.findByRole("textbox", { name: "Checksum list" })).toHaveValue("/data/SHA256SUMS");
+
+    startedWith({ page: "text" });
+    await act(async () => bridge.emitOpen());
+    expect(window.location.pathname).toBe("/text");
+
+    // Nothing waiting (taken already, or an answer that is not a request): the page stays.
+    startedWith({ page: "settings" });
+    await act(async () => bridge.emitOpen());
+    await act(async () => bridge.emitOpen());
+    expect(window.location.pathname).toBe("/text");
+  });
 });
 
 it("shows a failure to open the help document in its error dialog", async () => {

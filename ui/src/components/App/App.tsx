@@ -12,11 +12,12 @@ import { ErrorGuard } from "../ErrorGuard";
 import { MessageDialog } from "../MessageDialog";
 import { NavigationMenu } from "../NavigationMenu";
 import { AppRoutes } from "./AppRoutes";
+import { OpenRequests } from "./OpenRequests";
 
 /**
  * The root screen: theme, error guard, router, drop zone and the header / navigation / main layout, and the dialog
  * of the start-up update check. A dropped file goes to the File page, except on the Checksums page, which opens it
- * as a list.
+ * as a list; what the program was started to show is shown (`OpenRequests`).
  */
 export function App() {
   const { t, canDragDrop } = useSettings();
@@ -35,6 +36,7 @@ export function App() {
     <MantineProvider theme={theme} defaultColorScheme="auto">
       <ErrorGuard title={t.errorTitle} buttonLabel={t.reload}>
         <BrowserRouter>
+          <OpenRequests />
           <DropZone onDrop={setFilePath} enabled={canDragDrop} reRoute="/file" pageDrops={pageDrops}>
             <AppShell
               header={{ height: 56 }}
