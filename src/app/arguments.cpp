@@ -20,6 +20,26 @@ std::string Arguments::required_string(const std::string& key) const {
   return decode(key, [](const Json& value) { return value.get<std::string>(); });
 }
 
+bool Arguments::present(const std::string& key) const {
+  if (!args_.is_object()) return false;
+  const auto member = args_.find(key);
+  return member != args_.end() && !member->is_null();
+}
+
+std::optional<std::string> Arguments::optional_string(const std::string& key) const {
+  if (!present(key)) return std::nullopt;
+  const Json& value = args_.at(key);
+  if (!value.is_string()) throw fail(key, std::string("expected a string, found ") + value.type_name());
+  return value.get<std::string>();
+}
+
+bool Arguments::optional_flag(const std::string& key) const {
+  if (!present(key)) return false;
+  const Json& value = args_.at(key);
+  if (!value.is_boolean()) throw fail(key, std::string("expected a boolean, found ") + value.type_name());
+  return value.get<bool>();
+}
+
 std::string Arguments::required_path(const std::string& key) const {
   const std::string text = required_string(key);
   std::optional<std::string> path = path_from_text(text);

@@ -26,6 +26,12 @@ class Arguments {
   Arguments(const std::string& command, const Json& args) : command_(command), args_(args) {}
 
   std::string required_string(const std::string& key) const;
+  // Absent and null give no value; anything but a string is refused.
+  std::optional<std::string> optional_string(const std::string& key) const;
+  // Absent and null give false; anything but a boolean is refused.
+  bool optional_flag(const std::string& key) const;
+  // Whether the key is there with a value other than null.
+  bool present(const std::string& key) const;
   // A path in the form paths travel in (app/path_text.h), as the bytes it stands for.
   std::string required_path(const std::string& key) const;
   std::uint64_t required_id(const std::string& key) const;

@@ -115,7 +115,7 @@ std::string_view bsd_tag(Algorithm algorithm) {
     case Algorithm::crc32: return "CRC32";
     case Algorithm::xxh3_64: return "XXH3";
   }
-  return hasher::info(algorithm).label;
+  return {};  // not an algorithm: every one is named above
 }
 
 std::optional<Algorithm> algorithm_from_list_name(std::string_view list_file_name) {

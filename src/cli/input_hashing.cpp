@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "cli/stream_hash.h"
 #include "hasher/file_job.h"
 #include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
@@ -10,13 +9,22 @@
 
 namespace tarnwick::cli {
 
+namespace {
+
+// The file job's environment with its progress on the meter; `sized` when the total is known.
+hasher::FileJobEnvironment meter_environment(ProgressMeter& meter, bool sized) {
+  platform::Os& os = platform::system_os();
+  return {os, hasher::steady_clock_source(), hasher::logical_processor_count(os),
+          [&meter, sized](const hasher::FileHashProgress& progress) {
+            meter.update(progress.bytes_processed, sized ? progress.total_bytes : 0, sized);
+          }};
+}
+
+}  // namespace
+
 hasher::FileJobOutcome hash_path(const std::string& path, const hasher::HashOptions& algorithms,
                                  const hasher::CancelToken& token, ProgressMeter& meter) {
-  platform::Os& os = platform::system_os();
-  const hasher::FileJobEnvironment environment{
-      os, hasher::steady_clock_source(), hasher::logical_processor_count(os),
-      [&](const hasher::FileHashProgress& progress) { meter.update(progress.bytes_processed, progress.total_bytes, true); }};
-  return hasher::run_file_job(path, algorithms, token, environment);
+  return hasher::run_file_job(path, algorithms, token, meter_environment(meter, true));
 }
 
 hasher::FileJobOutcome hash_standard_input(const hasher::HashOptions& algorithms, const hasher::CancelToken& token,
@@ -26,7 +34,7 @@ hasher::FileJobOutcome hash_standard_input(const hasher::HashOptions& algorithms
   std::uint64_t offset = 0;
   if (os.stat_fd(STDIN_FILENO, status) != 0 || !status.is_regular || os.read_offset(STDIN_FILENO, offset) != 0 ||
       offset != 0) {
-    return hash_stream(os, STDIN_FILENO, algorithms, token, [&](std::uint64_t done) { meter.update(done, 0, false); });
+    return hasher::run_stream_job(STDIN_FILENO, algorithms, token, meter_environment(meter, false));
   }
   return hash_path("/dev/stdin", algorithms, token, meter);
 }

@@ -8,6 +8,7 @@ namespace tarnwick::hasher {
 namespace {
 
 std::unique_ptr<HashState> make_state(Algorithm algorithm) {
+  if (is_checksum(algorithm)) return make_checksum_state(algorithm);
   switch (algorithm) {
     case Algorithm::md4:
     case Algorithm::ripemd160:
@@ -16,13 +17,6 @@ std::unique_ptr<HashState> make_state(Algorithm algorithm) {
       return make_gcrypt_state(algorithm);
     case Algorithm::blake3:
       return make_blake3_state();
-    case Algorithm::crc1:
-    case Algorithm::crc8:
-    case Algorithm::crc16:
-    case Algorithm::crc24:
-    case Algorithm::crc32:
-    case Algorithm::xxh3_64:
-      return make_checksum_state(algorithm);
     default:
       return make_openssl_state(algorithm);
   }

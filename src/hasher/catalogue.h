@@ -69,6 +69,22 @@ constexpr std::size_t index_of(Algorithm algorithm) { return static_cast<std::si
 
 constexpr const AlgorithmInfo& info(Algorithm algorithm) { return catalogue[index_of(algorithm)]; }
 
+// The checksums: the four CRCs and XXH3-64, computed by the program's own SIMD kernels; the
+// digests come from OpenSSL, libgcrypt and BLAKE3's sources.
+constexpr bool is_checksum(Algorithm algorithm) {
+  switch (algorithm) {
+    case Algorithm::crc1:
+    case Algorithm::crc8:
+    case Algorithm::crc16:
+    case Algorithm::crc24:
+    case Algorithm::crc32:
+    case Algorithm::xxh3_64:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The algorithms in result order (SHA-224 first, XXH3-64 last).
 inline constexpr std::array<Algorithm, algorithm_count> result_order = [] {
   std::array<Algorithm, algorithm_count> order{};

@@ -83,4 +83,15 @@ FileJobOutcome run_file_job(const std::string& path, const HashOptions& options,
   }
 }
 
+FileJobOutcome run_stream_job(int fd, const HashOptions& options, const CancelToken& token,
+                              const FileJobEnvironment& environment) {
+  try {
+    const MonotonicClock::time_point start = environment.clock.now();
+    const FileRun run{environment.os, fd, 0, token, environment.clock, environment.progress};
+    return as_file_outcome(hash_file_sequentially(run, build_hashers(options)), environment.clock, start);
+  } catch (const std::exception& error) {
+    return JobFailed{error.what()};
+  }
+}
+
 }  // namespace tarnwick::hasher

@@ -34,4 +34,11 @@ struct FileJobEnvironment {
 FileJobOutcome run_file_job(const std::string& path, const HashOptions& options, const CancelToken& token,
                             const FileJobEnvironment& environment);
 
+// Hashes what an open descriptor gives until its end, on the calling thread, for a stream that
+// cannot be examined or read twice (a pipe on standard input): the sequential path of the file
+// job without its checks. Progress records count the bytes read, with the total as read so far.
+// Error text: "Failed to read file: ...". The descriptor stays open. Never throws.
+FileJobOutcome run_stream_job(int fd, const HashOptions& options, const CancelToken& token,
+                              const FileJobEnvironment& environment);
+
 }  // namespace tarnwick::hasher

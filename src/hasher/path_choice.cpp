@@ -10,22 +10,6 @@ PathChoice parallel_if(bool parallel, std::size_t hasher_count, unsigned process
   return {true, std::max<std::size_t>(1, std::min<std::size_t>(processors, hasher_count))};
 }
 
-// The algorithms whose kernels (45-90 GB/s on one core, bench/README.md) hash faster than
-// read(2) copies from the page cache (10-20 GB/s).
-bool outruns_the_copy(Algorithm algorithm) {
-  switch (algorithm) {
-    case Algorithm::crc1:
-    case Algorithm::crc8:
-    case Algorithm::crc16:
-    case Algorithm::crc24:
-    case Algorithm::crc32:
-    case Algorithm::xxh3_64:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 PathChoice choose_text_path(std::uint64_t length, std::size_t hasher_count, unsigned total_cost, unsigned processors) {
@@ -49,7 +33,9 @@ PathChoice choose_file_path(std::uint64_t size, std::span<const AlgorithmHasher>
     // gains. A slower one gains the copy when the other core is idle, 0.05-0.08 ms a MiB for
     // BLAKE3, SHA-256 and MD4, which pays for the path's fixed cost (about 1 ms, see below)
     // from 12-20 MiB: hence above 16 MiB.
-    if (outruns_the_copy(hashers.front().algorithm())) return {};
+    // The checksums' kernels (45-90 GB/s on one core, bench/README.md) outrun the copy
+    // (10-20 GB/s from the page cache).
+    if (is_checksum(hashers.front().algorithm())) return {};
     return parallel_if(processors > 1 && size > 16'777'215, 1, processors);
   }
   // Two or more: the groups hash side by side, so the saving is the lighter group's hashing;

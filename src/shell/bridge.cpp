@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/arguments.h"
 #include "app/path_text.h"
 #include "shell/bridge_script.h"
 #include "shell/call_request.h"
@@ -18,65 +19,37 @@ constexpr const char* handler_name = "tarnwick";
 
 constexpr const char* malformed_call = "malformed call: expected {\"command\": string, \"args\": object} as JSON text";
 
-// The same form as the dispatcher's argument errors, so the page sees one style of message.
-std::string argument_error(std::string_view key, app::ShellFacility facility, const std::string& reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(app::facility_name(facility)) +
-         "`: " + reason;
-}
-
-[[noreturn]] void invalid_argument(std::string_view key, app::ShellFacility facility, const std::string& reason) {
-  throw std::invalid_argument(argument_error(key, facility, reason));
-}
-
-std::optional<std::string> optional_string(const Json& args, const char* key, app::ShellFacility facility) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) invalid_argument(key, facility, "expected a string, found " + std::string(it->type_name()));
-  return it->get<std::string>();
-}
-
-bool optional_flag(const Json& args, const char* key, app::ShellFacility facility) {
-  const auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return false;
-  if (!it->is_boolean()) invalid_argument(key, facility, "expected a boolean, found " + std::string(it->type_name()));
-  return it->get<bool>();
-}
-
-std::string required_string(const Json& args, const char* key, app::ShellFacility facility) {
-  if (!args.contains(key)) {
-    invalid_argument(key, facility,
-                     "command " + std::string(app::facility_name(facility)) + " missing required key " + key);
-  }
-  return *optional_string(args, key, facility);
-}
-
-std::vector<FileFilter> decode_filters(const Json& args) {
-  constexpr auto facility = app::ShellFacility::open_file_dialog;
-  std::vector<FileFilter> filters;
-  const auto it = args.find("filters");
-  if (it == args.end() || it->is_null()) return filters;
-  if (!it->is_array()) invalid_argument("filters", facility, "expected an array, found " + std::string(it->type_name()));
-  for (const Json& item : *it) {
-    if (!item.is_object()) invalid_argument("filters", facility, "each filter must be an object with name and extensions");
-    FileFilter filter;
-    filter.name = required_string(item, "name", facility);
-    const auto strings = [&](const char* key, std::vector<std::string>& out) {
-      const auto list = item.find(key);
-      if (list == item.end()) return;
-      if (!list->is_array()) invalid_argument("filters", facility, std::string(key) + " must be an array");
-      for (const Json& value : *list) {
-        if (!value.is_string()) invalid_argument("filters", facility, std::string(key) + " must be strings");
-        out.push_back(value.get<std::string>());
+// The dialog's filters, when the call gives any: [{name, extensions?, patterns?}].
+std::vector<FileFilter> decode_filters(const app::Arguments& arguments) {
+  if (!arguments.present("filters")) return {};
+  return arguments.decode("filters", [](const Json& value) {
+    if (!value.is_array()) throw std::invalid_argument("expected an array, found " + std::string(value.type_name()));
+    std::vector<FileFilter> filters;
+    for (const Json& item : value) {
+      const auto name = item.is_object() ? item.find("name") : item.end();
+      if (!item.is_object() || name == item.end() || !name->is_string()) {
+        throw std::invalid_argument("each filter must be an object with a name and extensions or patterns");
       }
-    };
-    strings("extensions", filter.extensions);
-    strings("patterns", filter.patterns);
-    if (filter.extensions.empty() && filter.patterns.empty()) {
-      invalid_argument("filters", facility, "each filter needs an array of extensions or patterns");
+      FileFilter filter;
+      filter.name = name->get<std::string>();
+      const auto strings = [&](const char* key, std::vector<std::string>& out) {
+        const auto list = item.find(key);
+        if (list == item.end()) return;
+        if (!list->is_array()) throw std::invalid_argument(std::string(key) + " must be an array");
+        for (const Json& text : *list) {
+          if (!text.is_string()) throw std::invalid_argument(std::string(key) + " must be strings");
+          out.push_back(text.get<std::string>());
+        }
+      };
+      strings("extensions", filter.extensions);
+      strings("patterns", filter.patterns);
+      if (filter.extensions.empty() && filter.patterns.empty()) {
+        throw std::invalid_argument("each filter needs an array of extensions or patterns");
+      }
+      filters.push_back(std::move(filter));
     }
-    filters.push_back(std::move(filter));
-  }
-  return filters;
+    return filters;
+  });
 }
 
 // A page string as UTF-8, held in WebKit's buffer, with the reason to refuse it when WebKit cut
@@ -218,7 +191,9 @@ void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
     reject(call, refused->message);
   } else if (const auto* facility = std::get_if<app::ShellFacility>(&route)) {
     if (request.fault) {
-      reject(call, argument_error(request.fault->key, *facility, request.fault->reason));
+      // Said in the same form as the dispatcher's argument errors.
+      reject(call, app::ArgumentError(request.fault->key, std::string(app::facility_name(*facility)),
+                                      request.fault->reason).what());
     } else {
       run_facility(call, *facility, args);
     }
@@ -256,6 +231,8 @@ void Bridge::receive_piece(app::CallId call, JSCValue* piece) {
 }
 
 void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const Json& args) {
+  const std::string command(app::facility_name(facility));
+  const app::Arguments arguments(command, args);
   try {
     switch (facility) {
       case app::ShellFacility::app_version:
@@ -268,7 +245,9 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
         resolve(call, std::exchange(open_request_, Json()));
         return;
       case app::ShellFacility::open_url: {
-        const std::string url = required_string(args, "url", facility);
+        const auto given = arguments.optional_string("url");
+        if (!given) throw arguments.fail("url", "command " + command + " missing required key url");
+        const std::string& url = *given;
         if (auto refusal = app::check_openable_url(url)) {
           reject(call, *refusal);
         } else if (auto failure = launch_default_for_uri(url, window_)) {
@@ -279,8 +258,8 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
         return;
       }
       case app::ShellFacility::open_file_dialog: {
-        OpenDialogRequest request{optional_string(args, "title", facility), decode_filters(args),
-                                  optional_flag(args, "multiple", facility), optional_flag(args, "directory", facility)};
+        OpenDialogRequest request{arguments.optional_string("title"), decode_filters(arguments),
+                                  arguments.optional_flag("multiple"), arguments.optional_flag("directory")};
         // Paths travel in the page's form (app/path_text.h): any file can be chosen and used.
         dialogs_.show_open(request, [this, call, multiple = request.multiple](std::vector<std::string> paths) {
           if (paths.empty()) {
@@ -296,7 +275,7 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
         return;
       }
     }
-  } catch (const std::invalid_argument& error) {
+  } catch (const app::ArgumentError& error) {
     reject(call, error.what());
   }
 }

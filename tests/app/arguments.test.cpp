@@ -80,6 +80,24 @@ TEST(Arguments, WrongTypesCarryTheReadersDescription) {
             "invalid args `onProgress` for command `calculate_text_hash`: expected a channel, found object");
 }
 
+TEST(Arguments, OptionalStringsAndFlagsAreAbsentOrNullOrTheirOwnType) {
+  const std::string command = "shell:open_file_dialog";
+  const Json args = Json::parse(R"({"title": "Pick", "multiple": true, "directory": null, "name": 3, "flag": "yes"})");
+  Arguments arguments(command, args);
+  EXPECT_EQ(arguments.optional_string("title"), "Pick");
+  EXPECT_EQ(arguments.optional_string("missing"), std::nullopt);
+  EXPECT_EQ(arguments.optional_string("directory"), std::nullopt);
+  EXPECT_TRUE(arguments.optional_flag("multiple"));
+  EXPECT_FALSE(arguments.optional_flag("directory"));
+  EXPECT_FALSE(arguments.optional_flag("missing"));
+  EXPECT_TRUE(arguments.present("multiple"));
+  EXPECT_FALSE(arguments.present("directory"));
+  EXPECT_EQ(error_of([&] { arguments.optional_string("name"); }),
+            "invalid args `name` for command `shell:open_file_dialog`: expected a string, found number");
+  EXPECT_EQ(error_of([&] { arguments.optional_flag("flag"); }),
+            "invalid args `flag` for command `shell:open_file_dialog`: expected a boolean, found string");
+}
+
 TEST(Arguments, ChannelsAndOptionsDecode) {
   const std::string command = "calculate_file_hash";
   const Json args = Json::parse(R"({"onProgress": {"__channel": 42}, "options": {"crc32": true}})");

@@ -14,24 +14,12 @@
 #include "live_threads.h"
 #include "hasher/catalogue.h"
 #include "support/fake_os.h"
+#include "support/scratch_dir.h"
 
 namespace tarnwick::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/tarnwick-dispatch-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 void write_file(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -51,7 +39,7 @@ class DispatcherTest : public ::testing::Test {
     return host_.wait_for(id);
   }
 
-  TempDir dir_;
+  testing::ScratchDir dir_;
   FakeHost host_;
   CallId next_call_ = 0;
   Dispatcher dispatcher_{host_, DispatcherEnvironment{.flatpak_marker = dir_.path() / ".flatpak-info"}};
@@ -323,7 +311,7 @@ TEST_F(DispatcherTest, CallsThatWaitOnTheMainThreadShareTwoThreads) {
 }
 
 TEST(DispatcherCancel, ACancelIsAnsweredAtOnceWhileACalculationRunsAndStopsIt) {
-  TempDir dir;
+  testing::ScratchDir dir;
   const fs::path file = dir.path() / "big.bin";
   write_file(file, std::string(3 << 20, 'x'));
   // Reads block until the test lets them go, holding the calculation in flight.
@@ -355,7 +343,7 @@ TEST(DispatcherCancel, ACancelIsAnsweredAtOnceWhileACalculationRunsAndStopsIt) {
 }
 
 TEST(DispatcherFaults, FailuresBelowTheCommandsReachTheCallerWithTheirTexts) {
-  TempDir dir;
+  testing::ScratchDir dir;
   const fs::path file = dir.path() / "data.bin";
   write_file(file, std::string(100, 'x'));
   const auto file_args = [&](std::uint64_t id) {

@@ -142,6 +142,12 @@ describe("one running program", () => {
     assert.deepEqual(await invoke(driver, "shell:open_url", { url: "ftp://example.org/x" }), {
       error: "Not allowed to open ftp://example.org/x: only http, https, mailto and tel URLs can be opened",
     });
+    // A missing or null URL is refused by name (a null one was read as a string before).
+    for (const args of [{}, { url: null }]) {
+      assert.deepEqual(await invoke(driver, "shell:open_url", args), {
+        error: "invalid args `url` for command `shell:open_url`: command shell:open_url missing required key url",
+      });
+    }
     assert.equal(existsSync(catcherMarker), false);
     assert.deepEqual(await invoke(driver, "shell:open_url", { url: "https://example.org/report?id=1" }), { ok: null });
     await waitFor(() => existsSync(catcherMarker) && readFileSync(catcherMarker, "utf8").length > 0);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/os.h"
+#include "support/forwarding_os.h"
 
 namespace tarnwick::exporting::test_support {
 
@@ -26,7 +26,7 @@ inline void PrintTo(Call call, std::ostream* out) {
   *out << names[static_cast<std::size_t>(call)];
 }
 
-class FaultOs final : public platform::Os {
+class FaultOs final : public testing::ForwardingOs {
  public:
   // The `occurrence`-th call (from 1) of `call` fails with `error` without doing its work, except
   // close, which still closes: on Linux the descriptor is gone even when close reports an error.
@@ -105,21 +105,7 @@ class FaultOs final : public platform::Os {
     if (const int error = begin(Call::stat_fd)) return error;
     return real().stat_fd(fd, status);
   }
-  int open_read_sequential(const std::string& path, int& fd) override { return real().open_read_sequential(path, fd); }
-  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
-    return real().read(fd, buffer, length, got);
-  }
-  int list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
-    return real().list_directory(path, entries);
-  }
-  unsigned processor_count() override { return real().processor_count(); }
-  std::int64_t process_id() override { return real().process_id(); }
-  int read_offset(int fd, std::uint64_t& offset) override { return real().read_offset(fd, offset); }
-  bool is_terminal(int fd) override { return real().is_terminal(fd); }
-
  private:
-  static platform::Os& real() { return platform::system_os(); }
-
   int count(Call call) const { return static_cast<int>(std::count(calls_.begin(), calls_.end(), call)); }
 
   // Records the call and returns the errno to inject, or 0.

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "fault_os.h"
+#include "support/scratch_dir.h"
 
 namespace tarnwick::exporting {
 namespace {
@@ -72,17 +73,8 @@ std::string patterned_content(std::size_t size) {
 
 class SafeWrite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarnwick-export-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  fs::path dir_;
+  testing::ScratchDir scratch_;
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(SafeWrite, WritesTheWholeContentAndLeavesNoTemporaryFile) {

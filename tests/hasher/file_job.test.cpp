@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "hasher/file_reading.h"
 #include "support/allocation_failure.h"
@@ -172,6 +174,41 @@ TEST_F(FileJobTest, BothPathsGiveTheResultsOfOnePlainUpdate) {
     EXPECT_GT(messages.size(), 2u);
     EXPECT_EQ(os.open_descriptors(), 0);
   }
+}
+
+// A pipe, written by another thread in pieces of odd sizes, is read to its end and hashed like
+// the same bytes in one update; a read error fails it with the file job's text.
+TEST_F(FileJobTest, AStreamIsHashedToItsEndOnTheCallingThread) {
+  const std::vector<std::uint8_t> bytes = testing::generated_bytes(3 * MiB + 17);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t piece = std::min<std::size_t>(bytes.size() - at, 100'003);
+      const ssize_t written = ::write(ends[1], bytes.data() + at, piece);
+      if (written <= 0) break;
+      at += static_cast<std::size_t>(written);
+    }
+    ::close(ends[1]);
+  });
+  clock.step = 50ms;
+  const FileJobEnvironment environment{os, clock, 2, [this](const FileHashProgress& message) { messages.push_back(message); }};
+  const FileHashes answer = completed(run_stream_job(ends[0], HashOptions::all(), no_cancel, environment));
+  writer.join();
+  ::close(ends[0]);
+  EXPECT_EQ(answer.hashes, reference_hashes(bytes, HashOptions::all()));
+  EXPECT_EQ(answer.total_bytes, bytes.size());
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), (FileHashProgress{bytes.size(), bytes.size(), 100.0}));
+
+  const std::string path = dir.write("data", bytes);
+  os = testing::FakeOs{};  // reads counted afresh
+  int fd = -1;
+  ASSERT_EQ(os.open_read_sequential(path, fd), 0);
+  os.before_read = [](std::size_t read) { return read == 1 ? EIO : 0; };
+  EXPECT_EQ(error_of(run_stream_job(fd, HashOptions::all(), no_cancel, environment)),
+            "Failed to read file: Input/output error");
+  os.close(fd);
 }
 
 // The file of the next tests, hashed with CRC32 and XXH3-64 (total cost 2): sequential on one

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/os.h"
+#include "support/forwarding_os.h"
 
 namespace tarnwick::testing {
 
-class FakeOs final : public platform::Os {
+class FakeOs final : public ForwardingOs {
  public:
   // Called before every read with its number (0 first). A non-zero errno fails that read
   // instead of reading; the hook may also change the file on disk.
@@ -31,11 +31,8 @@ class FakeOs final : public platform::Os {
   int open_descriptors() const { return opened_ - closed_; }
   std::size_t reads() const { return reads_; }
 
-  int stat_path(const std::string& path, platform::FileStatus& status) override {
-    return real_->stat_path(path, status);
-  }
   int open_read_sequential(const std::string& path, int& fd) override {
-    const int error = real_->open_read_sequential(path, fd);
+    const int error = real().open_read_sequential(path, fd);
     if (error == 0) ++opened_;
     return error;
   }
@@ -45,7 +42,7 @@ class FakeOs final : public platform::Os {
       status = *open_file_status;
       return 0;
     }
-    return real_->stat_fd(fd, status);
+    return real().stat_fd(fd, status);
   }
   int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
     const std::size_t number = reads_++;
@@ -55,33 +52,15 @@ class FakeOs final : public platform::Os {
         return error;
       }
     }
-    return real_->read(fd, buffer, std::min(length, read_limit), got);
+    return real().read(fd, buffer, std::min(length, read_limit), got);
   }
-  int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
-    return real_->create_exclusive(path, permissions, fd);
-  }
-  int set_permissions(int fd, std::uint32_t permissions) override { return real_->set_permissions(fd, permissions); }
-  int write(int fd, const void* data, std::size_t length, std::size_t& written) override {
-    return real_->write(fd, data, length, written);
-  }
-  int sync(int fd) override { return real_->sync(fd); }
   int close(int fd) override {
     ++closed_;
-    return real_->close(fd);
+    return real().close(fd);
   }
-  int rename(const std::string& from, const std::string& to) override { return real_->rename(from, to); }
-  int sync_directory(const std::string& path) override { return real_->sync_directory(path); }
-  int remove(const std::string& path) override { return real_->remove(path); }
-  int list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
-    return real_->list_directory(path, entries);
-  }
-  unsigned processor_count() override { return reported_processors.value_or(real_->processor_count()); }
-  std::int64_t process_id() override { return real_->process_id(); }
-  int read_offset(int fd, std::uint64_t& offset) override { return real_->read_offset(fd, offset); }
-  bool is_terminal(int fd) override { return real_->is_terminal(fd); }
+  unsigned processor_count() override { return reported_processors.value_or(real().processor_count()); }
 
  private:
-  platform::Os* real_ = &platform::system_os();
   int opened_ = 0;
   int closed_ = 0;
   std::size_t reads_ = 0;

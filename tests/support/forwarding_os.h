@@ -8,7 +8,7 @@ namespace tarnwick::testing {
 
 class ForwardingOs : public platform::Os {
  public:
-  explicit ForwardingOs(platform::Os& inner = platform::system_os()) : inner_(inner) {}
+  explicit ForwardingOs(platform::Os& inner = platform::system_os()) : inner_(&inner) {}
 
   int stat_path(const std::string& path, platform::FileStatus& status) override { return real().stat_path(path, status); }
   int open_read_sequential(const std::string& path, int& fd) override { return real().open_read_sequential(path, fd); }
@@ -37,10 +37,10 @@ class ForwardingOs : public platform::Os {
   bool is_terminal(int fd) override { return real().is_terminal(fd); }
 
  protected:
-  platform::Os& real() const { return inner_; }
+  platform::Os& real() const { return *inner_; }
 
  private:
-  platform::Os& inner_;
+  platform::Os* inner_;  // a pointer, so that doubles can be assigned afresh
 };
 
 }  // namespace tarnwick::testing

@@ -1,5 +1,6 @@
-import { Button, Group, Modal, Text } from "@mantine/core";
+import { Button } from "@mantine/core";
 import { useLocale } from "../../settings";
+import { TextDialog } from "../MessageDialog";
 
 export interface ConfirmDialogProps {
   /** Shown while true. */
@@ -20,18 +21,13 @@ export function ConfirmDialog({ opened, title, message, onConfirm, onClose }: Co
     onClose();
   };
   return (
-    <Modal opened={opened} onClose={onClose} title={title} centered>
-      <Text size="sm" mb="lg">
-        {message}
-      </Text>
-      <Group justify="flex-end">
-        <Button variant="default" onClick={onClose}>
-          {t.no}
-        </Button>
-        <Button variant="filled" onClick={confirm}>
-          {t.yes}
-        </Button>
-      </Group>
-    </Modal>
+    <TextDialog opened={opened} title={title} message={message} onClose={onClose}>
+      <Button variant="default" onClick={onClose}>
+        {t.no}
+      </Button>
+      <Button variant="filled" onClick={confirm}>
+        {t.yes}
+      </Button>
+    </TextDialog>
   );
 }

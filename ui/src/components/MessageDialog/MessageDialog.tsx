@@ -1,4 +1,5 @@
 import { Button, Group, Modal, Text } from "@mantine/core";
+import type { ReactNode } from "react";
 import { useLocale } from "../../settings";
 
 export interface MessageDialogProps {
@@ -10,17 +11,24 @@ export interface MessageDialogProps {
   onClose: () => void;
 }
 
-/** The modal in which every screen shows errors and notices. */
-export function MessageDialog({ opened, title, message, onClose }: MessageDialogProps) {
-  const { t } = useLocale();
+/** A modal with a title, a message and its buttons (`children`) at the bottom right. */
+export function TextDialog({ opened, title, message, onClose, children }: MessageDialogProps & { children: ReactNode }) {
   return (
     <Modal opened={opened} onClose={onClose} title={title} centered>
       <Text size="sm" mb="lg">
         {message}
       </Text>
-      <Group justify="flex-end">
-        <Button onClick={onClose}>{t.ok}</Button>
-      </Group>
+      <Group justify="flex-end">{children}</Group>
     </Modal>
+  );
+}
+
+/** The modal in which every screen shows errors and notices. */
+export function MessageDialog(props: MessageDialogProps) {
+  const { t } = useLocale();
+  return (
+    <TextDialog {...props}>
+      <Button onClick={props.onClose}>{t.ok}</Button>
+    </TextDialog>
   );
 }

@@ -10,7 +10,7 @@ import { MessageDialog } from "../../components/MessageDialog";
 import { useIsShown } from "../../hooks";
 import { fillMessage } from "../../i18n/placeholders";
 import { ALL_ALGORITHMS, useLocale } from "../../settings";
-import { ChecksumProgress } from "./ChecksumProgress";
+import { RunRow } from "./ChecksumProgress";
 import { errorMessage } from "./VerifyPanel";
 
 const ALGORITHM_OPTIONS = ALL_ALGORITHMS.map(({ key, label }) => ({ value: key, label }));
@@ -49,6 +49,20 @@ function noteLines(notes: readonly PathNote[]): string[] {
   return notes.map((note) => (note.text === "" ? displayPath(note.path) : `${displayPath(note.path)}: ${note.text}`));
 }
 
+/** A titled group of the paths the creation left out (orange title) or could not read (red title and paths). */
+function PathNotes({ notes, template, colour }: { notes: readonly PathNote[]; template: string; colour: string }) {
+  if (notes.length === 0) return null;
+  const title = fillMessage(template, { n: notes.length });
+  return (
+    <Stack gap={2} role="group" aria-label={title}>
+      <Text size="sm" fw={500} c={colour}>
+        {title}
+      </Text>
+      <PathLines lines={noteLines(notes)} colour={colour === "red" ? "red" : undefined} />
+    </Stack>
+  );
+}
+
 function OutcomeNotice({ outcome }: { outcome: CreateOutcome }) {
   const { t } = useLocale();
   if (outcome.status !== "completed") {
@@ -66,22 +80,8 @@ function OutcomeNotice({ outcome }: { outcome: CreateOutcome }) {
         </Text>
         <Text size="sm">{fillMessage(t.listFileCount, { n: outcome.fileCount })}</Text>
       </Alert>
-      {outcome.skipped.length > 0 && (
-        <Stack gap={2} role="group" aria-label={fillMessage(t.skippedPaths, { n: outcome.skipped.length })}>
-          <Text size="sm" fw={500} c="orange">
-            {fillMessage(t.skippedPaths, { n: outcome.skipped.length })}
-          </Text>
-          <PathLines lines={noteLines(outcome.skipped)} />
-        </Stack>
-      )}
-      {outcome.failed.length > 0 && (
-        <Stack gap={2} role="group" aria-label={fillMessage(t.failedPaths, { n: outcome.failed.length })}>
-          <Text size="sm" fw={500} c="red">
-            {fillMessage(t.failedPaths, { n: outcome.failed.length })}
-          </Text>
-          <PathLines lines={noteLines(outcome.failed)} colour="red" />
-        </Stack>
-      )}
+      <PathNotes notes={outcome.skipped} template={t.skippedPaths} colour="orange" />
+      <PathNotes notes={outcome.failed} template={t.failedPaths} colour="red" />
     </Stack>
   );
 }
@@ -170,27 +170,30 @@ export function CreatePanel() {
           </Group>
         </Stack>
       </Card>
-      {running ? (
-        <ChecksumProgress
-          countTemplate={t.filesProgress}
-          counts={progress && { ...progress, done: progress.filesDone, total: progress.filesTotal }}
-          cancelling={cancelling}
-          onCancel={cancelCreation}
-        />
-      ) : (
-        <Group justify="space-between">
-          <Group gap="xs">
-            {(paths.length > 0 || outcome !== null) && (
-              <Button variant="default" onClick={clearCreation}>
-                {t.clear}
-              </Button>
-            )}
-          </Group>
+      <RunRow
+        progress={
+          running
+            ? {
+                countTemplate: t.filesProgress,
+                counts: progress && { ...progress, done: progress.filesDone, total: progress.filesTotal },
+                cancelling,
+                onCancel: cancelCreation,
+              }
+            : null
+        }
+        actions={
+          (paths.length > 0 || outcome !== null) && (
+            <Button variant="default" onClick={clearCreation}>
+              {t.clear}
+            </Button>
+          )
+        }
+        start={
           <Button disabled={paths.length === 0 || verify.running} onClick={() => void createList()}>
             {t.create}
           </Button>
-        </Group>
-      )}
+        }
+      />
       {outcome !== null && <OutcomeNotice outcome={outcome} />}
     </Stack>
   );

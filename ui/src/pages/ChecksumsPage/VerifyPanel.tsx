@@ -9,7 +9,7 @@ import { useIsShown } from "../../hooks";
 import type { Messages } from "../../i18n";
 import { ExportButton } from "../../results";
 import { useLocale } from "../../settings";
-import { ChecksumProgress } from "./ChecksumProgress";
+import { RunRow } from "./ChecksumProgress";
 import { EntryTable } from "./EntryTable";
 import { ListDetails } from "./ListDetails";
 import { VerifySummary } from "./VerifySummary";
@@ -91,16 +91,19 @@ export function VerifyPanel() {
           {list !== null && <ListDetails list={list} />}
         </Stack>
       </Card>
-      {running ? (
-        <ChecksumProgress
-          countTemplate={t.entriesProgress}
-          counts={progress && { ...progress, done: progress.entriesDone, total: progress.entriesTotal }}
-          cancelling={cancelling}
-          onCancel={cancelVerification}
-        />
-      ) : (
-        <Group justify="space-between">
-          <Group gap="xs">
+      <RunRow
+        progress={
+          running
+            ? {
+                countTemplate: t.entriesProgress,
+                counts: progress && { ...progress, done: progress.entriesDone, total: progress.entriesTotal },
+                cancelling,
+                onCancel: cancelVerification,
+              }
+            : null
+        }
+        actions={
+          <>
             {listPath !== null && (
               <Button variant="default" onClick={clearVerification}>
                 {t.clear}
@@ -109,12 +112,14 @@ export function VerifyPanel() {
             {records.length > 0 && (
               <ExportButton hashes={records} verbatim onError={(text) => setVerifyError({ core: text })} />
             )}
-          </Group>
+          </>
+        }
+        start={
           <Button disabled={!canVerify} onClick={() => void verifyList()}>
             {t.verify}
           </Button>
-        </Group>
-      )}
+        }
+      />
       <VerifySummary outcome={outcome} />
       {list !== null && (
         <Stack gap="xs">
