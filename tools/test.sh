@@ -19,9 +19,12 @@ step "dependencies" bash tools/install-deps.sh
 # the end-to-end suite drives.
 step "test build and its tests" cmake --workflow --preset e2e
 
+# The UI: type check, lint, and the component and store tests.
+step "UI checks and tests" npm --prefix ui test
 # The desktop program end to end, driven by WebKitWebDriver under Xvfb. It needs only the test
 # build, and it mostly waits on the window, using about half of one processor: it runs beside the
-# steps below, and its output is shown when it ends.
+# sanitizer builds and the fuzzing below (not beside the UI tests, which time their own pacing),
+# and its output is shown when it ends.
 e2e_log="$(mktemp "${TMPDIR:-/tmp}/tarnwick-e2e-log.XXXXXX")"
 e2e_start=$SECONDS
 # A session of its own, so that a failing step above ends it with all its processes.
@@ -29,8 +32,6 @@ setsid bash tests/e2e/run.sh >"$e2e_log" 2>&1 &
 e2e_pid=$!
 trap 'kill -- "-$e2e_pid" 2>/dev/null || true; rm -f "$e2e_log"' EXIT
 
-# The UI: type check, lint, and the component and store tests.
-step "UI checks and tests" npm --prefix ui test
 # The core again under AddressSanitizer and UndefinedBehaviorSanitizer (clang), with the fuzz
 # targets...
 step "AddressSanitizer build and tests" cmake --workflow --preset asan
@@ -47,6 +48,6 @@ if [ "$e2e_status" -ne 0 ]; then
   echo "the end-to-end tests failed (status $e2e_status)" >&2
   exit "$e2e_status"
 fi
-steps+=("$(printf '%5d s  %s' $((SECONDS - e2e_start)) "end-to-end tests, beside the four steps before")")
+steps+=("$(printf '%5d s  %s' $((SECONDS - e2e_start)) "end-to-end tests, beside the three steps before")")
 
 printf '%s\n' "" "Every step passed:" "${steps[@]}" "$(printf '%5d s  in all' "$SECONDS")"

@@ -1,6 +1,6 @@
 import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useChecksumActions } from "../../checksums";
 import { DropZone } from "../../components/DropZone";
 import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
@@ -181,6 +181,8 @@ describe("a verification", () => {
     expect(statuses()).toEqual(["a.iso Waiting", "b.iso Waiting", "c.iso Waiting"]);
 
     const channel = bridge.channelOf("verify_checksum_list", call);
+    // The clock held still for the first two messages, whatever the machine's load: they come at the same moment.
+    const now = vi.spyOn(Date, "now").mockReturnValue(Date.now());
     act(() =>
       channel.onmessage({
         entriesDone: 2,
@@ -195,11 +197,12 @@ describe("a verification", () => {
     expect(screen.getByText("Entries: 2 / 3")).toBeInTheDocument();
     expect(screen.getByText("1.50 KB / 3.00 KB")).toBeInTheDocument();
 
-    // A message starting further on changes only its own entries. It came right after the one before, so it is
-    // drawn when the pace allows, not at once.
+    // A message starting further on changes only its own entries. It comes at the same moment as the one before, so
+    // it is drawn when the pace allows, not at once.
     act(() => channel.onmessage({ entriesDone: 3, entriesTotal: 3, firstIndex: 2, results: [missing] }));
     expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Waiting"]);
-    await waitFor(() => expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Missing"]));
+    now.mockRestore();
+    await waitFor(() => expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Missing"]), { timeout: 5000 });
     expect(screen.getByText("Entries: 3 / 3")).toBeInTheDocument();
 
     await answer("verify_checksum_list", {
