@@ -1,7 +1,11 @@
 import { afterEach, describe, expect, it } from "vitest";
+import { ENGLISH_MESSAGES } from "../i18n/messages";
+import german from "../locales/de.json";
 import { removeClipboard, stubClipboard } from "../test-utils/clipboardStub";
 import {
+  ClipboardUnavailableError,
   canReadClipboard,
+  clipboardFailureText,
   copyElementSelection,
   copyFieldSelection,
   readClipboardText,
@@ -14,17 +18,20 @@ afterEach(() => {
   document.body.replaceChildren();
 });
 
+const unavailable = (access: "read" | "write") =>
+  expect.objectContaining({ name: "ClipboardUnavailableError", access }) as unknown;
+
 describe("without a clipboard in the web view", () => {
-  it("cannot read, and fails writes and reads with their own texts", async () => {
+  it("cannot read, and fails writes and reads each with its own failure", async () => {
     expect(canReadClipboard()).toBe(false);
-    await expect(writeClipboardText("abc")).rejects.toBe("Clipboard write is not available");
-    await expect(readClipboardText()).rejects.toBe("Clipboard read is not available");
+    await expect(writeClipboardText("abc")).rejects.toEqual(unavailable("write"));
+    await expect(readClipboardText()).rejects.toEqual(unavailable("read"));
   });
 
   it("with writing alone, reading is refused without touching the clipboard", async () => {
     const stub = stubClipboard({ readable: false });
     expect(canReadClipboard()).toBe(false);
-    await expect(readClipboardText()).rejects.toBe("Clipboard read is not available");
+    await expect(readClipboardText()).rejects.toEqual(unavailable("read"));
     await expect(writeClipboardText("abc")).resolves.toBe("abc");
     expect(stub.text).toBe("abc");
   });
@@ -32,8 +39,34 @@ describe("without a clipboard in the web view", () => {
   it("with reading alone, writing is refused", async () => {
     stubClipboard({ writable: false, text: "kept" });
     expect(canReadClipboard()).toBe(true);
-    await expect(writeClipboardText("abc")).rejects.toBe("Clipboard write is not available");
+    await expect(writeClipboardText("abc")).rejects.toEqual(unavailable("write"));
     await expect(readClipboardText()).resolves.toBe("kept");
+  });
+});
+
+describe("clipboardFailureText", () => {
+  it.each<[string, unknown, string, string]>([
+    [
+      "a missing write",
+      new ClipboardUnavailableError("write"),
+      "Clipboard write is not available",
+      "Schreiben in die Zwischenablage ist nicht verfügbar",
+    ],
+    [
+      "a missing read",
+      new ClipboardUnavailableError("read"),
+      "Clipboard read is not available",
+      "Lesen aus der Zwischenablage ist nicht verfügbar",
+    ],
+    [
+      "the web view's refusal, in its own words",
+      new DOMException("Write permission denied.", "NotAllowedError"),
+      "NotAllowedError: Write permission denied.",
+      "NotAllowedError: Write permission denied.",
+    ],
+  ])("shows %s in the chosen language", (_name, failure, english, inGerman) => {
+    expect(clipboardFailureText(failure, ENGLISH_MESSAGES)).toBe(english);
+    expect(clipboardFailureText(failure, german)).toBe(inGerman);
   });
 });
 

@@ -1,7 +1,37 @@
+import { errorText } from "../commands/errorText";
+import { ENGLISH_MESSAGES, type Messages } from "../i18n/messages";
 import type { SelectableField } from "./insertAtSelection";
 
-const CLIPBOARD_WRITE_UNAVAILABLE = "Clipboard write is not available";
-const CLIPBOARD_READ_UNAVAILABLE = "Clipboard read is not available";
+/** What a clipboard operation needs of the web view: reading text, or writing it. */
+export type ClipboardAccess = "read" | "write";
+
+/**
+ * The failure of an operation that the web view does not offer at all. It names what is missing rather than carrying
+ * the text to show: `clipboardFailureText` gives that in the user's language. Its own message is the English text.
+ */
+export class ClipboardUnavailableError extends Error {
+  readonly access: ClipboardAccess;
+
+  constructor(access: ClipboardAccess) {
+    super(access === "read" ? ENGLISH_MESSAGES.clipboardReadUnavailable : ENGLISH_MESSAGES.clipboardWriteUnavailable);
+    this.name = "ClipboardUnavailableError";
+    this.access = access;
+  }
+}
+
+/**
+ * The text shown for a failed copy or paste: a missing clipboard in the words of `t`, as it stands (like the core's
+ * error strings); any other failure, such as the web view's refusal, as `errorText` shows it.
+ */
+export function clipboardFailureText(
+  failure: unknown,
+  t: Pick<Messages, "clipboardReadUnavailable" | "clipboardWriteUnavailable">,
+): string {
+  if (failure instanceof ClipboardUnavailableError) {
+    return failure.access === "read" ? t.clipboardReadUnavailable : t.clipboardWriteUnavailable;
+  }
+  return errorText(failure);
+}
 
 // The web view hides the asynchronous clipboard in some contexts; each operation asks again rather than caching,
 // so tests and a changed context see the current answer.
@@ -15,22 +45,21 @@ export function canReadClipboard(): boolean {
 }
 
 /**
- * Writes `text` (absent counts as empty) and gives it back. Without clipboard writing it fails with the plain text
- * "Clipboard write is not available", so the error dialog shows it as it stands, like the core's error strings; a
- * clipboard that refuses access fails with the web view's own error.
+ * Writes `text` (absent counts as empty) and gives it back. Without clipboard writing it fails with a
+ * `ClipboardUnavailableError` for writing; a clipboard that refuses access fails with the web view's own error.
  */
 export async function writeClipboardText(text?: string | null): Promise<string> {
   const value = text ?? "";
   const target = clipboard();
-  if (typeof target?.writeText !== "function") throw CLIPBOARD_WRITE_UNAVAILABLE;
+  if (typeof target?.writeText !== "function") throw new ClipboardUnavailableError("write");
   await target.writeText(value);
   return value;
 }
 
-/** The clipboard's text; fails with the plain text "Clipboard read is not available" when it cannot be read. */
+/** The clipboard's text; fails with a `ClipboardUnavailableError` for reading when the web view cannot read it. */
 export async function readClipboardText(): Promise<string> {
   const target = clipboard();
-  if (typeof target?.readText !== "function") throw CLIPBOARD_READ_UNAVAILABLE;
+  if (typeof target?.readText !== "function") throw new ClipboardUnavailableError("read");
   return target.readText();
 }
 

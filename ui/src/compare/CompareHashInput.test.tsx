@@ -83,6 +83,17 @@ describe("hints under the field", () => {
     expect(hints(field)).toEqual(expected);
   });
 
+  it("list the algorithms as the chosen language lists names", async () => {
+    localStorage.setItem("locale", "de");
+    switchOff(SIXTY_FOUR_FAMILY);
+    renderInApp(<Harness initial={HEX_64} onError={vi.fn()} />);
+    const field = await screen.findByRole("textbox", { name: "Ihr Hash hier" });
+    expect(hints(field).map((hint) => hint.text)).toEqual([
+      "64 Hex-Zeichen (SHA-256, SHA3-256, BLAKE2s-256 und BLAKE3)",
+      "In den Einstellungen deaktiviert: SHA-256, SHA3-256, BLAKE2s-256 und BLAKE3",
+    ]);
+  });
+
   it("follow typing and keep the text as typed", async () => {
     const { field } = renderInput();
     await userEvent.type(field, "0xAB CD");

@@ -1,7 +1,12 @@
 import { Text, TextInput } from "@mantine/core";
 import { useMemo, useRef } from "react";
-import { copyFieldSelection, CopyPasteMenu, insertAtSelection, readClipboardText } from "../clipboard";
-import { errorText } from "../commands/errorText";
+import {
+  clipboardFailureText,
+  copyFieldSelection,
+  CopyPasteMenu,
+  insertAtSelection,
+  readClipboardText,
+} from "../clipboard";
 import { useHashAlgorithms } from "../hash";
 import { useIsShown } from "../hooks";
 import { useLocale } from "../settings";
@@ -28,7 +33,7 @@ interface Hint {
  * of its length, and whether all of those are switched off.
  */
 export function CompareHashInput({ value, onChange, onError }: CompareHashInputProps) {
-  const { t } = useLocale();
+  const { locale, t } = useLocale();
   const { algorithms } = useHashAlgorithms();
   const field = useRef<HTMLInputElement>(null);
   const isShown = useIsShown();
@@ -38,7 +43,7 @@ export function CompareHashInput({ value, onChange, onError }: CompareHashInputP
   if (analysis !== null && !analysis.isValidHex) {
     hints.push({ text: t.compareInvalidHex, colour: "orange" });
   } else if (analysis !== null && analysis.candidates.length > 0) {
-    const algos = joinAlgorithmLabels(analysis.candidates);
+    const algos = joinAlgorithmLabels(analysis.candidates, locale);
     hints.push({ text: fillMessage(t.compareLengthHint, { len: analysis.length, algos }), colour: "dimmed" });
     if (analysis.allCandidatesDisabled) {
       hints.push({ text: fillMessage(t.compareDisabledHint, { x: algos }), colour: "orange" });
@@ -46,7 +51,7 @@ export function CompareHashInput({ value, onChange, onError }: CompareHashInputP
   }
 
   const reportFailure = (failure: unknown) => {
-    if (isShown()) onError(errorText(failure));
+    if (isShown()) onError(clipboardFailureText(failure, t));
   };
   const copy = () => {
     copyFieldSelection(field.current, value).catch(reportFailure);

@@ -15,26 +15,27 @@ export interface CompareNoticeProps {
  * one may be missing. It changes with every edit of the compare text, so it is announced politely, not as an alert.
  */
 export function CompareNotice({ match }: CompareNoticeProps) {
-  const { t } = useLocale();
+  const { locale, t } = useLocale();
   if (match === null) return null;
 
   if (match.matched) {
     return (
       <Alert role="status" variant="light" color="green" icon={<IconCheck />}>
-        <Text size="sm">{fillMessage(t.compareMatch, { x: joinLabels(match.matchedTypes) })}</Text>
+        <Text size="sm">{fillMessage(t.compareMatch, { x: joinLabels(match.matchedTypes, locale) })}</Text>
       </Alert>
     );
   }
 
   const reasons: string[] = [];
+  const { missingUncalculatedCandidates: uncalculated, missingDisabledCandidates: disabled } = match;
   if (!match.analysis.isValidHex) {
     reasons.push(t.compareInvalidHex);
   } else {
-    if (match.missingUncalculatedCandidates.length > 0) {
-      reasons.push(fillMessage(t.compareRecalculateHint, { x: joinAlgorithmLabels(match.missingUncalculatedCandidates) }));
+    if (uncalculated.length > 0) {
+      reasons.push(fillMessage(t.compareRecalculateHint, { x: joinAlgorithmLabels(uncalculated, locale) }));
     }
-    if (match.missingDisabledCandidates.length > 0) {
-      reasons.push(fillMessage(t.compareDisabledHint, { x: joinAlgorithmLabels(match.missingDisabledCandidates) }));
+    if (disabled.length > 0) {
+      reasons.push(fillMessage(t.compareDisabledHint, { x: joinAlgorithmLabels(disabled, locale) }));
     }
   }
   return (

@@ -19,6 +19,7 @@ import {
   HashTextContext,
   type HashActions,
 } from "./contexts";
+import { textToHash } from "./lineEnds";
 import { normaliseExpectedHash, normaliseFileResult, normaliseTextResult } from "./normalise";
 import { INITIAL_FILE_STATE, INITIAL_TEXT_STATE, START_PROGRESS } from "./state";
 
@@ -174,7 +175,7 @@ export function HashProvider({ children }: HashProviderProps) {
 
   const { input } = text;
   const runTextCalculation = useCallback(
-    async (only?: readonly AlgorithmKey[]) => {
+    async (only?: readonly AlgorithmKey[], crlfLineEnds = false) => {
       if (!hasEnabledAlgorithms) return;
       const guard = textGuard.current;
       const calcId = beginCalculation(guard);
@@ -182,7 +183,7 @@ export function HashProvider({ children }: HashProviderProps) {
       const { options, quickVerify } = calculationOptions(algorithms, only);
       setText((previous) => ({ ...previous, hashes: null, quickVerify, error: null, loading: true }));
       try {
-        const answer = await calculateTextHash(input, options, calcId);
+        const answer = await calculateTextHash(textToHash(input, crlfLineEnds), options, calcId);
         if (!finishCalculation(guard, calcId)) return;
         const result = normaliseTextResult(answer);
         setText((previous) =>

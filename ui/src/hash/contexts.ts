@@ -45,8 +45,11 @@ export interface HashFileView {
 
 export interface HashTextView {
   text: TextHashState;
-  /** Hashes the input text, like `runFileCalculation`; resolves once the answer has been handled. */
-  runTextCalculation(only?: readonly AlgorithmKey[]): Promise<void>;
+  /**
+   * Hashes the input text, like `runFileCalculation`, with every line end written as CR LF when `crlfLineEnds` is
+   * set (see `textToHash`); resolves once the answer has been handled.
+   */
+  runTextCalculation(only?: readonly AlgorithmKey[], crlfLineEnds?: boolean): Promise<void>;
 }
 
 export const HashActionsContext = createContext<HashActions | null>(null);

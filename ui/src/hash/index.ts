@@ -17,6 +17,7 @@ export {
   type HashTextView,
 } from "./contexts";
 export { HashProvider, type HashProviderProps } from "./HashProvider";
+export { lineEndStyle, textToHash, utf8ByteLength, withCrlfLineEnds, type LineEndStyle } from "./lineEnds";
 export { normaliseExpectedHash, normaliseFileResult, normaliseTextResult } from "./normalise";
 export {
   INITIAL_FILE_STATE,

@@ -1,7 +1,6 @@
 import { Button } from "@mantine/core";
 import { IconCheck, IconCopy } from "@tabler/icons-react";
-import { writeClipboardText } from "../clipboard";
-import { errorText } from "../commands/errorText";
+import { clipboardFailureText, writeClipboardText } from "../clipboard";
 import type { HashResult } from "../commands/types";
 import { useHashDisplay, useLocale } from "../settings";
 import { formatCopyAllText } from "./format";
@@ -27,7 +26,7 @@ export function CopyAllButton({ hashes, onError }: CopyAllButtonProps) {
       await writeClipboardText(formatCopyAllText(copiedList, uppercaseHashes));
       if (isShown()) feedback.start(copiedList);
     } catch (failure) {
-      if (isShown()) onError(errorText(failure));
+      if (isShown()) onError(clipboardFailureText(failure, t));
     }
   };
 

@@ -60,6 +60,17 @@ describe("format", () => {
     expect(mainButton()).toHaveAccessibleName("Export (JSON)");
   });
 
+  it.each([
+    ["de", "Exportieren (TXT)", "Exportieren (CSV, JSON, HTML und TXT)"],
+    ["ja", "エクスポート（TXT）", "エクスポート（CSV、JSON、HTML、TXT）"],
+  ])("names both halves in the words and list style of %s", async (locale, main, menu) => {
+    localStorage.setItem("locale", locale);
+    localStorage.setItem("exportFormat", "txt");
+    renderButton();
+    expect(await screen.findByRole("button", { name: main })).toBeInTheDocument();
+    expect(screen.getByRole("button", { name: menu })).toBeInTheDocument();
+  });
+
   it("exports hashes in capitals while uppercase hashes are on, labels unchanged", async () => {
     localStorage.setItem("uppercaseHashes", "true");
     bridge.respond("export_hashes", () => true);

@@ -12,8 +12,9 @@ import { useRef, useState } from "react";
 import { exportHashes, type ExportFormat } from "../commands/client";
 import { errorText } from "../commands/errorText";
 import type { HashResult } from "../commands/types";
+import { fillMessage } from "../i18n/placeholders";
 import { useHashDisplay, useLocale, useSettings } from "../settings";
-import { formatHashCase } from "./format";
+import { formatHashCase, formatList } from "./format";
 import { useFeedback } from "./useFeedback";
 import { useIsShown } from "../hooks";
 
@@ -31,7 +32,7 @@ export const EXPORT_MENU_ITEMS: readonly ExportMenuItem[] = [
   { id: "txt", label: "TXT", icon: IconFileText },
 ];
 
-const MENU_LABELS = EXPORT_MENU_ITEMS.map((item) => item.label).join(", ");
+const MENU_LABELS = EXPORT_MENU_ITEMS.map((item) => item.label);
 
 export interface ExportButtonProps {
   /** The results to export, as the core gave them. */
@@ -51,7 +52,7 @@ export interface ExportButtonProps {
  * button in a format chosen there, which also becomes the stored default. One export runs at a time.
  */
 export function ExportButton({ hashes, onError, verbatim = false }: ExportButtonProps) {
-  const { t } = useLocale();
+  const { locale, t } = useLocale();
   const { exportFormat, setExportFormat } = useSettings();
   const { uppercaseHashes } = useHashDisplay();
   const [exporting, setExporting] = useState(false);
@@ -89,6 +90,7 @@ export function ExportButton({ hashes, onError, verbatim = false }: ExportButton
   };
 
   const color = feedback.active ? "green" : undefined;
+  const menuLabel = fillMessage(t.exportAs, { x: formatList(MENU_LABELS, locale) });
   return (
     <Button.Group>
       <Button
@@ -97,11 +99,11 @@ export function ExportButton({ hashes, onError, verbatim = false }: ExportButton
         leftSection={feedback.active ? <IconCheck size={16} /> : null}
         onClick={() => void runExport(exportFormat)}
       >
-        {`${t.export} (${exportFormat.toUpperCase()})`}
+        {fillMessage(t.exportAs, { x: exportFormat.toUpperCase() })}
       </Button>
       <Menu position="bottom-end">
         <Menu.Target>
-          <Button color={color} disabled={exporting} px="xs" aria-label={`${t.export} (${MENU_LABELS})`}>
+          <Button color={color} disabled={exporting} px="xs" aria-label={menuLabel}>
             <IconChevronDown size={16} />
           </Button>
         </Menu.Target>

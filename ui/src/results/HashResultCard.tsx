@@ -1,8 +1,7 @@
 import { ActionIcon, Badge, Card, Group, Text, Tooltip } from "@mantine/core";
 import { IconCheck, IconCopy } from "@tabler/icons-react";
 import { memo, useRef } from "react";
-import { copyElementSelection, CopyPasteMenu, writeClipboardText } from "../clipboard";
-import { errorText } from "../commands/errorText";
+import { clipboardFailureText, copyElementSelection, CopyPasteMenu, writeClipboardText } from "../clipboard";
 import { useHashDisplay, useLocale } from "../settings";
 import { formatHashCase } from "./format";
 import { useFeedback } from "./useFeedback";
@@ -37,7 +36,7 @@ export const HashResultCard = memo(function HashResultCard({ label, hash, matche
       await write();
       if (isShown()) feedback.start(null);
     } catch (failure) {
-      if (isShown()) onError(errorText(failure));
+      if (isShown()) onError(clipboardFailureText(failure, t));
     }
   };
 

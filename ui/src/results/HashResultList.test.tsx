@@ -189,6 +189,14 @@ describe("stats", () => {
     expect(shown).toEqual(badges);
   });
 
+  it("writes the figures in the chosen language", async () => {
+    localStorage.setItem("locale", "fr");
+    renderList({ stats: { totalBytes: 1048576, elapsedMs: 1500 } });
+    const header = (await screen.findByRole("heading", { name: "Résultat", level: 4 })).parentElement as HTMLElement;
+    const shown = [...header.querySelectorAll(".mantine-Badge-label")].map((badge) => badge.textContent);
+    expect(shown).toEqual(["1,00 Mo", "1,50 s", "683 Ko/s"]);
+  });
+
   it("shows no badge without stats", () => {
     renderList({ stats: null });
     const header = screen.getByRole("heading", { name: "Output", level: 4 }).parentElement as HTMLElement;

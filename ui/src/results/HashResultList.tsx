@@ -34,15 +34,16 @@ export interface HashResultListProps {
 }
 
 function StatsBadges({ stats }: { stats: HashStats }) {
+  const language = useLocale();
   const { totalBytes, elapsedMs } = stats;
-  const rate = useMemo(() => formatThroughput(totalBytes, elapsedMs), [totalBytes, elapsedMs]);
+  const rate = useMemo(() => formatThroughput(totalBytes, elapsedMs, language), [totalBytes, elapsedMs, language]);
   return (
     <>
       <Badge color="gray" variant="light" size="sm" tt="none" leftSection={<IconFile size={12} />}>
-        {formatBytes(totalBytes)}
+        {formatBytes(totalBytes, language)}
       </Badge>
       <Badge color="gray" variant="light" size="sm" tt="none" leftSection={<IconClock size={12} />}>
-        {formatDuration(elapsedMs)}
+        {formatDuration(elapsedMs, language)}
       </Badge>
       {rate !== null && (
         <Badge color="gray" variant="light" size="sm" tt="none" leftSection={<IconBolt size={12} />}>
@@ -58,7 +59,7 @@ function StatsBadges({ stats }: { stats: HashStats }) {
  * comparison, and one card per result in list order.
  */
 export function HashResultList({ hashes, compareHash, stats, quickVerify = null, onError }: HashResultListProps) {
-  const { t } = useLocale();
+  const { locale, t } = useLocale();
   const { uppercaseHashes } = useHashDisplay();
   const { setUppercaseHashes } = useSettingsActions();
   const { algorithms } = useHashAlgorithms();
@@ -75,7 +76,7 @@ export function HashResultList({ hashes, compareHash, stats, quickVerify = null,
           {stats !== null && <StatsBadges stats={stats} />}
           {quickVerify !== null && (
             <Badge color="blue" variant="light" size="sm" tt="none">
-              {fillMessage(t.quickVerifyOnly, { x: joinLabels(quickVerify) })}
+              {fillMessage(t.quickVerifyOnly, { x: joinLabels(quickVerify, locale) })}
             </Badge>
           )}
         </Group>

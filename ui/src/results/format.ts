@@ -1,7 +1,69 @@
 import type { HashResult } from "../commands/types";
+import { ENGLISH_MESSAGES, type Messages } from "../i18n/messages";
+import { fillMessage } from "../i18n/placeholders";
 
-const BYTE_UNITS = ["B", "KB", "MB", "GB", "TB"] as const;
+const BYTE_UNITS = ["sizeBytes", "sizeKilobytes", "sizeMegabytes", "sizeGigabytes", "sizeTerabytes"] as const;
 const LAST_UNIT = BYTE_UNITS.length - 1;
+
+type FigureKey =
+  | (typeof BYTE_UNITS)[number]
+  | "ratePerSecond"
+  | "durationUnderOneMillisecond"
+  | "durationMilliseconds"
+  | "durationSeconds"
+  | "durationMinutes";
+
+/**
+ * The language figures are written in: its code, which chooses the decimal separator, the digit grouping and the
+ * list patterns, and its message table, which holds the unit words. The locale view of the settings is one.
+ */
+export interface FormatLanguage {
+  readonly locale: string;
+  readonly t: Pick<Messages, FigureKey>;
+}
+
+/** English, which every figure is written in unless told otherwise. */
+export const ENGLISH_FORMAT: FormatLanguage = { locale: "en", t: ENGLISH_MESSAGES };
+
+// Building a formatter costs far more than using one; progress rows format a few figures several times a second.
+const numberFormats = new Map<string, Intl.NumberFormat>();
+const listFormats = new Map<string, Intl.ListFormat>();
+
+function numberFormat(locale: string, options: Intl.NumberFormatOptions): Intl.NumberFormat {
+  const key = `${locale}\u0000${JSON.stringify(options)}`;
+  let format = numberFormats.get(key);
+  if (format === undefined) {
+    format = new Intl.NumberFormat(locale, options);
+    numberFormats.set(key, format);
+  }
+  return format;
+}
+
+/**
+ * A figure already rounded to `decimals` places, in the language's digits. Figures with a unit are grouped from five
+ * whole digits on, so a four-digit figure such as "1023 B" stays in one piece in every language.
+ */
+function figureText(value: number, decimals: number, locale: string): string {
+  return numberFormat(locale, {
+    minimumFractionDigits: decimals,
+    maximumFractionDigits: decimals,
+    useGrouping: Math.abs(value) >= 10_000,
+  }).format(value);
+}
+
+function withUnit(language: FormatLanguage, key: FigureKey, values: Record<string, string>): string {
+  return fillMessage(language.t[key], values);
+}
+
+/** A display figure: the value rounded to `decimals` places, the rounding done once by `toFixed`. */
+interface Figure {
+  value: number;
+  decimals: number;
+}
+
+function fixed(value: number, decimals: number): Figure {
+  return { value: Number(value.toFixed(decimals)), decimals };
+}
 
 /** A hash in the display case; anything that is not a text shows as empty text. */
 export function formatHashCase(hash: unknown, uppercase: boolean): string {
@@ -19,65 +81,107 @@ function unitIndexOf(value: number): number {
 
 // At most three significant figures, re-written with fewer decimals when rounding carried into a new digit
 // (9.999 reads 10.0, 99.96 reads 100).
-function scaledText(scaled: number): string {
-  let decimals = scaled >= 100 ? 0 : scaled >= 10 ? 1 : 2;
-  let text = scaled.toFixed(decimals);
-  if (decimals === 2 && Number(text) >= 10) {
-    decimals = 1;
-    text = scaled.toFixed(decimals);
-  }
-  if (decimals === 1 && Number(text) >= 100) text = scaled.toFixed(0);
-  return text;
+function scaledFigure(scaled: number): Figure {
+  let figure = fixed(scaled, scaled >= 100 ? 0 : scaled >= 10 ? 1 : 2);
+  if (figure.decimals === 2 && figure.value >= 10) figure = fixed(scaled, 1);
+  if (figure.decimals === 1 && figure.value >= 100) figure = fixed(scaled, 0);
+  return figure;
 }
 
-/** A byte count in binary units (B to TB), such as "1.50 KB"; nothing sensible or nothing at all reads "0 B". */
-export function formatBytes(value: number): string {
-  if (!Number.isFinite(value) || value <= 0) return "0 B";
+// The figure and unit of a byte count; see formatBytes.
+function byteFigure(value: number): { figure: Figure; unitIndex: number } {
+  if (!Number.isFinite(value) || value <= 0) return { figure: fixed(0, 0), unitIndex: 0 };
   let unitIndex = unitIndexOf(value);
   let scaled = value / 1024 ** unitIndex;
 
   if (unitIndex === 0) {
     if (scaled < 1) {
       // A rate below one byte per second keeps its fraction.
-      const fraction = scaled.toFixed(2);
-      return Number(fraction) < 1 ? `${fraction} B` : "1 B";
+      const fraction = fixed(scaled, 2);
+      return { figure: fraction.value < 1 ? fraction : fixed(1, 0), unitIndex };
     }
     const whole = Math.round(scaled);
-    if (whole < 1024) return `${whole} B`;
+    if (whole < 1024) return { figure: fixed(whole, 0), unitIndex };
     unitIndex = 1;
     scaled = whole / 1024;
   }
 
-  let text = scaledText(scaled);
-  if (Number(text) >= 1024 && unitIndex < LAST_UNIT) {
+  let figure = scaledFigure(scaled);
+  if (figure.value >= 1024 && unitIndex < LAST_UNIT) {
     unitIndex += 1;
-    text = (value / 1024 ** unitIndex).toFixed(2);
+    figure = fixed(value / 1024 ** unitIndex, 2);
   }
-  return `${text} ${BYTE_UNITS[unitIndex]}`;
+  return { figure, unitIndex };
 }
 
-/** An elapsed time: milliseconds below a second, seconds below a minute, then minutes and seconds ("1m 5s"). */
-export function formatDuration(milliseconds: number): string {
-  if (!Number.isFinite(milliseconds) || milliseconds < 0) return "0 ms";
-  if (milliseconds < 1) return "< 1 ms";
+/**
+ * A byte count in binary units (B to TB) written for `language`, such as "1.50 KB" in English and "1,50 KB" in German;
+ * nothing sensible or nothing at all reads "0 B".
+ */
+export function formatBytes(value: number, language: FormatLanguage = ENGLISH_FORMAT): string {
+  const { figure, unitIndex } = byteFigure(value);
+  return withUnit(language, BYTE_UNITS[unitIndex], { n: figureText(figure.value, figure.decimals, language.locale) });
+}
+
+/**
+ * An elapsed time written for `language`: milliseconds below a second, seconds below a minute, then minutes and
+ * seconds ("1m 5s" in English).
+ */
+export function formatDuration(milliseconds: number, language: FormatLanguage = ENGLISH_FORMAT): string {
+  const number = (value: number, decimals = 0) => figureText(value, decimals, language.locale);
+  const inMilliseconds = (value: number) => withUnit(language, "durationMilliseconds", { n: number(value) });
+  if (!Number.isFinite(milliseconds) || milliseconds < 0) return inMilliseconds(0);
+  if (milliseconds < 1) return withUnit(language, "durationUnderOneMillisecond", { n: number(1) });
   const wholeMilliseconds = Math.round(milliseconds);
-  if (wholeMilliseconds < 1000) return `${wholeMilliseconds} ms`;
+  if (wholeMilliseconds < 1000) return inMilliseconds(wholeMilliseconds);
 
   if (milliseconds < 60_000) {
     const seconds = milliseconds / 1000;
     // The decimals are chosen before rounding, so 9 999 ms reads 10.00 s; 59 960 ms rounds to 60.0 and goes on below.
-    const text = seconds.toFixed(seconds >= 10 ? 1 : 2);
-    if (Number(text) < 60) return `${text} s`;
+    const figure = fixed(seconds, seconds >= 10 ? 1 : 2);
+    if (figure.value < 60) {
+      return withUnit(language, "durationSeconds", { n: number(figure.value, figure.decimals) });
+    }
   }
 
   const totalSeconds = Math.round(milliseconds / 1000);
-  return `${Math.floor(totalSeconds / 60)}m ${totalSeconds % 60}s`;
+  return withUnit(language, "durationMinutes", {
+    m: number(Math.floor(totalSeconds / 60)),
+    s: number(totalSeconds % 60),
+  });
 }
 
-/** Bytes per second, such as "2.00 MB/s"; null when either figure is not a positive number. */
-export function formatThroughput(bytes: number, milliseconds: number): string | null {
+/** Bytes per second written for `language`, such as "2.00 MB/s"; null when either figure is not a positive number. */
+export function formatThroughput(
+  bytes: number,
+  milliseconds: number,
+  language: FormatLanguage = ENGLISH_FORMAT,
+): string | null {
   if (!Number.isFinite(bytes) || !Number.isFinite(milliseconds) || bytes <= 0 || milliseconds <= 0) return null;
-  return `${formatBytes(bytes / (milliseconds / 1000))}/s`;
+  return withUnit(language, "ratePerSecond", { x: formatBytes(bytes / (milliseconds / 1000), language) });
+}
+
+/** A whole percentage with the language's sign and spacing: "42%" in English, "42 %" in German, "%42" in Turkish. */
+export function formatPercent(whole: number, locale: string = ENGLISH_FORMAT.locale): string {
+  return numberFormat(locale, { style: "percent", maximumFractionDigits: 0 }).format(whole / 100);
+}
+
+/** A count in the language's digits, grouped as the language groups them ("1,234" in English, "1.234" in German). */
+export function formatCount(count: number, locale: string = ENGLISH_FORMAT.locale): string {
+  return numberFormat(locale, { maximumFractionDigits: 0 }).format(count);
+}
+
+/**
+ * Names listed the way the language lists them: "A, B, C" in English, "A, B und C" in German, "A、B、C" in Japanese.
+ * The narrow form keeps English free of a final "and", as the hints and the results header have always read.
+ */
+export function formatList(items: readonly string[], locale: string = ENGLISH_FORMAT.locale): string {
+  let format = listFormats.get(locale);
+  if (format === undefined) {
+    format = new Intl.ListFormat(locale, { type: "conjunction", style: "narrow" });
+    listFormats.set(locale, format);
+  }
+  return format.format(items);
 }
 
 /** One "label: hash" line per result in list order, joined by line feeds, with no line feed after the last. */

@@ -1,5 +1,16 @@
 export { EXPORT_MENU_ITEMS, ExportButton, type ExportButtonProps, type ExportMenuItem } from "./ExportButton";
-export { formatBytes, formatCopyAllText, formatDuration, formatHashCase, formatThroughput } from "./format";
+export {
+  ENGLISH_FORMAT,
+  formatBytes,
+  formatCopyAllText,
+  formatCount,
+  formatDuration,
+  formatHashCase,
+  formatList,
+  formatPercent,
+  formatThroughput,
+  type FormatLanguage,
+} from "./format";
 export { HashResultCard, type HashResultCardProps } from "./HashResultCard";
 export { HashResultList, type HashResultListProps } from "./HashResultList";
 export { FEEDBACK_MS, useFeedback, type Feedback } from "./useFeedback";

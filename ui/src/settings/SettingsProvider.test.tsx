@@ -58,8 +58,9 @@ describe("setters", () => {
     localStorage.setItem("autoUpdate", "false");
     localStorage.setItem("sha256", "false");
     localStorage.setItem("quickVerify", "true");
+    localStorage.setItem("crlfLineEnds", "true");
     const { result } = renderSettings();
-    expect(result.current.settings.quickVerify).toBe(true);
+    expect(result.current.settings).toMatchObject({ quickVerify: true, crlfLineEnds: true });
     act(() => result.current.settings.resetSettings());
     expect(Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)]))).toEqual({
       locale: "en",
@@ -71,6 +72,7 @@ describe("setters", () => {
       uppercaseHashes: "false",
       exportFormat: "csv",
       quickVerify: "false",
+      crlfLineEnds: "false",
       sha256: "false",
     });
     expect(result.current.settings).toMatchObject({
@@ -78,6 +80,7 @@ describe("setters", () => {
       autoUpdate: true,
       exportFormat: "csv",
       quickVerify: false,
+      crlfLineEnds: false,
     });
   });
 

@@ -77,6 +77,7 @@ export function SettingsProvider({ children, messageStore = shippedTables }: Set
       setShowPageHeaders: (value) => store("showPageHeaders", value),
       setUppercaseHashes: (value) => store("uppercaseHashes", value),
       setQuickVerify: (value) => store("quickVerify", value),
+      setCrlfLineEnds: (value) => store("crlfLineEnds", value),
       setExportFormat: (format) => {
         if (isExportFormat(format)) store("exportFormat", format);
       },

@@ -14,6 +14,8 @@ export interface Settings {
   exportFormat: ExportFormat;
   /** With a hash in the compare field, Calculate runs only the switched-on algorithms that can have produced it. */
   quickVerify: boolean;
+  /** The Text page hashes its text with every line end written as CR LF. */
+  crlfLineEnds: boolean;
 }
 
 export type BooleanSettingKey = {
@@ -30,6 +32,7 @@ export const DEFAULT_SETTINGS: Readonly<Settings> = {
   uppercaseHashes: false,
   exportFormat: "csv",
   quickVerify: false,
+  crlfLineEnds: false,
 };
 
 export const BOOLEAN_SETTING_KEYS: readonly BooleanSettingKey[] = [
@@ -40,6 +43,7 @@ export const BOOLEAN_SETTING_KEYS: readonly BooleanSettingKey[] = [
   "showPageHeaders",
   "uppercaseHashes",
   "quickVerify",
+  "crlfLineEnds",
 ];
 
 /** Earlier versions stored the language as an index into `LOCALES` under this key. */

@@ -1,17 +1,18 @@
 import { Button, Card, Center, Stack, Text, Title } from "@mantine/core";
 import { Component, type ReactNode } from "react";
 import { errorText } from "../../commands/errorText";
+import { ENGLISH_MESSAGES } from "../../i18n/messages";
 
 export interface ErrorGuardProps {
   children: ReactNode;
   /**
    * Heading of the error screen.
-   * @default "An error occurred"
+   * @default the English `errorTitle`
    */
   title?: string;
   /**
    * Label of the button that reloads the page.
-   * @default "Reload"
+   * @default the English `reload`
    */
   buttonLabel?: string;
 }
@@ -44,11 +45,11 @@ export class ErrorGuard extends Component<ErrorGuardProps, ErrorGuardState> {
       <Center mih="100vh" p="md">
         <Card withBorder maw={480} w="100%" padding="lg">
           <Stack gap="md">
-            <Title order={4}>{this.props.title ?? "An error occurred"}</Title>
+            <Title order={4}>{this.props.title ?? ENGLISH_MESSAGES.errorTitle}</Title>
             <Text size="sm" c="dimmed" style={{ wordBreak: "break-all" }}>
               {errorText(this.state.failure)}
             </Text>
-            <Button onClick={this.reload}>{this.props.buttonLabel ?? "Reload"}</Button>
+            <Button onClick={this.reload}>{this.props.buttonLabel ?? ENGLISH_MESSAGES.reload}</Button>
           </Stack>
         </Card>
       </Center>

@@ -33,16 +33,16 @@ const NOTHING_YET: JobCounts = { done: 0, total: 0, bytesDone: 0, bytesTotal: 0 
 
 /** A running verification or creation: a bar, the count and bytes done of their totals, and Cancel. */
 export function ChecksumProgress({ countTemplate, counts, cancelling, onCancel }: ChecksumProgressProps) {
-  const { t } = useLocale();
+  const language = useLocale();
   const { done, total, bytesDone, bytesTotal } = counts ?? NOTHING_YET;
   return (
     <ProgressRow
       value={shareDone(done, total, bytesDone, bytesTotal)}
       startText={fillMessage(countTemplate, { x: done, n: total })}
-      endText={`${formatBytes(bytesDone)} / ${formatBytes(bytesTotal)}`}
+      endText={`${formatBytes(bytesDone, language)} / ${formatBytes(bytesTotal, language)}`}
       cancelling={cancelling}
       onCancel={onCancel}
-      cancelLabel={t.cancel}
+      cancelLabel={language.t.cancel}
     />
   );
 }

@@ -1,6 +1,7 @@
 import { Group, ScrollArea, Stack, Text } from "@mantine/core";
 import type { ChecksumList } from "../../checksums";
 import { fillMessage } from "../../i18n/placeholders";
+import { formatList } from "../../results/format";
 import { useLocale } from "../../settings";
 
 export interface ListDetailsProps {
@@ -20,7 +21,7 @@ function Fact({ label, value }: { label: string; value: string }) {
 
 /** What the list is: its name, its form, its algorithms, how many entries, and the lines that could not be read. */
 export function ListDetails({ list }: ListDetailsProps) {
-  const { t } = useLocale();
+  const { locale, t } = useLocale();
   const notShown = list.badLineCount - list.badLines.length;
   return (
     <Stack gap="xs">
@@ -29,7 +30,7 @@ export function ListDetails({ list }: ListDetailsProps) {
       </Text>
       <Group gap="lg">
         <Fact label={t.listFormat} value={list.format} />
-        <Fact label={t.listAlgorithms} value={list.algorithms.join(", ")} />
+        <Fact label={t.listAlgorithms} value={formatList(list.algorithms, locale)} />
         <Fact label={t.listEntries} value={String(list.entries.length)} />
       </Group>
       {list.pgpSigned && (

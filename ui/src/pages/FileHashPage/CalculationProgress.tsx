@@ -1,6 +1,7 @@
 import { ProgressRow } from "../../components/ProgressRow";
 import { useHashProgress } from "../../hash";
-import { formatBytes } from "../../results";
+import { formatBytes, formatPercent } from "../../results";
+import { useLocale } from "../../settings";
 
 export interface CalculationProgressProps {
   /** A cancel request is pending: the Cancel button is busy and cannot be pressed again. */
@@ -25,13 +26,15 @@ function orZero(value: number | undefined): number {
 
 /** The running file calculation: a bar, the bytes read of the total, the percentage and the Cancel button. */
 export function CalculationProgress({ cancelling, onCancel, cancelLabel }: CalculationProgressProps) {
+  const language = useLocale();
   const progress = useHashProgress();
   const percentage = orZero(progress?.percentage);
+  const bytes = (value: number | undefined) => formatBytes(orZero(value), language);
   return (
     <ProgressRow
       value={percentage}
-      startText={`${formatBytes(orZero(progress?.bytesProcessed))} / ${formatBytes(orZero(progress?.totalBytes))}`}
-      endText={`${shownPercentage(percentage)}%`}
+      startText={`${bytes(progress?.bytesProcessed)} / ${bytes(progress?.totalBytes)}`}
+      endText={formatPercent(shownPercentage(percentage), language.locale)}
       cancelling={cancelling}
       onCancel={onCancel}
       cancelLabel={cancelLabel}

@@ -195,6 +195,17 @@ describe("progress", () => {
     expect(screen.queryByRole("button", { name: "Calculate" })).not.toBeInTheDocument();
   });
 
+  it("reads the bytes and the percentage as the chosen language writes them", async () => {
+    localStorage.setItem("locale", "tr");
+    await renderPage();
+    await userEvent.click(await screen.findByRole("button", { name: "Seç" }));
+    await act(async () => dialogs[0].resolve("/data/a.iso"));
+    await userEvent.click(screen.getByRole("button", { name: "Hesapla" }));
+    act(() => bridge.progressChannel(0).onmessage({ bytesProcessed: 1536, totalBytes: 3072, percentage: 50 }));
+    expect(screen.getByText("1,50 KB / 3,00 KB")).toBeInTheDocument();
+    expect(screen.getByText("%50")).toBeInTheDocument();
+  });
+
   it("comes back with the page: the same calculation's progress, or its results once it ended", async () => {
     const { showPage } = await renderPage();
     await startCalculation();

@@ -24,6 +24,12 @@ export function GeneralSettings({ withUpdates }: GeneralSettingsProps) {
       {box(t.showHeaderLanguageButton, settings.showHeaderLanguageButton, settings.setShowHeaderLanguageButton)}
       {box(t.showPageHeaders, settings.showPageHeaders, settings.setShowPageHeaders)}
       {box(t.uppercaseHashes, settings.uppercaseHashes, settings.setUppercaseHashes)}
+      <Checkbox
+        label={t.crlfLineEnds}
+        description={t.crlfLineEndsDescription}
+        checked={settings.crlfLineEnds}
+        onChange={(event) => settings.setCrlfLineEnds(event.currentTarget.checked)}
+      />
       <Select
         mt="xs"
         label={t.language}

@@ -57,7 +57,16 @@ it("shows its blocks in order, with the algorithm groups and one check box per a
   ]);
   for (const caption of ["SHA-2", "SHA-3", "BLAKE", "Legacy"]) expect(screen.getByText(caption)).toBeInTheDocument();
   const labels = screen.getAllByRole("checkbox").map((box) => checkboxLabel(box));
-  expect(labels.slice(6)).toEqual([
+  expect(labels.slice(0, 7)).toEqual([
+    "Automatically check for updates",
+    "Enable drag-and-drop",
+    "Show theme button in header",
+    "Show language button in header",
+    "Show page headers",
+    "Uppercase hashes",
+    "Hash line ends as CRLF",
+  ]);
+  expect(labels.slice(7)).toEqual([
     "SHA-224",
     "SHA-256",
     "SHA-384",
@@ -109,6 +118,7 @@ it.each([
   ["Show page headers", "showPageHeaders", "false"],
   ["Uppercase hashes", "uppercaseHashes", "true"],
   ["Quick verify", "quickVerify", "true"],
+  ["Hash line ends as CRLF", "crlfLineEnds", "true"],
   ["SHA-256", "sha256", "false"],
   ["SHA3-512", "sha3512", "true"],
   ["CRC24", "crc24", "true"],
@@ -159,6 +169,7 @@ describe("Reset", () => {
     uppercaseHashes: "true",
     exportFormat: "json",
     quickVerify: "true",
+    crlfLineEnds: "true",
     sha256: "false",
     md5: "false",
     sha3256: "true",
@@ -184,6 +195,7 @@ describe("Reset", () => {
     await userEvent.click(within(dialog).getByRole("button", { name: "Nein" }));
     expect({ ...localStorage }).toEqual(before);
     expect(screen.getByRole("checkbox", { name: "Hashes in Großbuchstaben" })).toBeChecked();
+    expect(screen.getByRole("checkbox", { name: "Zeilenenden als CRLF hashen" })).toBeChecked();
     expect(screen.getByRole("radio", { name: "Dunkel" })).toBeChecked();
   });
 
@@ -202,6 +214,7 @@ describe("Reset", () => {
       uppercaseHashes: "false",
       exportFormat: "csv",
       quickVerify: "false",
+      crlfLineEnds: "false",
       sha256: "true",
       md5: "true",
       sha3256: "false",
@@ -210,7 +223,18 @@ describe("Reset", () => {
       xxh364: "false",
       [SCHEME_KEY]: "auto",
     });
-    const off = ["Uppercase hashes", "Quick verify", "SHA3-256", "SHA3-512", "CRC1", "CRC8", "CRC16", "CRC24", "XXH3-64"];
+    const off = [
+      "Uppercase hashes",
+      "Hash line ends as CRLF",
+      "Quick verify",
+      "SHA3-256",
+      "SHA3-512",
+      "CRC1",
+      "CRC8",
+      "CRC16",
+      "CRC24",
+      "XXH3-64",
+    ];
     for (const box of screen.getAllByRole("checkbox")) {
       const label = checkboxLabel(box);
       expect({ label, checked: (box as HTMLInputElement).checked }).toEqual({ label, checked: !off.includes(label) });

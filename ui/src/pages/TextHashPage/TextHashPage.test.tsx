@@ -438,3 +438,50 @@ describe("quick verify", () => {
     expect(screen.getByText("Match found: MD5")).toBeInTheDocument();
   });
 });
+
+describe("the line under the text area", () => {
+  /** The texts of the line that describes the text area. */
+  function bytesLine(area: HTMLElement): string[] {
+    const description = document.getElementById(area.getAttribute("aria-describedby") ?? "");
+    return [...(description?.querySelectorAll(".mantine-Text-root") ?? [])].map((part) => part.textContent ?? "");
+  }
+
+  it.each<[string, string, string[]]>([
+    ["an empty text", "", ["UTF-8 bytes: 0", "No line ends"]],
+    ["one line", "abc", ["UTF-8 bytes: 3", "No line ends"]],
+    ["two lines", "a\nb", ["UTF-8 bytes: 3", "Line ends: LF"]],
+    ["two-byte characters, grouped by thousands", `${"é".repeat(600)}\n`, ["UTF-8 bytes: 1,201", "Line ends: LF"]],
+  ])("describes %s", (_name, text, expected) => {
+    const { area } = renderPage();
+    fireEvent.change(area(), { target: { value: text } });
+    expect(bytesLine(area())).toEqual(expected);
+  });
+
+  it("is written in the chosen language", async () => {
+    localStorage.setItem("locale", "de");
+    localStorage.setItem("crlfLineEnds", "true");
+    renderInApp(<TextHashPage />, { route: "/text" });
+    const area = await screen.findByRole("textbox", { name: "Ihr Text hier" });
+    fireEvent.change(area, { target: { value: `${"é".repeat(600)}\n` } });
+    expect(bytesLine(area)).toEqual(["UTF-8-Bytes: 1.202", "Zeilenenden: CRLF"]);
+  });
+
+  // The real program's digest of these bytes is checked end to end; here the fake core hashes what it receives, and
+  // the SHA-256 shown must be the one `printf 'a\r\nb' | sha256sum` prints.
+  const SHA256_OF_A_CRLF_B = "18745f36a05e29072709042d6062ce54f1b08ff36c27ba80c39f81fb010c8ce2";
+
+  it.each<[string, string | null, string, string[]]>([
+    ["off by default", null, "a\nb", ["UTF-8 bytes: 3", "Line ends: LF"]],
+    ["on", "true", "a\r\nb", ["UTF-8 bytes: 4", "Line ends: CRLF"]],
+  ])("with CRLF line ends %s, sends and describes the bytes that are hashed", async (_name, stored, sent, line) => {
+    if (stored !== null) localStorage.setItem("crlfLineEnds", stored);
+    const { area } = renderPage();
+    fireEvent.change(area(), { target: { value: "a\nb" } });
+    expect(bytesLine(area())).toEqual(line);
+    await calculate();
+    expect(bridge.callsOf("calculate_text_hash")).toEqual([expect.objectContaining({ text: sent })]);
+    expect(await screen.findByText(digestsOf(sent)[1].hash)).toBeInTheDocument();
+    expect(screen.queryByText(SHA256_OF_A_CRLF_B) !== null).toBe(stored === "true");
+    expect(area()).toHaveValue("a\nb");
+  });
+});

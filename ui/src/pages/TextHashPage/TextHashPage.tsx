@@ -1,13 +1,19 @@
 import { Button, Group, Loader, Textarea } from "@mantine/core";
-import { useRef } from "react";
-import { copyFieldSelection, CopyPasteMenu, insertAtSelection, readClipboardText } from "../../clipboard";
-import { errorText } from "../../commands/errorText";
+import { useMemo, useRef } from "react";
+import {
+  clipboardFailureText,
+  copyFieldSelection,
+  CopyPasteMenu,
+  insertAtSelection,
+  readClipboardText,
+} from "../../clipboard";
 import { quickVerifyKeys } from "../../compare";
 import { HashPageLayout } from "../../components/HashPageLayout";
-import { useHashActions, useHashAlgorithms, useHashText } from "../../hash";
+import { textToHash, useHashActions, useHashAlgorithms, useHashText } from "../../hash";
 import { useIsShown, useLatest } from "../../hooks";
 import { ExportButton } from "../../results";
 import { useSettings } from "../../settings";
+import { TextBytes } from "./TextBytes";
 import { useGrowingRows } from "./useGrowingRows";
 
 const MIN_ROWS = 3;
@@ -15,14 +21,20 @@ const MAX_ROWS = 6;
 
 /**
  * Hashes typed or pasted text. Everything it shows lives in the text workflow of the hash store, so text, results
- * and compare text are still there when the user comes back.
+ * and compare text are still there when the user comes back. Under the text area it tells how many UTF-8 bytes are
+ * hashed and which line ends they hold: those of the text as typed, or all CR LF while the setting asks for that.
  */
 export function TextHashPage() {
-  const { t, quickVerify: quickVerifyOn } = useSettings();
+  const { t, quickVerify: quickVerifyOn, crlfLineEnds } = useSettings();
   const { algorithms, hasEnabledAlgorithms } = useHashAlgorithms();
   const { text, runTextCalculation } = useHashText();
   const { setTextInput, setTextComparing, setTextCompareHash, setTextError, clearText } = useHashActions();
   const { input, hashes, quickVerify, comparing, compareHash, loading, error } = text;
+  // The web platform turns every line end typed or pasted into the field into LF, so the input holds LF alone; the
+  // line under the field still reads whatever the hashed text holds.
+  const hashedText = useMemo(() => textToHash(input, crlfLineEnds), [input, crlfLineEnds]);
+  const calculate = () =>
+    runTextCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms), crlfLineEnds);
 
   const area = useRef<HTMLTextAreaElement>(null);
   useGrowingRows(area, input, MIN_ROWS, MAX_ROWS);
@@ -31,7 +43,7 @@ export function TextHashPage() {
   const loadingNow = useLatest(loading);
 
   const reportFailure = (failure: unknown) => {
-    if (isShown()) setTextError(errorText(failure));
+    if (isShown()) setTextError(clipboardFailureText(failure, t));
   };
 
   const copy = () => {
@@ -65,6 +77,9 @@ export function TextHashPage() {
             value={input}
             disabled={loading}
             onChange={(event) => setTextInput(event.currentTarget.value)}
+            inputWrapperOrder={["label", "input", "description", "error"]}
+            descriptionProps={{ component: "div" }}
+            description={<TextBytes text={hashedText} />}
           />
         </CopyPasteMenu>
       }
@@ -88,7 +103,7 @@ export function TextHashPage() {
           ) : (
             <Button
               disabled={!hasEnabledAlgorithms}
-              onClick={() => void runTextCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms))}
+              onClick={() => void calculate()}
             >
               {t.calculate}
             </Button>
