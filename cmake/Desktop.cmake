@@ -1,5 +1,6 @@
 # The desktop executable, the files it needs beside it (docs/help.pdf), and its installation
-# with a launcher on the PATH, a .desktop file, hicolor icons and AppStream metadata.
+# with a launcher on the PATH, a .desktop file, hicolor icons, AppStream metadata, a MIME type for
+# checksum lists, the manual pages and the Debian package.
 include(GNUInstallDirs)
 include(${PROJECT_SOURCE_DIR}/cmake/Ui.cmake)
 
@@ -7,6 +8,8 @@ set(TARNWICK_ID "com.quorlane.tarnwick")
 set(TARNWICK_NAME "Tarnwick")
 set(TARNWICK_DESCRIPTION "File and text hash calculator")
 set(TARNWICK_HOMEPAGE "https://www.quorlane.com/")
+# Where the release publishes docs/screenshots/ for software centres (AppStream wants them on the web).
+set(TARNWICK_SCREENSHOT_URL "${TARNWICK_HOMEPAGE}tarnwick/screenshots")
 
 # Icon: the UI's logo when there is one, else the icon drawn for the program.
 if(EXISTS ${TARNWICK_UI_DIR}/public/logo512.png)
@@ -77,3 +80,6 @@ install(FILES packaging/checksum-list.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/m
 
 message(STATUS "Desktop program: assets from ${TARNWICK_UI_SOURCE}; release server ${TARNWICK_RELEASE_ORIGIN}; "
                "product ${TARNWICK_PRODUCT_UUID}; automation for tests ${TARNWICK_E2E_AUTOMATION}")
+
+include(${PROJECT_SOURCE_DIR}/cmake/Manuals.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/Packaging.cmake)

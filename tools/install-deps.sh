@@ -18,6 +18,9 @@ packages=(
   clang libclang-rt-14-dev llvm
   # the desktop program: toolkit and web view, help document, icons, packaging checks
   libgtk-3-dev libwebkit2gtk-4.1-dev groff netpbm ghostscript imagemagick desktop-file-utils appstream
+  # its manual pages and Debian package, and the package's test: lintian, the manual reader, and
+  # xdg-mime with the shared MIME database reader that desktops install beside it
+  scdoc help2man dpkg-dev lintian man-db xdg-utils libfile-mimeinfo-perl
   # its end-to-end tests and start-up benchmark: WebDriver, a virtual X server, a D-Bus session,
   # and a GTK drag source for the drag-and-drop test
   webkit2gtk-driver xvfb xauth xdotool dbus dbus-x11 python3-gi gir1.2-gtk-3.0

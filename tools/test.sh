@@ -37,6 +37,18 @@ trap 'kill -- "-$e2e_pid" 2>/dev/null || true; rm -f "$e2e_log"' EXIT
 step "AddressSanitizer build and tests" cmake --workflow --preset asan
 # ...and its concurrent parts under ThreadSanitizer (g++).
 step "ThreadSanitizer build and tests" cmake --workflow --preset tsan
+# The Debian package as a release makes it, installed on this machine, used and removed again.
+package_test() {
+  cmake --workflow --preset package
+  local packages=(build/package/tarnwick_*_amd64.deb)
+  [ ${#packages[@]} -eq 1 ] || { echo "expected one package in build/package: ${packages[*]}" >&2; return 1; }
+  if [ "$(id -u)" -eq 0 ]; then
+    bash tests/packaging/install.test.sh "${packages[0]}"
+  else
+    sudo bash tests/packaging/install.test.sh "${packages[0]}"
+  fi
+}
+step "Debian package: build, lintian, install, use, remove" package_test
 # The parsers and the dispatcher under libFuzzer, half a minute per target from the seed corpora.
 step "fuzzing" bash tools/fuzz.sh 30
 
@@ -48,6 +60,6 @@ if [ "$e2e_status" -ne 0 ]; then
   echo "the end-to-end tests failed (status $e2e_status)" >&2
   exit "$e2e_status"
 fi
-steps+=("$(printf '%5d s  %s' $((SECONDS - e2e_start)) "end-to-end tests, beside the three steps before")")
+steps+=("$(printf '%5d s  %s' $((SECONDS - e2e_start)) "end-to-end tests, beside the four steps before")")
 
 printf '%s\n' "" "Every step passed:" "${steps[@]}" "$(printf '%5d s  in all' "$SECONDS")"

@@ -138,10 +138,10 @@ CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
 }
 
 std::string usage_text() {
-  return "Usage: tarnwick-cli [-a KEYS|all] [-f txt|json|csv|html] [--uppercase] [--compare HASH]\n"
-         "                    (FILE | - | --text TEXT)\n"
-         "       tarnwick-cli [-a KEY] (-f sums | --tag) [-r] FILE...\n"
-         "       tarnwick-cli -c [--quiet] [--status] [--ignore-missing] [--strict] [-w] [-a KEYS] LIST...\n"
+  // The usage lines follow GNU's "or:" form, which help2man turns into the manual's synopsis.
+  return "Usage: tarnwick-cli [-a KEYS|all] [-f FORMAT] [--uppercase] [--compare HASH] (FILE | - | --text TEXT)\n"
+         "  or:  tarnwick-cli [-a KEY] (-f sums | --tag) [-r] FILE...\n"
+         "  or:  tarnwick-cli -c [--quiet] [--status] [--ignore-missing] [--strict] [-w] [-a KEYS] LIST...\n"
          "\n"
          "Computes hashes and checksums of files, of standard input or of a text, writes checksum\n"
          "lists, and verifies them.\n"
