@@ -3,11 +3,12 @@ import { cleanup, configure } from "@testing-library/react";
 import { afterEach } from "vitest";
 import { mediaQueryState } from "./src/test-utils/media";
 
-// jsdom lacks some browser APIs that the UI toolkit calls: it does not implement getComputedStyle for pseudo
-// elements (so the second argument is dropped), scrollIntoView, ResizeObserver or matchMedia.
+// jsdom lacks some browser APIs that the UI toolkit and the pages call: it does not implement getComputedStyle for
+// pseudo elements (so the second argument is dropped), scrollIntoView, scrollTo, ResizeObserver or matchMedia.
 const { getComputedStyle } = window;
 window.getComputedStyle = (element: Element) => getComputedStyle(element);
 window.HTMLElement.prototype.scrollIntoView = () => {};
+window.scrollTo = () => {};
 
 class ResizeObserverStub {
   observe() {}

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { startApp, freshHome, installUrlCatcher, invoke, removeHome } from "./harness.js";
+import { startApp, freshHome, installUrlCatcher, invoke } from "./harness.js";
 import { xdotool } from "./desktop.js";
 
 // Posts the message that `make` (the source of a function of `args`, run in the page) builds to
@@ -48,8 +48,7 @@ describe("a call nested too deeply", () => {
     app = await startApp();
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test("a call nested 100,000 levels deep is refused and the program goes on answering", async () => {
@@ -79,8 +78,7 @@ describe("the bridge's other limits", () => {
     app = await startApp({ home, env: { TARNWICK_E2E_DIALOG_LOG: dialogLog } });
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test("a call with 40,000 and 80,000 members is answered once and correctly", async (t) => {

@@ -9,7 +9,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { binary, startApp, removeHome } from "./harness.js";
+import { binary, startApp } from "./harness.js";
 import { answerFolderDialog, answerOpenDialog, answerSaveDialog, dragTo, sleep, startDragSource } from "./desktop.js";
 import {
   By, button, checkbox, click, field, find, isPresent, menuItem, radio, setChecked, text, waitForFieldValue, waitGone,
@@ -111,8 +111,7 @@ describe("the Checksums page", () => {
     await find(app.driver, tab("Verify"));
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test("a sha256sum list of 50 files with a changed, a deleted and an unreadable file and a bad line", async () => {
@@ -332,8 +331,7 @@ describe("the File page's offer of a sidecar's hash", () => {
     app = await startApp();
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   const cases = [

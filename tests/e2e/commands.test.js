@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { startApp, freshHome, installUrlCatcher, invoke, removeHome } from "./harness.js";
+import { startApp, freshHome, installUrlCatcher, invoke } from "./harness.js";
 import { expectedHashes, allAlgorithms } from "./oracles.js";
 
 describe("commands through the bridge", () => {
@@ -25,8 +25,7 @@ describe("commands through the bridge", () => {
     });
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test('calculate_text_hash of "abc" with every algorithm equals the reference tools', async () => {

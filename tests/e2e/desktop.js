@@ -11,7 +11,7 @@ export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export const xdotool = (...args) => execFileSync("xdotool", args.map(String)).toString().trim();
 
 // The file dialogs carry the program's name as their title, like the main window.
-function shownProgramWindows() {
+export function shownProgramWindows() {
   try {
     return xdotool("search", "--onlyvisible", "--name", "^Tarnwick$").split("\n").filter(Boolean);
   } catch {

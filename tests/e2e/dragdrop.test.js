@@ -3,7 +3,7 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { writeFileSync } from "node:fs";
 import path from "node:path";
-import { startApp, removeHome } from "./harness.js";
+import { startApp } from "./harness.js";
 import { dragTo, moveDrag, release, startDrag, startDragSource } from "./desktop.js";
 
 // Points on the drag source's window, on the program's window, and on neither.
@@ -40,8 +40,7 @@ describe("drag and drop", () => {
   });
   after(async () => {
     source?.stop();
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test("a drop reports enter with the paths, over, then drop with the paths and no leave", async () => {

@@ -85,7 +85,7 @@ export function installUrlCatcher(home, marker) {
   );
 }
 
-// Starts the program; returns { driver, home, stop }. `env` adds variables for the program, `args`
+// Starts the program; returns { driver, home, stop, close, pid }. `env` adds variables for the program, `args`
 // arguments after the automation flag.
 export async function startApp({ home = freshHome(), env = {}, args = [] } = {}) {
   const port = await freePort();
@@ -123,7 +123,17 @@ export async function startApp({ home = freshHome(), env = {}, args = [] } = {})
         await waitForExit(program, Date.now() + 20000);
       }
     };
-    return { driver, home, stop };
+    // The program itself: the driver's first child.
+    const pid = () => descendants(service.pid)[0];
+    // Stops the program and removes its home, at the end of the tests that share it.
+    const close = async () => {
+      try {
+        await stop();
+      } finally {
+        removeHome(home);
+      }
+    };
+    return { driver, home, stop, close, pid };
   } catch (error) {
     service.kill();
     throw error;

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { readFileSync, existsSync, writeFileSync, rmSync, mkdirSync } from "node:fs";
 import path from "node:path";
-import { startApp, freshHome, installUrlCatcher, removeHome } from "./harness.js";
+import { startApp, freshHome, installUrlCatcher } from "./harness.js";
 import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
 import { answerOpenDialog, answerSaveDialog, dragTo, startDragSource, xdotool } from "./desktop.js";
 import {
@@ -71,8 +71,7 @@ describe("the File page", () => {
     app = await startApp({ home });
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test("a file picked in the real open dialog is hashed by every default algorithm", async () => {
@@ -120,14 +119,16 @@ describe("the File page", () => {
     assert.deepEqual(await copyAll(driver), expected.map(({ type, hash }) => ({ type, hash: hash.toUpperCase() })));
     await find(driver, button("Copied"));
 
-    const copyButtons = await driver.findElements(button("Copy"));
-    assert.equal(copyButtons.length, expected.length);
-    await copyButtons[1].click();
+    // One copy button per card, named after its result.
+    for (const { type } of expected) {
+      assert.equal((await driver.findElements(button(`Copy ${type}`))).length, 1, `no single Copy ${type} button`);
+    }
+    await click(driver, button(`Copy ${expected[1].type}`));
     await driver.wait(async () => (await readClipboard(driver)) === expected[1].hash.toUpperCase(), 5000);
 
     await click(driver, button("Uppercase hashes"));
     await find(driver, text(expected[0].hash));
-    await copyButtons[0].click();
+    await click(driver, button(`Copy ${expected[0].type}`));
     await driver.wait(async () => (await readClipboard(driver)) === expected[0].hash, 5000);
   });
 
@@ -257,8 +258,7 @@ describe("the Text page", () => {
     await goTo(app.driver, "/text");
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test("the empty text and typed non-ASCII text hash to the reference values", async () => {

@@ -6,7 +6,7 @@ import { execFileSync, spawn } from "node:child_process";
 import { createHash } from "node:crypto";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { binary, freshHome, startApp, removeHome } from "./harness.js";
+import { binary, freshHome, startApp } from "./harness.js";
 import { By, button, click, dialog, find, goTo, waitForFieldValue } from "./ui.js";
 
 const paragraph = (content) => By.xpath(`//p[normalize-space(.)=${JSON.stringify(content)}]`);
@@ -50,8 +50,7 @@ describe("starting with a file, and again while running", () => {
     app = await startApp({ home, args: [first], env: { TARNWICK_E2E_SINGLE_INSTANCE: "1" } });
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test("the file given at start is on the File page, chosen and not yet calculated", async () => {

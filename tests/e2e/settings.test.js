@@ -4,13 +4,12 @@ import { test, describe, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { startApp, freshHome, installUrlCatcher, removeHome } from "./harness.js";
+import { startApp, freshHome, installUrlCatcher } from "./harness.js";
 import { button, checkbox, click, dialog, find, goTo, radio, setChecked, text, waitGone, By } from "./ui.js";
 
 let app;
 afterEach(async () => {
-  await app?.stop();
-  if (app) removeHome(app.home);
+  await app?.close();
   app = undefined;
 });
 

@@ -26,8 +26,7 @@ describe("one running program", () => {
     });
   });
   after(async () => {
-    await app?.stop();
-    if (app) removeHome(app.home);
+    await app?.close();
   });
 
   test("client-side routes and unknown paths are answered with the entry page", async () => {

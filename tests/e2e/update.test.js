@@ -20,8 +20,7 @@ const linuxInstaller = {
 let server;
 let app;
 afterEach(async () => {
-  await app?.stop();
-  if (app) removeHome(app.home);
+  await app?.close();
   await server?.close();
   app = undefined;
   server = undefined;

@@ -1,4 +1,4 @@
-import { fireEvent, screen } from "@testing-library/react";
+import { fireEvent, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, removeBridge, renderInApp } from "../test-utils";
@@ -173,6 +173,87 @@ describe("pressing an item", () => {
     expect(actions[action]).toHaveBeenCalledTimes(1);
     expect(document.activeElement).toBe(field);
     expect([field.selectionStart, field.selectionEnd]).toEqual([1, 4]);
+    expect(screen.queryByRole("menu")).toBeNull();
+  });
+});
+
+describe("from the keyboard", () => {
+  const KEYS: [string, string][] = [
+    ["the Menu key", "{ContextMenu}"],
+    ["Shift+F10", "{Shift>}{F10}{/Shift}"],
+  ];
+
+  /** Focuses the text area with "bcd" of "abcdef" selected and opens the menu with `keys`. */
+  async function openOn(keys: string, actions?: { copy?: boolean; paste?: boolean }) {
+    stubClipboard();
+    const spies = renderMenu(actions);
+    const field = target("textarea") as HTMLTextAreaElement;
+    field.focus();
+    field.setSelectionRange(1, 4);
+    await userEvent.keyboard(keys);
+    return { field, ...spies };
+  }
+
+  const items = () => screen.getAllByRole("menuitem");
+
+  it.each(KEYS)("%s opens the menu at the field with the focus on its first item; the arrows move and wrap", async (_name, keys) => {
+    const { field, onCopy, onPaste } = await openOn(keys);
+    expect(itemNames()).toEqual(["Copy", "Paste"]);
+    await waitFor(() => expect(items()[0]).toHaveFocus());
+    await userEvent.keyboard("{ArrowDown}");
+    expect(items()[1]).toHaveFocus();
+    await userEvent.keyboard("{ArrowDown}");
+    expect(items()[0]).toHaveFocus();
+    await userEvent.keyboard("{ArrowUp}");
+    expect(items()[1]).toHaveFocus();
+    expect(onCopy).not.toHaveBeenCalled();
+    expect(onPaste).not.toHaveBeenCalled();
+    expect(field).not.toHaveFocus();
+  });
+
+  it.each(KEYS)("%s, then Enter, gives the focus and selection back to the field before the item acts", async (_name, keys) => {
+    const { field, onPaste } = await openOn(keys);
+    const seen: unknown[] = [];
+    onPaste.mockImplementation(() => seen.push(document.activeElement, field.selectionStart, field.selectionEnd));
+    await waitFor(() => expect(items()[0]).toHaveFocus());
+    await userEvent.keyboard("{ArrowDown}{Enter}");
+    expect(onPaste).toHaveBeenCalledTimes(1);
+    expect(seen).toEqual([field, 1, 4]);
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(field).toHaveFocus();
+  });
+
+  it.each(KEYS)("%s, then Escape, closes the menu without acting and gives the focus back to the field", async (_name, keys) => {
+    const { field, onCopy, onPaste } = await openOn(keys);
+    await waitFor(() => expect(items()[0]).toHaveFocus());
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).toBeNull();
+    expect(field).toHaveFocus();
+    expect([field.selectionStart, field.selectionEnd]).toEqual([1, 4]);
+    expect(onCopy).not.toHaveBeenCalled();
+    expect(onPaste).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, { key: string; shiftKey?: boolean; ctrlKey?: boolean }, boolean]>([
+    ["F10 alone", { key: "F10" }, false],
+    ["Ctrl+Shift+F10", { key: "F10", shiftKey: true, ctrlKey: true }, false],
+    ["Shift+F10", { key: "F10", shiftKey: true }, true],
+  ])("%s opens it: %s", (_name, press, opens) => {
+    stubClipboard();
+    renderMenu();
+    const field = target("textarea");
+    field.focus();
+    // A key the menu takes is kept from the system, which would open its own menu as well.
+    expect(fireEvent.keyDown(field, press)).toBe(!opens);
+    expect(screen.queryByRole("menu") !== null).toBe(opens);
+  });
+
+  it("leaves the key to the system over an editable field whose paste the web view cannot do", () => {
+    stubClipboard({ readable: false });
+    renderMenu({ copy: true, paste: true });
+    const field = target("textarea");
+    field.focus();
+    expect(fireEvent.keyDown(field, { key: "ContextMenu" })).toBe(true);
     expect(screen.queryByRole("menu")).toBeNull();
   });
 });

@@ -31,8 +31,13 @@ function renderNotice(results: HashResult[] | null, text: string, algorithms = t
       <CompareNotice match={matchCompareHash(results, text, algorithms)} />
     </SettingsProvider>,
   );
-  const notice = screen.queryByRole("status");
-  if (notice === null) return null;
+  // The live region is always there; the notice inside it only with an outcome.
+  const region = screen.getByRole("status");
+  const notice = region.querySelector<HTMLElement>(".mantine-Alert-root");
+  if (notice === null) {
+    expect(region).toBeEmptyDOMElement();
+    return null;
+  }
   const colour = notice.style.getPropertyValue("--alert-color");
   return {
     colour: colour.includes("green") ? "green" : colour.includes("red") ? "red" : colour,

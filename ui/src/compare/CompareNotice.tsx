@@ -12,20 +12,28 @@ export interface CompareNoticeProps {
 
 /**
  * The outcome of the comparison above the results: which results equal the compare text, or that none does and why
- * one may be missing. It changes with every edit of the compare text, so it is announced politely, not as an alert.
+ * one may be missing. It is a polite live region that is there, empty, while there is no outcome, so that a screen
+ * reader reads the outcome when it appears (after a calculation) and each time it changes (with every edit of the
+ * compare text), without interrupting.
  */
 export function CompareNotice({ match }: CompareNoticeProps) {
-  const { locale, t } = useLocale();
-  if (match === null) return null;
+  return (
+    <div role="status" aria-live="polite" aria-atomic="true">
+      {match !== null && <Outcome match={match} />}
+    </div>
+  );
+}
 
+// The region above is what announces: the notice inside is no live region of its own.
+function Outcome({ match }: { match: CompareMatch }) {
+  const { locale, t } = useLocale();
   if (match.matched) {
     return (
-      <Alert role="status" variant="light" color="green" icon={<IconCheck />}>
+      <Alert role="none" variant="light" color="green" icon={<IconCheck />}>
         <Text size="sm">{fillMessage(t.compareMatch, { x: joinLabels(match.matchedTypes, locale) })}</Text>
       </Alert>
     );
   }
-
   const reasons: string[] = [];
   const { missingUncalculatedCandidates: uncalculated, missingDisabledCandidates: disabled } = match;
   if (!match.analysis.isValidHex) {
@@ -39,7 +47,7 @@ export function CompareNotice({ match }: CompareNoticeProps) {
     }
   }
   return (
-    <Alert role="status" variant="light" color="red" icon={<IconX />}>
+    <Alert role="none" variant="light" color="red" icon={<IconX />}>
       <Text size="sm" fw={500}>
         {t.compareNoMatch}
       </Text>

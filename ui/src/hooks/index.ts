@@ -1,2 +1,3 @@
+export { focusIsLost, useFocusWhenLost } from "./useFocusWhenLost";
 export { useIsShown } from "./useIsShown";
 export { useLatest } from "./useLatest";

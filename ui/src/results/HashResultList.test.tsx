@@ -1,8 +1,9 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { HashResult } from "../commands/types";
 import type { HashStats } from "../hash";
+import { ALL_ALGORITHMS } from "../settings";
 import { installFakeBridge, removeBridge, renderInApp } from "../test-utils";
 import { removeClipboard, stubClipboard } from "../test-utils/clipboardStub";
 import { HashResultList } from "./HashResultList";
@@ -59,9 +60,13 @@ describe("an empty list", () => {
   it.each([
     ["absent", null],
     ["empty", []],
-  ])("shows nothing at all when %s", (_name, hashes) => {
+  ])("shows nothing at all when %s: only the comparison's empty live region is there", (_name, hashes) => {
     renderList({ hashes, compareHash: MD5.hash, stats: { totalBytes: 3, elapsedMs: 1 } });
-    expect(screen.getByTestId("results")).toBeEmptyDOMElement();
+    const results = screen.getByTestId("results");
+    expect(results).toHaveTextContent("");
+    expect(within(results).queryAllByRole("button")).toEqual([]);
+    expect(within(results).queryByRole("heading")).toBeNull();
+    expect(within(results).getByRole("status")).toBeEmptyDOMElement();
   });
 });
 
@@ -74,7 +79,7 @@ describe("display case", () => {
     expect(hashText("MD5", upperMd5)).toBeInTheDocument();
     expect(screen.getByText("Match found: MD5")).toBeInTheDocument();
 
-    await userEvent.click(within(card("SHA-1")).getByRole("button", { name: "Copy" }));
+    await userEvent.click(within(card("SHA-1")).getByRole("button", { name: "Copy SHA-1" }));
     expect(clipboard.text).toBe(upperSha1);
     await userEvent.click(screen.getByRole("button", { name: "Copy all" }));
     expect(clipboard.text).toBe(`MD5: ${upperMd5}\nSHA-1: ${upperSha1}`);
@@ -142,7 +147,7 @@ describe("Copy all", () => {
     breakClipboard();
     const { onError } = renderList();
     await userEvent.click(screen.getByRole("button", { name: "Copy all" }));
-    await userEvent.click(within(card("MD5")).getByRole("button", { name: "Copy" }));
+    await userEvent.click(within(card("MD5")).getByRole("button", { name: "Copy MD5" }));
     expect(onError.mock.calls).toEqual([[expected], [expected]]);
     expect(screen.getByRole("button", { name: "Copy all" })).toBeInTheDocument();
   });
@@ -151,12 +156,12 @@ describe("Copy all", () => {
 describe("card copy", () => {
   it("copies the hash and turns its button green with a check", async () => {
     renderList();
-    const button = within(card("MD5")).getByRole("button", { name: "Copy" });
+    const button = within(card("MD5")).getByRole("button", { name: "Copy MD5" });
     await userEvent.click(button);
     expect(clipboard.text).toBe(MD5.hash);
     expect(button.querySelector(".tabler-icon-check")).not.toBeNull();
     // Only the pressed card shows feedback.
-    expect(within(card("SHA-1")).getByRole("button", { name: "Copy" }).querySelector(".tabler-icon-check")).toBeNull();
+    expect(within(card("SHA-1")).getByRole("button", { name: "Copy SHA-1" }).querySelector(".tabler-icon-check")).toBeNull();
   });
 
   const select = (anchor: Node, anchorOffset: number, focus: Node, focusOffset: number) =>
@@ -171,10 +176,10 @@ describe("card copy", () => {
     const element = hashText("MD5", MD5.hash);
     selectPart(element.firstChild as Node);
     fireEvent.contextMenu(element, { clientX: 40, clientY: 30 });
-    expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual(["Copy"]);
-    await userEvent.click(screen.getByRole("menuitem", { name: "Copy" }));
+    expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual(["Copy MD5", "Copy all"]);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Copy MD5" }));
     expect(clipboard.text).toBe(expected);
-    expect(within(card("MD5")).getByRole("button", { name: "Copy" }).querySelector(".tabler-icon-check")).not.toBeNull();
+    expect(within(card("MD5")).getByRole("button", { name: "Copy MD5" }).querySelector(".tabler-icon-check")).not.toBeNull();
   });
 });
 
@@ -212,4 +217,69 @@ it("drops a copy failure that arrives after the list has gone", async () => {
   rerender({ hashes: null });
   await act(async () => fail(new DOMException("denied", "NotAllowedError")));
   expect(onError).not.toHaveBeenCalled();
+});
+
+describe("names for assistive technology", () => {
+  // One result per algorithm: every card the program can show at once.
+  const EVERY_RESULT: HashResult[] = ALL_ALGORITHMS.map(({ label }, index) => ({ type: label, hash: index.toString(16).padStart(8, "0") }));
+
+  it.each([
+    ["en", (label: string) => `Copy ${label}`],
+    ["de", (label: string) => `${label} kopieren`],
+    ["ja", (label: string) => `${label} をコピー`],
+  ])("in %s each copy button names the result it copies, and no two buttons share a name", async (locale, name) => {
+    localStorage.setItem("locale", locale);
+    renderList({ hashes: EVERY_RESULT });
+    await screen.findByRole("button", { name: name("SHA-256") });
+    expect(EVERY_RESULT).toHaveLength(19);
+    for (const { type, hash } of EVERY_RESULT) {
+      expect(within(card(type)).getByRole("button", { name: name(type) })).toBeInTheDocument();
+      expect(hashText(type, hash)).toBeInTheDocument();
+    }
+    const names = screen.getAllByRole("button").map((button) => button.getAttribute("aria-label") ?? button.textContent);
+    expect(names.every((buttonName) => buttonName !== null && buttonName.trim() !== "")).toBe(true);
+    expect(new Set(names).size).toBe(names.length);
+  });
+
+  it("offers the card's hash and the whole list from the Menu key on its copy button; Copy all reads Copied", async () => {
+    renderList();
+    const button = within(card("SHA-1")).getByRole("button", { name: "Copy SHA-1" });
+    button.focus();
+    await userEvent.keyboard("{ContextMenu}");
+    expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual(["Copy SHA-1", "Copy all"]);
+    await waitFor(() => expect(screen.getByRole("menuitem", { name: "Copy SHA-1" })).toHaveFocus());
+    await userEvent.keyboard("{ArrowDown}{Enter}");
+    expect(clipboard.text).toBe(`MD5: ${MD5.hash}\nSHA-1: ${SHA1.hash}`);
+    expect(button).toHaveFocus();
+    expect(screen.getByRole("button", { name: "Copied" })).toBeInTheDocument();
+
+    await userEvent.keyboard("{ContextMenu}");
+    await waitFor(() => expect(screen.getByRole("menuitem", { name: "Copy SHA-1" })).toHaveFocus());
+    await userEvent.keyboard("{Enter}");
+    expect(clipboard.text).toBe(SHA1.hash);
+    expect(button).toHaveFocus();
+  });
+});
+
+describe("the comparison's live region", () => {
+  it("is there before the results, empty, and the same element tells the outcome once they come", () => {
+    const { rerender } = renderList({ hashes: null, compareHash: MD5.hash });
+    const results = screen.getByTestId("results");
+    const region = within(results).getByRole("status");
+    expect(region).toHaveAttribute("aria-live", "polite");
+    expect(region).toHaveAttribute("aria-atomic", "true");
+    expect(region).toBeEmptyDOMElement();
+
+    rerender({ hashes: RESULTS });
+    expect(within(results).getByRole("status")).toBe(region);
+    expect(region).toHaveTextContent("Match found: MD5");
+
+    rerender({ hashes: RESULTS, compareHash: "ff" });
+    expect(within(results).getByRole("status")).toBe(region);
+    expect(region).toHaveTextContent("No matching hash found");
+
+    rerender({ hashes: null });
+    expect(within(results).getByRole("status")).toBe(region);
+    expect(region).toBeEmptyDOMElement();
+  });
 });

@@ -12,13 +12,15 @@ import { CompareNotice, matchCompareHash } from "../compare";
 import { joinLabels } from "../compare/hintText";
 import { fillMessage } from "../i18n/placeholders";
 import { useHashAlgorithms, type HashStats } from "../hash";
+import { SHORTCUTS, useShortcut } from "../keyboard";
 import { useHashDisplay, useLocale, useSettingsActions } from "../settings";
 import { CopyAllButton } from "./CopyAllButton";
 import { formatBytes, formatDuration, formatThroughput } from "./format";
 import { HashResultCard } from "./HashResultCard";
+import { useCopyAll } from "./useCopyAll";
 
 export interface HashResultListProps {
-  /** The results to show; nothing at all is shown when absent or empty. */
+  /** The results to show; nothing is shown when absent or empty. */
   hashes: readonly HashResult[] | null;
   /** The compare text while the Compare box is ticked, else null. */
   compareHash: string | null;
@@ -54,9 +56,12 @@ function StatsBadges({ stats }: { stats: HashStats }) {
   );
 }
 
+const NO_RESULTS: readonly HashResult[] = [];
+
 /**
- * The results of a calculation: a header with the stats, the case toggle and Copy all, the outcome of the
- * comparison, and one card per result in list order.
+ * The results of a calculation: a header with the stats, the case toggle and Copy all (also Ctrl+Shift+C), the
+ * outcome of the comparison, and one card per result in list order. Without results only the comparison's live region
+ * is there, empty and invisible, so that the outcome is announced when results arrive.
  */
 export function HashResultList({ hashes, compareHash, stats, quickVerify = null, onError }: HashResultListProps) {
   const { locale, t } = useLocale();
@@ -64,44 +69,49 @@ export function HashResultList({ hashes, compareHash, stats, quickVerify = null,
   const { setUppercaseHashes } = useSettingsActions();
   const { algorithms } = useHashAlgorithms();
   const match = useMemo(() => matchCompareHash(hashes, compareHash, algorithms), [hashes, compareHash, algorithms]);
-
-  if (hashes === null || hashes.length === 0) return null;
+  const shown = hashes !== null && hashes.length > 0 ? hashes : null;
+  const { copyAll, copied } = useCopyAll(shown ?? NO_RESULTS, onError);
+  useShortcut(SHORTCUTS.copyAll, copyAll, shown !== null);
 
   const matchedTypes = match?.matched ? match.matchedTypes : [];
+  // The notice keeps its place among the children whether results are shown or not: its live region stays the same.
   return (
     <Stack gap="sm">
-      <Group justify="space-between" wrap="nowrap">
-        <Group gap="xs">
-          <Title order={4}>{t.output}</Title>
-          {stats !== null && <StatsBadges stats={stats} />}
-          {quickVerify !== null && (
-            <Badge color="blue" variant="light" size="sm" tt="none">
-              {fillMessage(t.quickVerifyOnly, { x: joinLabels(quickVerify, locale) })}
-            </Badge>
-          )}
+      {shown !== null && (
+        <Group justify="space-between" wrap="nowrap">
+          <Group gap="xs">
+            <Title order={4}>{t.output}</Title>
+            {stats !== null && <StatsBadges stats={stats} />}
+            {quickVerify !== null && (
+              <Badge color="blue" variant="light" size="sm" tt="none">
+                {fillMessage(t.quickVerifyOnly, { x: joinLabels(quickVerify, locale) })}
+              </Badge>
+            )}
+          </Group>
+          <Group gap="xs" wrap="nowrap">
+            <Tooltip label={t.uppercaseHashes}>
+              <ActionIcon
+                variant={uppercaseHashes ? "filled" : "default"}
+                size="lg"
+                aria-label={t.uppercaseHashes}
+                aria-pressed={uppercaseHashes}
+                onClick={() => setUppercaseHashes(!uppercaseHashes)}
+              >
+                {uppercaseHashes ? <IconLetterCaseUpper size={18} /> : <IconLetterCaseLower size={18} />}
+              </ActionIcon>
+            </Tooltip>
+            <CopyAllButton copied={copied} onCopyAll={copyAll} />
+          </Group>
         </Group>
-        <Group gap="xs" wrap="nowrap">
-          <Tooltip label={t.uppercaseHashes}>
-            <ActionIcon
-              variant={uppercaseHashes ? "filled" : "default"}
-              size="lg"
-              aria-label={t.uppercaseHashes}
-              aria-pressed={uppercaseHashes}
-              onClick={() => setUppercaseHashes(!uppercaseHashes)}
-            >
-              {uppercaseHashes ? <IconLetterCaseUpper size={18} /> : <IconLetterCaseLower size={18} />}
-            </ActionIcon>
-          </Tooltip>
-          <CopyAllButton hashes={hashes} onError={onError} />
-        </Group>
-      </Group>
-      <CompareNotice match={match} />
-      {hashes.map((result) => (
+      )}
+      <CompareNotice match={shown === null ? null : match} />
+      {shown?.map((result) => (
         <HashResultCard
           key={`${result.type}\u0000${result.hash}`}
           label={result.type}
           hash={result.hash}
           matched={matchedTypes.includes(result.type)}
+          onCopyAll={copyAll}
           onError={onError}
         />
       ))}

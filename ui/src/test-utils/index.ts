@@ -2,3 +2,4 @@ export { deferred, installFakeBridge, removeBridge, type FakeBridge } from "./fa
 export { mediaQueryState } from "./media";
 export { render } from "./render";
 export { renderInApp } from "./renderInApp";
+export { renderApp } from "./renderApp";

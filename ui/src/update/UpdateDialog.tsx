@@ -46,7 +46,7 @@ export function UpdateDialog({ update, onClose, onError }: UpdateDialogProps) {
   };
 
   return (
-    <Modal opened={opened} onClose={onClose} title={t.updateAvailable} centered>
+    <Modal opened={opened} onClose={onClose} title={t.updateAvailable} centered closeButtonProps={{ "aria-label": t.close }}>
       <Text size="sm" mb="lg">
         {fillMessage(t.newVersion, { x: shown?.version ?? "" })}
       </Text>

@@ -24,6 +24,7 @@ export function UpdateResultDialogs({ result, error, onClearResult, onClearError
         title={noBuild ? t.noBuildAvailableTitle : t.noUpdatesTitle}
         message={noBuild ? t.noBuildAvailableMessage : t.noUpdatesMessage}
         onClose={onClearResult}
+        messageRole="status"
       />
       <MessageDialog opened={error !== null} title={t.errorTitle} message={error ?? ""} onClose={onClearError} />
     </>

@@ -1,10 +1,8 @@
-import { act, render, screen, within } from "@testing-library/react";
+import { act, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { DRAG_DROP_EVENT_TYPES } from "../../commands/bridge";
-import { installFakeBridge, removeBridge, type FakeBridge } from "../../test-utils";
-import { App } from "./App";
-import { AppStores } from "./AppStores";
+import { type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../../test-utils";
 
 let bridge: FakeBridge;
 
@@ -18,15 +16,6 @@ afterEach(() => {
   window.history.replaceState(null, "", "/");
 });
 
-async function renderApp(path: string) {
-  window.history.replaceState(null, "", path);
-  render(
-    <AppStores>
-      <App />
-    </AppStores>,
-  );
-  await act(async () => {});
-}
 
 it("replaces an address that matches no route with /file, without a new history entry", async () => {
   const entries = window.history.length;

@@ -4,7 +4,8 @@ import { BrowserRouter } from "react-router";
 import { CHECKSUMS_ROUTE, useChecksumActions } from "../../checksums";
 import { useHashActions } from "../../hash";
 import { useSettings } from "../../settings";
-import { theme } from "../../theme";
+import { PageArrivalProvider, MAIN_REGION_ID } from "../../navigation";
+import { cssVariablesResolver, theme } from "../../theme";
 import { UpdateDialog, useStartupUpdateCheck } from "../../update";
 import { AppHeader } from "../AppHeader";
 import { DropZone, type PageDrop } from "../DropZone";
@@ -33,7 +34,7 @@ export function App() {
   const { update, clearUpdate } = useStartupUpdateCheck();
 
   return (
-    <MantineProvider theme={theme} defaultColorScheme="auto">
+    <MantineProvider theme={theme} cssVariablesResolver={cssVariablesResolver} defaultColorScheme="auto">
       <ErrorGuard title={t.errorTitle} buttonLabel={t.reload}>
         <BrowserRouter>
           <OpenRequests />
@@ -48,7 +49,7 @@ export function App() {
               <AppShell.Navbar p="sm">
                 <NavigationMenu onNavigate={() => setNavOpened(false)} onError={setMessage} />
               </AppShell.Navbar>
-              <AppShell.Main>
+              <AppShell.Main id={MAIN_REGION_ID} tabIndex={-1}>
                 <MessageDialog
                   opened={message !== null}
                   title={t.errorTitle}
@@ -56,7 +57,9 @@ export function App() {
                   onClose={() => setMessage(null)}
                 />
                 <UpdateDialog update={update} onClose={clearUpdate} onError={setMessage} />
-                <AppRoutes />
+                <PageArrivalProvider>
+                  <AppRoutes />
+                </PageArrivalProvider>
               </AppShell.Main>
             </AppShell>
           </DropZone>

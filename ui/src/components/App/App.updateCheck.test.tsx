@@ -1,9 +1,7 @@
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
-import { deferred, installFakeBridge, removeBridge, type FakeBridge } from "../../test-utils";
-import { App } from "./App";
-import { AppStores } from "./AppStores";
+import { deferred, type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../../test-utils";
 
 const DOWNLOAD = "https://releases.example.com/tarnwick-3.1.0.tar.gz";
 const INFO = "https://releases.example.com/tarnwick/3.1.0";
@@ -31,18 +29,15 @@ afterEach(() => {
   window.history.replaceState(null, "", "/");
 });
 
-async function renderApp() {
-  const view = render(
-    <AppStores>
-      <App />
-    </AppStores>,
-  );
-  await act(async () => {});
-  return view;
-}
-
 function updateDialog() {
   return screen.findByRole("dialog", { name: "Update available" });
+}
+
+/** The names of a dialog's buttons in order: the close control at the top, named by its label, then the row. */
+function buttonNames(dialog: HTMLElement) {
+  return within(dialog)
+    .getAllByRole("button")
+    .map((button) => button.getAttribute("aria-label") ?? button.textContent);
 }
 
 describe("no request", () => {
@@ -68,8 +63,7 @@ describe("no request", () => {
 
 it("does not check when automatic checks are switched on later in the run", async () => {
   localStorage.setItem("autoUpdate", "false");
-  window.history.replaceState(null, "", "/settings");
-  await renderApp();
+  await renderApp("/settings");
   await userEvent.click(await screen.findByRole("checkbox", { name: "Automatically check for updates" }));
   expect(localStorage.getItem("autoUpdate")).toBe("true");
   await act(async () => {});
@@ -81,11 +75,7 @@ it("offers an update found at start-up, once, and Cancel dismisses it", async ()
   const dialog = await updateDialog();
   expect(fetchSpy).toHaveBeenCalledTimes(1);
   expect(dialog).toHaveTextContent("Version 3.1.0 is now available.");
-  expect(within(dialog).getAllByRole("button", { name: /./ }).map((button) => button.textContent)).toEqual([
-    "Cancel",
-    "Information",
-    "Download",
-  ]);
+  expect(buttonNames(dialog)).toEqual(["Close", "Cancel", "Information", "Download"]);
   await userEvent.click(within(dialog).getByRole("button", { name: "Cancel" }));
   // The shell's dialogs fade out before they leave the page.
   await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
@@ -96,10 +86,7 @@ it("shows Cancel and Download only when the build has no information link", asyn
   fetchSpy.mockImplementation(offering({ downloadUrl: DOWNLOAD }));
   await renderApp();
   const dialog = await updateDialog();
-  expect(within(dialog).getAllByRole("button", { name: /./ }).map((button) => button.textContent)).toEqual([
-    "Cancel",
-    "Download",
-  ]);
+  expect(buttonNames(dialog)).toEqual(["Close", "Cancel", "Download"]);
 });
 
 it.each([

@@ -1,8 +1,10 @@
-import { Center, Loader } from "@mantine/core";
+import { Center } from "@mantine/core";
 import { lazy, Suspense } from "react";
 import { Navigate, Route, Routes } from "react-router";
 import { CHECKSUMS_ROUTE } from "../../checksums";
 import { FileHashPage } from "../../pages/FileHashPage";
+import { useLocale } from "../../settings";
+import { BusyIndicator } from "../BusyIndicator";
 
 // The File page is part of the main script; the other pages are fetched the first time their route is entered.
 const TextHashPage = lazy(() => import("../../pages/TextHashPage").then(({ TextHashPage }) => ({ default: TextHashPage })));
@@ -13,11 +15,12 @@ const SettingsPage = lazy(() => import("../../pages/SettingsPage").then(({ Setti
 const AboutPage = lazy(() => import("../../pages/AboutPage").then(({ AboutPage }) => ({ default: AboutPage })));
 
 export function AppRoutes() {
+  const { t } = useLocale();
   return (
     <Suspense
       fallback={
         <Center mt="xl">
-          <Loader />
+          <BusyIndicator label={t.loadingPage} />
         </Center>
       }
     >

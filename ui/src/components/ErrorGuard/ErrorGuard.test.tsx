@@ -22,7 +22,8 @@ it("replaces what failed to draw with the error screen, and Reload clears the fa
     </ErrorGuard>,
   );
   expect(screen.getByRole("heading", { level: 4, name: "Ein Fehler ist aufgetreten" })).toBeInTheDocument();
-  expect(screen.getByText("TypeError: Failed to fetch dynamically imported module")).toBeInTheDocument();
+  // Announced as it appears, in place of everything the screen reader was reading.
+  expect(screen.getByRole("alert")).toHaveTextContent("TypeError: Failed to fetch dynamically imported module");
 
   failing = false;
   await userEvent.click(screen.getByRole("button", { name: "Neu laden" }));

@@ -46,7 +46,7 @@ export class ErrorGuard extends Component<ErrorGuardProps, ErrorGuardState> {
         <Card withBorder maw={480} w="100%" padding="lg">
           <Stack gap="md">
             <Title order={4}>{this.props.title ?? ENGLISH_MESSAGES.errorTitle}</Title>
-            <Text size="sm" c="dimmed" style={{ wordBreak: "break-all" }}>
+            <Text size="sm" c="dimmed" role="alert" style={{ wordBreak: "break-all" }}>
               {errorText(this.state.failure)}
             </Text>
             <Button onClick={this.reload}>{this.props.buttonLabel ?? ENGLISH_MESSAGES.reload}</Button>

@@ -1,4 +1,4 @@
-import { screen } from "@testing-library/react";
+import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 import { installFakeBridge, removeBridge, renderInApp } from "../../test-utils";
@@ -24,4 +24,16 @@ it.each([
 it("shows nothing while closed", () => {
   renderInApp(<MessageDialog opened={false} title="Notice" message="hidden" onClose={() => {}} />);
   expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+});
+
+it.each([
+  ["a failure as an alert, by default", undefined, "alert"],
+  ["a notice politely", "status" as const, "status"],
+])("announces %s, and names its close control", (_name, messageRole, role) => {
+  renderInApp(
+    <MessageDialog opened title="Notice" message="Failed to open file: gone" messageRole={messageRole} onClose={() => {}} />,
+  );
+  const dialog = screen.getByRole("dialog", { name: "Notice" });
+  expect(within(dialog).getByRole(role)).toHaveTextContent("Failed to open file: gone");
+  expect(within(dialog).getByRole("button", { name: "Close" })).toBeInTheDocument();
 });

@@ -9,13 +9,31 @@ export interface MessageDialogProps {
   message: string;
   /** Called by the OK button, the close control, Escape and a click outside. */
   onClose: () => void;
+  /**
+   * How the message is announced when the dialog opens: at once as an "alert" (a failure), or politely as a "status"
+   * (a notice).
+   * @default "alert"
+   */
+  messageRole?: "alert" | "status";
 }
 
-/** A modal with a title, a message and its buttons (`children`) at the bottom right. */
-export function TextDialog({ opened, title, message, onClose, children }: MessageDialogProps & { children: ReactNode }) {
+export interface TextDialogProps extends Omit<MessageDialogProps, "messageRole"> {
+  /** Whether and how the message is announced; a question has no live region: the focus in the dialog reads it. */
+  messageRole?: "alert" | "status";
+  /** The buttons at the bottom right. */
+  children: ReactNode;
+}
+
+/**
+ * A modal with a title, a message and its buttons (`children`) at the bottom right. The toolkit names it by its title
+ * and describes it by its message, keeps the focus inside while it is open and gives it back to the control that had
+ * it before.
+ */
+export function TextDialog({ opened, title, message, onClose, messageRole, children }: TextDialogProps) {
+  const { t } = useLocale();
   return (
-    <Modal opened={opened} onClose={onClose} title={title} centered>
-      <Text size="sm" mb="lg">
+    <Modal opened={opened} onClose={onClose} title={title} centered closeButtonProps={{ "aria-label": t.close }}>
+      <Text size="sm" mb="lg" role={messageRole}>
         {message}
       </Text>
       <Group justify="flex-end">{children}</Group>
@@ -24,10 +42,10 @@ export function TextDialog({ opened, title, message, onClose, children }: Messag
 }
 
 /** The modal in which every screen shows errors and notices. */
-export function MessageDialog(props: MessageDialogProps) {
+export function MessageDialog({ messageRole = "alert", ...props }: MessageDialogProps) {
   const { t } = useLocale();
   return (
-    <TextDialog {...props}>
+    <TextDialog {...props} messageRole={messageRole}>
       <Button onClick={props.onClose}>{t.ok}</Button>
     </TextDialog>
   );

@@ -1,1 +1,1 @@
-export { MessageDialog, TextDialog, type MessageDialogProps } from "./MessageDialog";
+export { MessageDialog, TextDialog, type MessageDialogProps, type TextDialogProps } from "./MessageDialog";

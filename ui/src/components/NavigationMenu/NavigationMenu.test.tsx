@@ -84,3 +84,15 @@ describe("help", () => {
     );
   });
 });
+
+it.each([
+  ["/", "File"],
+  ["/text", "Text"],
+  ["/checksums", "Checksums"],
+  ["/settings", "Settings"],
+  ["/about", "About"],
+])("on %s marks %s, and only it, as the current page", (route, current) => {
+  renderMenu(route);
+  const marked = screen.getAllByRole("button").filter((entry) => entry.getAttribute("aria-current") === "page");
+  expect(marked.map((entry) => entry.textContent)).toEqual([current]);
+});

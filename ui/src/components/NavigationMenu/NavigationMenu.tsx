@@ -1,4 +1,4 @@
-import { Divider, NavLink, Stack } from "@mantine/core";
+import { Divider, NavLink, Stack, Tooltip } from "@mantine/core";
 import {
   IconFile,
   IconFileText,
@@ -13,6 +13,7 @@ import { useLocation, useNavigate } from "react-router";
 import { CHECKSUMS_ROUTE } from "../../checksums/route";
 import { openHelpDocumentation } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
+import { ariaKeyShortcuts, SHORTCUTS, useShortcut, withShortcut } from "../../keyboard";
 import { useLocale } from "../../settings";
 
 export interface NavigationMenuProps {
@@ -27,11 +28,12 @@ function isCurrent(pathname: string, target: string): boolean {
   return target === "/file" ? pathname === "/" || pathname === "/file" : pathname === target;
 }
 
+/** The navigation's entries; Help opens the help document, from the entry or with F1 anywhere in the window. */
 export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
   const { t } = useLocale();
   const navigate = useNavigate();
   const { pathname } = useLocation();
-  // One help request at a time: further clicks while the core is still answering send nothing.
+  // One help request at a time: further clicks or F1 presses while the core is still answering send nothing.
   const helpInProgress = useRef(false);
 
   const go = (target: string) => {
@@ -39,8 +41,7 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
     if (!isCurrent(pathname, target)) void navigate(target);
   };
 
-  const openHelp = () => {
-    onNavigate();
+  const requestHelp = () => {
     if (helpInProgress.current) return;
     helpInProgress.current = true;
     openHelpDocumentation()
@@ -49,6 +50,12 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
         helpInProgress.current = false;
       });
   };
+  useShortcut(SHORTCUTS.help, requestHelp);
+
+  const openHelp = () => {
+    onNavigate();
+    requestHelp();
+  };
 
   const page = (target: string, label: string, icon: ReactNode) => (
     <NavLink
@@ -56,6 +63,7 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
       label={label}
       leftSection={icon}
       active={isCurrent(pathname, target)}
+      aria-current={isCurrent(pathname, target) ? "page" : undefined}
       onClick={() => go(target)}
     />
   );
@@ -70,7 +78,15 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
       <Divider />
       {page("/settings", t.settings, <IconSettings size={18} />)}
       <Divider />
-      <NavLink component="button" label={t.help} leftSection={<IconHelpCircle size={18} />} onClick={openHelp} />
+      <Tooltip label={withShortcut(t.help, SHORTCUTS.help, t)} position="right">
+        <NavLink
+          component="button"
+          label={t.help}
+          leftSection={<IconHelpCircle size={18} />}
+          aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.help)}
+          onClick={openHelp}
+        />
+      </Tooltip>
       {page("/about", t.about, <IconInfoCircle size={18} />)}
     </Stack>
   );

@@ -1,1 +1,1 @@
-export { ProgressRow, type ProgressRowProps } from "./ProgressRow";
+export { ProgressRow, wholePercent, type ProgressRowProps } from "./ProgressRow";

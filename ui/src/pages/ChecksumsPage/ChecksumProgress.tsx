@@ -14,6 +14,8 @@ export interface JobCounts {
 }
 
 export interface ChecksumProgressProps {
+  /** What is under way: the bar's accessible name. */
+  label: string;
   /** The count's text with {x} for the count done and {n} for the total ("Entries: {x} / {n}"). */
   countTemplate: string;
   /** Null before the first progress message. */
@@ -32,11 +34,12 @@ export function shareDone(done: number, total: number, bytesDone: number, bytesT
 const NOTHING_YET: JobCounts = { done: 0, total: 0, bytesDone: 0, bytesTotal: 0 };
 
 /** A running verification or creation: a bar, the count and bytes done of their totals, and Cancel. */
-export function ChecksumProgress({ countTemplate, counts, cancelling, onCancel }: ChecksumProgressProps) {
+export function ChecksumProgress({ label, countTemplate, counts, cancelling, onCancel }: ChecksumProgressProps) {
   const language = useLocale();
   const { done, total, bytesDone, bytesTotal } = counts ?? NOTHING_YET;
   return (
     <ProgressRow
+      label={label}
       value={shareDone(done, total, bytesDone, bytesTotal)}
       startText={fillMessage(countTemplate, { x: done, n: total })}
       endText={`${formatBytes(bytesDone, language)} / ${formatBytes(bytesTotal, language)}`}

@@ -429,3 +429,23 @@ describe("creating a list", () => {
     expect(role === "status" ? notice() : screen.getByRole("dialog")).toHaveTextContent(text);
   });
 });
+
+describe("for assistive technology and the keyboard", () => {
+  it("names the spinner of the reading and the bar of the verification; the focus goes to Cancel and back to Verify", async () => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("button", { name: "Choose list" }));
+    await answer("shell:open_file_dialog", "/data/SHA256SUMS");
+    expect(screen.getByRole("progressbar", { name: "Reading the list" })).toHaveAttribute("aria-valuetext", "In progress");
+    await answer("read_checksum_list", listOf(["a.iso", "b.iso"]));
+    expect(screen.queryByRole("progressbar")).not.toBeInTheDocument();
+
+    await userEvent.click(verifyButton());
+    expect(screen.getByRole("button", { name: "Cancel" })).toHaveFocus();
+    const channel = bridge.channelOf("verify_checksum_list", 0);
+    act(() => channel.onmessage({ entriesDone: 1, entriesTotal: 2, bytesDone: 1536, bytesTotal: 3072, firstIndex: 0, results: [ok] }));
+    const bar = screen.getByRole("progressbar", { name: "List verification" });
+    expect([bar.getAttribute("aria-valuenow"), bar.getAttribute("aria-valuetext")]).toEqual(["50", "50%"]);
+    await answer("verify_checksum_list", { status: "completed", results: [ok, ok], summary: summaryOf([ok, ok]) });
+    expect(verifyButton()).toHaveFocus();
+  });
+});

@@ -7,7 +7,7 @@ import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
 import type { AlgorithmKey, ChecksumListStyle } from "../../commands/types";
 import { MessageDialog } from "../../components/MessageDialog";
-import { useIsShown } from "../../hooks";
+import { useFocusWhenLost, useIsShown } from "../../hooks";
 import { fillMessage } from "../../i18n/placeholders";
 import { ALL_ALGORITHMS, useLocale } from "../../settings";
 import { RunRow } from "./ChecksumProgress";
@@ -98,6 +98,9 @@ export function CreatePanel() {
   const { paths, algorithm, style, running, cancelling, progress, outcome, error } = create;
   const dialogOpen = useRef(false);
   const isShown = useIsShown();
+  // The button comes back when the run ends, in the place of Cancel, which may have had the focus.
+  const startButton = useRef<HTMLButtonElement>(null);
+  useFocusWhenLost(startButton, !running);
 
   const choose = async (directory: boolean) => {
     if (running || dialogOpen.current) return;
@@ -174,6 +177,7 @@ export function CreatePanel() {
         progress={
           running
             ? {
+                label: t.creationProgress,
                 countTemplate: t.filesProgress,
                 counts: progress && { ...progress, done: progress.filesDone, total: progress.filesTotal },
                 cancelling,
@@ -189,7 +193,7 @@ export function CreatePanel() {
           )
         }
         start={
-          <Button disabled={paths.length === 0 || verify.running} onClick={() => void createList()}>
+          <Button ref={startButton} disabled={paths.length === 0 || verify.running} onClick={() => void createList()}>
             {t.create}
           </Button>
         }

@@ -1,11 +1,12 @@
-import { Button, Card, Checkbox, Group, Loader, Stack, TextInput } from "@mantine/core";
+import { Button, Card, Checkbox, Group, Stack, TextInput } from "@mantine/core";
 import { useMemo, useRef, useState } from "react";
 import { reportRecords, useChecksumActions, useChecksums, type ChecksumError } from "../../checksums";
 import { selectFile, type FileDialogFilter } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
+import { BusyIndicator } from "../../components/BusyIndicator";
 import { MessageDialog } from "../../components/MessageDialog";
-import { useIsShown } from "../../hooks";
+import { useFocusWhenLost, useIsShown } from "../../hooks";
 import type { Messages } from "../../i18n";
 import { ExportButton } from "../../results";
 import { useLocale } from "../../settings";
@@ -40,6 +41,9 @@ export function VerifyPanel() {
   const [onlyProblems, setOnlyProblems] = useState(false);
   const dialogOpen = useRef(false);
   const isShown = useIsShown();
+  // The button comes back when the run ends, in the place of Cancel, which may have had the focus.
+  const startButton = useRef<HTMLButtonElement>(null);
+  useFocusWhenLost(startButton, !running);
 
   const chooseList = async () => {
     if (running || dialogOpen.current) return;
@@ -87,7 +91,7 @@ export function VerifyPanel() {
               {t.chooseList}
             </Button>
           </Group>
-          {reading && <Loader size="sm" />}
+          {reading && <BusyIndicator label={t.readingList} size="sm" />}
           {list !== null && <ListDetails list={list} />}
         </Stack>
       </Card>
@@ -95,6 +99,7 @@ export function VerifyPanel() {
         progress={
           running
             ? {
+                label: t.verificationProgress,
                 countTemplate: t.entriesProgress,
                 counts: progress && { ...progress, done: progress.entriesDone, total: progress.entriesTotal },
                 cancelling,
@@ -115,7 +120,7 @@ export function VerifyPanel() {
           </>
         }
         start={
-          <Button disabled={!canVerify} onClick={() => void verifyList()}>
+          <Button ref={startButton} disabled={!canVerify} onClick={() => void verifyList()}>
             {t.verify}
           </Button>
         }

@@ -1,4 +1,4 @@
-import { ProgressRow } from "../../components/ProgressRow";
+import { ProgressRow, wholePercent } from "../../components/ProgressRow";
 import { useHashProgress } from "../../hash";
 import { formatBytes, formatPercent } from "../../results";
 import { useLocale } from "../../settings";
@@ -8,16 +8,6 @@ export interface CalculationProgressProps {
   cancelling: boolean;
   onCancel: () => void;
   cancelLabel: string;
-}
-
-/**
- * The whole percentage to show. 100 only once the core reports the read as complete; below that the whole part,
- * kept within 0 to 99, so that 99.7 never reads as finished.
- */
-export function shownPercentage(percentage: number): number {
-  if (percentage >= 100) return 100;
-  if (!Number.isFinite(percentage)) return 0;
-  return Math.min(99, Math.max(0, Math.floor(percentage)));
 }
 
 function orZero(value: number | undefined): number {
@@ -32,9 +22,10 @@ export function CalculationProgress({ cancelling, onCancel, cancelLabel }: Calcu
   const bytes = (value: number | undefined) => formatBytes(orZero(value), language);
   return (
     <ProgressRow
+      label={language.t.calculationProgress}
       value={percentage}
       startText={`${bytes(progress?.bytesProcessed)} / ${bytes(progress?.totalBytes)}`}
-      endText={formatPercent(shownPercentage(percentage), language.locale)}
+      endText={formatPercent(wholePercent(percentage), language.locale)}
       cancelling={cancelling}
       onCancel={onCancel}
       cancelLabel={cancelLabel}

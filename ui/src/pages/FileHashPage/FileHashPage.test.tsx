@@ -439,3 +439,29 @@ describe("quick verify", () => {
     expect(bridge.callsOf("calculate_file_hash")[0]?.options).toEqual(defaultAlgorithms());
   });
 });
+
+describe("from the keyboard", () => {
+  it("keeps the focus in place: Cancel takes it from Calculate, Calculate takes it back, Clear gives it to the path field", async () => {
+    await renderPage();
+    await choosePath("/data/a.iso");
+    calculateButton().focus();
+    await userEvent.keyboard("{Enter}");
+    expect(cancelButton()).toHaveFocus();
+    const bar = screen.getByRole("progressbar", { name: "Hash calculation" });
+    act(() => bridge.progressChannel(0).onmessage({ bytesProcessed: 997, totalBytes: 1000, percentage: 99.7 }));
+    expect([bar.getAttribute("aria-valuenow"), bar.getAttribute("aria-valuetext")]).toEqual(["99", "99%"]);
+    await answerCalculation(0, COMPLETED);
+    expect(calculateButton()).toHaveFocus();
+    screen.getByRole("button", { name: "Clear" }).focus();
+    await userEvent.keyboard("{Enter}");
+    expect(pathField()).toHaveValue("");
+    expect(pathField()).toHaveFocus();
+  });
+
+  it("opens the file dialog with Enter on the path field", async () => {
+    await renderPage();
+    pathField().focus();
+    await userEvent.keyboard("{Enter}");
+    expect(dialogCount()).toBe(1);
+  });
+});

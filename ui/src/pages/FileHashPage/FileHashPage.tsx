@@ -1,4 +1,4 @@
-import { Button, Group, TextInput } from "@mantine/core";
+import { Button, Group, TextInput, Tooltip } from "@mantine/core";
 import { useRef } from "react";
 import { selectFile } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
@@ -6,7 +6,8 @@ import { displayPath } from "../../commands/paths";
 import { quickVerifyKeys } from "../../compare";
 import { HashPageLayout } from "../../components/HashPageLayout";
 import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
-import { useIsShown, useLatest } from "../../hooks";
+import { useFocusWhenLost, useIsShown, useLatest } from "../../hooks";
+import { ariaKeyShortcuts, SHORTCUTS, useShortcut, withShortcut } from "../../keyboard";
 import { ExportButton, VirusTotalButton } from "../../results";
 import { useSettings } from "../../settings";
 import { CalculationProgress } from "./CalculationProgress";
@@ -16,7 +17,7 @@ import { ExpectedHashOffer } from "./ExpectedHashOffer";
  * The page at "/" and "/file": choose a file, optionally paste a hash to compare, calculate with progress and
  * cancel, then work with the results. The workflow's state lives in the hash store, so it is all still there when
  * the user comes back; the page keeps only whether its file dialog is open, the latest `loading` and whether it is
- * still shown.
+ * still shown. Ctrl+O chooses the file and Ctrl+Enter calculates, from anywhere on the page.
  */
 export function FileHashPage() {
   const { t, quickVerify: quickVerifyOn } = useSettings();
@@ -55,6 +56,20 @@ export function FileHashPage() {
 
   const hasResults = hashes !== null && hashes.length > 0;
   const somethingToClear = Boolean(path) || hasResults || (comparing && compareHash !== "");
+  const canCalculate = Boolean(path) && hasEnabledAlgorithms;
+
+  const pathField = useRef<HTMLInputElement>(null);
+  const calculateButton = useRef<HTMLButtonElement>(null);
+  // Calculate comes back in the place of the progress row when the calculation ends.
+  useFocusWhenLost(calculateButton, !loading);
+  useShortcut(SHORTCUTS.chooseFile, () => void chooseFile(), !loading);
+  useShortcut(SHORTCUTS.calculate, calculate, canCalculate && !loading);
+
+  // Clear goes away with what it cleared: the keyboard goes on from the path field.
+  const clear = () => {
+    clearFile();
+    pathField.current?.focus();
+  };
 
   return (
     <HashPageLayout
@@ -65,18 +80,28 @@ export function FileHashPage() {
       input={
         <Group align="flex-end" gap="sm" wrap="nowrap">
           <TextInput
+            ref={pathField}
             readOnly
             aria-label={t.filePath}
             placeholder={t.filePath}
             value={path === null ? "" : displayPath(path)}
             disabled={loading}
             onClick={() => void chooseFile()}
+            onKeyDown={(event) => {
+              if (event.key === "Enter") void chooseFile();
+            }}
             style={{ flex: 1 }}
             styles={{ input: { cursor: loading ? "default" : "pointer" } }}
           />
-          <Button disabled={loading} onClick={() => void chooseFile()}>
-            {t.select}
-          </Button>
+          <Tooltip label={withShortcut(t.select, SHORTCUTS.chooseFile, t)}>
+            <Button
+              disabled={loading}
+              aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.chooseFile)}
+              onClick={() => void chooseFile()}
+            >
+              {t.select}
+            </Button>
+          </Tooltip>
         </Group>
       }
       comparing={comparing}
@@ -94,7 +119,7 @@ export function FileHashPage() {
           <Group justify="space-between">
             <Group gap="xs">
               {somethingToClear && (
-                <Button variant="default" onClick={clearFile}>
+                <Button variant="default" onClick={clear}>
                   {t.clear}
                 </Button>
               )}
@@ -105,9 +130,16 @@ export function FileHashPage() {
                 </>
               )}
             </Group>
-            <Button disabled={!path || !hasEnabledAlgorithms} onClick={calculate}>
-              {t.calculate}
-            </Button>
+            <Tooltip label={withShortcut(t.calculate, SHORTCUTS.calculate, t)}>
+              <Button
+                ref={calculateButton}
+                disabled={!canCalculate}
+                aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.calculate)}
+                onClick={calculate}
+              >
+                {t.calculate}
+              </Button>
+            </Tooltip>
           </Group>
         )
       }

@@ -485,3 +485,19 @@ describe("the line under the text area", () => {
     expect(area()).toHaveValue("a\nb");
   });
 });
+
+describe("from the keyboard", () => {
+  it("shows a named spinner while calculating; Calculate takes the focus back, Clear gives it to the text field", async () => {
+    const { area } = renderPage();
+    const answer = await startHeldCalculation();
+    const spinner = screen.getByRole("progressbar", { name: "Hash calculation" });
+    expect(spinner).toHaveAttribute("aria-valuetext", "In progress");
+    expect(spinner).not.toHaveAttribute("aria-valuenow");
+    await act(async () => answer.resolve({ status: "completed", hashes: digestsOf("") }));
+    expect(screen.queryByRole("progressbar")).not.toBeInTheDocument();
+    expect(calculateButton()).toHaveFocus();
+    screen.getByRole("button", { name: "Clear" }).focus();
+    await userEvent.keyboard("{Enter}");
+    expect(area()).toHaveFocus();
+  });
+});

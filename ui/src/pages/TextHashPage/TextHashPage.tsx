@@ -1,4 +1,4 @@
-import { Button, Group, Loader, Textarea } from "@mantine/core";
+import { Button, Group, Textarea, Tooltip } from "@mantine/core";
 import { useMemo, useRef } from "react";
 import {
   clipboardFailureText,
@@ -8,9 +8,11 @@ import {
   readClipboardText,
 } from "../../clipboard";
 import { quickVerifyKeys } from "../../compare";
+import { BusyIndicator } from "../../components/BusyIndicator";
 import { HashPageLayout } from "../../components/HashPageLayout";
 import { textToHash, useHashActions, useHashAlgorithms, useHashText } from "../../hash";
-import { useIsShown, useLatest } from "../../hooks";
+import { useFocusWhenLost, useIsShown, useLatest } from "../../hooks";
+import { ariaKeyShortcuts, SHORTCUTS, useShortcut, withShortcut } from "../../keyboard";
 import { ExportButton } from "../../results";
 import { useSettings } from "../../settings";
 import { TextBytes } from "./TextBytes";
@@ -23,6 +25,7 @@ const MAX_ROWS = 6;
  * Hashes typed or pasted text. Everything it shows lives in the text workflow of the hash store, so text, results
  * and compare text are still there when the user comes back. Under the text area it tells how many UTF-8 bytes are
  * hashed and which line ends they hold: those of the text as typed, or all CR LF while the setting asks for that.
+ * Ctrl+Enter calculates, from the text field too.
  */
 export function TextHashPage() {
   const { t, quickVerify: quickVerifyOn, crlfLineEnds } = useSettings();
@@ -62,6 +65,17 @@ export function TextHashPage() {
 
   const somethingToClear = input !== "" || hashes !== null || (comparing && compareHash !== "");
 
+  const calculateButton = useRef<HTMLButtonElement>(null);
+  // Calculate comes back in the place of the spinner when the calculation ends.
+  useFocusWhenLost(calculateButton, !loading);
+  useShortcut(SHORTCUTS.calculate, () => void calculate(), hasEnabledAlgorithms && !loading);
+
+  // Clear goes away with what it cleared: the keyboard goes on from the text field.
+  const clear = () => {
+    clearText();
+    area.current?.focus();
+  };
+
   return (
     <HashPageLayout
       title={t.text}
@@ -92,21 +106,25 @@ export function TextHashPage() {
         <Group justify="space-between">
           <Group gap="xs">
             {somethingToClear && !loading && (
-              <Button variant="default" onClick={clearText}>
+              <Button variant="default" onClick={clear}>
                 {t.clear}
               </Button>
             )}
             {hashes !== null && <ExportButton hashes={hashes} onError={setTextError} />}
           </Group>
           {loading ? (
-            <Loader size="sm" />
+            <BusyIndicator label={t.calculationProgress} size="sm" />
           ) : (
-            <Button
-              disabled={!hasEnabledAlgorithms}
-              onClick={() => void calculate()}
-            >
-              {t.calculate}
-            </Button>
+            <Tooltip label={withShortcut(t.calculate, SHORTCUTS.calculate, t)}>
+              <Button
+                ref={calculateButton}
+                disabled={!hasEnabledAlgorithms}
+                aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.calculate)}
+                onClick={() => void calculate()}
+              >
+                {t.calculate}
+              </Button>
+            </Tooltip>
           )}
         </Group>
       }

@@ -1,0 +1,241 @@
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { deferred, type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../test-utils";
+import { removeClipboard, stubClipboard } from "../test-utils/clipboardStub";
+
+const SHA256 = { type: "SHA-256", hash: "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" };
+const MD5 = { type: "MD5", hash: "900150983cd24fb0d6963f7d28e17f72" };
+const LIST = {
+  listName: "SHA256SUMS",
+  format: "GNU",
+  algorithms: ["SHA-256"],
+  pgpSigned: false,
+  entries: [{ line: 1, name: "a.iso", algorithms: ["SHA-256"], expected: SHA256.hash }],
+  badLines: [],
+  badLineCount: 0,
+};
+
+let bridge: FakeBridge;
+let clipboard: ReturnType<typeof stubClipboard> | null = null;
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  bridge.respond("is_flatpak", () => false);
+  bridge.respond("shell:open_file_dialog", () => deferred().promise);
+  bridge.respond("open_help_documentation", () => null);
+  bridge.respond("cancel_file_hash", () => null);
+  bridge.respond("cancel_checksum_list", () => null);
+  bridge.respond("calculate_file_hash", () => deferred().promise);
+  bridge.respond("calculate_text_hash", () => ({ status: "completed", hashes: [SHA256] }));
+  bridge.respond("read_checksum_list", () => LIST);
+  bridge.respond("verify_checksum_list", () => deferred().promise);
+});
+afterEach(() => {
+  clipboard = null;
+  removeClipboard();
+  removeBridge();
+  window.history.replaceState(null, "", "/");
+});
+
+/** The window on `path`; `opened` is what the program was started to show (a file or a list, by its page). */
+async function renderWindow(path: string, opened: unknown = null) {
+  let request = opened;
+  bridge.respond("shell:take_open_request", () => {
+    const taken = request;
+    request = null;
+    return taken;
+  });
+  await renderApp(path);
+}
+
+const count = (command: string) => bridge.callsOf(command).length;
+
+/** A case: its name, the page, what the program was started with, the setup, the keys pressed, and the check. */
+type Row = [string, string, unknown, () => Promise<unknown>, () => unknown, () => unknown];
+const FILE = { page: "file", path: "/data/a.iso" };
+
+describe("each shortcut does what its button does", () => {
+  it.each<Row>([
+    [
+      "Ctrl+O opens the file dialog of the File page",
+      "/file",
+      null,
+      async () => {},
+      () => userEvent.keyboard("{Control>}o{/Control}"),
+      () => expect(count("shell:open_file_dialog")).toBe(1),
+    ],
+    [
+      "Ctrl+O opens it from the key that carries O on a Russian keyboard",
+      "/file",
+      null,
+      async () => {},
+      () => void fireEvent.keyDown(document.body, { key: "щ", code: "KeyO", ctrlKey: true }),
+      () => expect(count("shell:open_file_dialog")).toBe(1),
+    ],
+    [
+      "Ctrl+Enter calculates the chosen file",
+      "/file",
+      FILE,
+      async () => {},
+      () => userEvent.keyboard("{Control>}{Enter}{/Control}"),
+      () => expect(bridge.callsOf("calculate_file_hash")).toEqual([expect.objectContaining({ filePath: "/data/a.iso" })]),
+    ],
+    [
+      "Ctrl+Enter in the text field calculates its text and adds no line",
+      "/text",
+      null,
+      async () => userEvent.type(await screen.findByRole("textbox", { name: "Your text here" }), "abc"),
+      () => userEvent.keyboard("{Control>}{Enter}{/Control}"),
+      () => {
+        expect(bridge.callsOf("calculate_text_hash")).toEqual([expect.objectContaining({ text: "abc" })]);
+        expect(screen.getByRole("textbox", { name: "Your text here" })).toHaveValue("abc");
+      },
+    ],
+    [
+      "Escape cancels the file calculation",
+      "/file",
+      FILE,
+      async () => userEvent.click(screen.getByRole("button", { name: "Calculate" })),
+      () => userEvent.keyboard("{Escape}"),
+      () => expect(count("cancel_file_hash")).toBe(1),
+    ],
+    [
+      "Escape cancels the verification of a list",
+      "/checksums",
+      { page: "checksums", path: "/data/SHA256SUMS" },
+      async () => userEvent.click(await screen.findByRole("button", { name: "Verify" })),
+      () => userEvent.keyboard("{Escape}"),
+      () => expect(count("cancel_checksum_list")).toBe(1),
+    ],
+    [
+      "Ctrl+Shift+C copies every result",
+      "/text",
+      null,
+      async () => {
+        bridge.respond("calculate_text_hash", () => ({ status: "completed", hashes: [SHA256, MD5] }));
+        await userEvent.click(await screen.findByRole("button", { name: "Calculate" }));
+        await screen.findByRole("heading", { name: "Output" });
+      },
+      () => userEvent.keyboard("{Control>}{Shift>}C{/Shift}{/Control}"),
+      () => expect(navigator.clipboard.readText()).resolves.toBe(`SHA-256: ${SHA256.hash}\nMD5: ${MD5.hash}`),
+    ],
+    [
+      "F1 opens the help, as the Help entry does",
+      "/settings",
+      null,
+      async () => {},
+      () => userEvent.keyboard("{F1}"),
+      () => expect(count("open_help_documentation")).toBe(1),
+    ],
+  ])("%s", async (_name, path, opened, prepare, pressKeys, check) => {
+    stubClipboard();
+    await renderWindow(path, opened);
+    await prepare();
+    await pressKeys();
+    await waitFor(check);
+  });
+});
+
+describe("a shortcut does nothing", () => {
+  it.each<Row>([
+    [
+      "Ctrl+Enter before a file is chosen",
+      "/file",
+      null,
+      async () => {},
+      () => userEvent.keyboard("{Control>}{Enter}{/Control}"),
+      () => expect(count("calculate_file_hash")).toBe(0),
+    ],
+    [
+      "the repeats of Ctrl+Shift+C held down: one copy",
+      "/text",
+      null,
+      async () => {
+        clipboard = stubClipboard();
+        await userEvent.click(await screen.findByRole("button", { name: "Calculate" }));
+        await screen.findByRole("heading", { name: "Output" });
+      },
+      () => {
+        fireEvent.keyDown(document.body, { key: "C", code: "KeyC", ctrlKey: true, shiftKey: true });
+        fireEvent.keyDown(document.body, { key: "C", code: "KeyC", ctrlKey: true, shiftKey: true, repeat: true });
+        fireEvent.keyDown(document.body, { key: "C", code: "KeyC", ctrlKey: true, shiftKey: true, repeat: true });
+      },
+      () => expect(clipboard?.writeText).toHaveBeenCalledTimes(1),
+    ],
+    [
+      "Escape while the language menu is open during a calculation: the key is the menu's",
+      "/file",
+      FILE,
+      async () => {
+        await userEvent.click(screen.getByRole("button", { name: "Calculate" }));
+        // jsdom lays nothing out, so the menu's focus trap finds no item it could focus, and warns about it.
+        vi.spyOn(console, "warn").mockImplementation(() => {});
+        await userEvent.click(screen.getByRole("button", { name: "Language" }));
+        await waitFor(() => expect(document.querySelector("[role='menu']")).not.toBeNull());
+      },
+      () => userEvent.keyboard("{Escape}"),
+      () => expect(count("cancel_file_hash")).toBe(0),
+    ],
+    [
+      "F1 while the Reset question is open",
+      "/settings",
+      null,
+      async () => {
+        await userEvent.click(await screen.findByRole("button", { name: "Reset" }));
+        expect(await screen.findByRole("dialog", { name: "Confirmation" })).toBeInTheDocument();
+      },
+      () => userEvent.keyboard("{F1}"),
+      () => {
+        expect(count("open_help_documentation")).toBe(0);
+        expect(within(screen.getByRole("dialog")).getByRole("button", { name: "No" })).toBeInTheDocument();
+      },
+    ],
+  ])("on %s", async (_name, path, opened, prepare, pressKeys, check) => {
+    await renderWindow(path, opened);
+    await prepare();
+    await pressKeys();
+    await act(async () => {});
+    await check();
+  });
+});
+
+describe("the buttons tell their shortcut", () => {
+  it.each([
+    ["en", "/file", FILE, "Select", "Control+O", "Select (Ctrl+O)"],
+    ["en", "/file", FILE, "Calculate", "Control+Enter", "Calculate (Ctrl+Enter)"],
+    ["en", "/text", null, "Calculate", "Control+Enter", "Calculate (Ctrl+Enter)"],
+    ["en", "/file", FILE, "Help", "F1", "Help (F1)"],
+    ["de", "/file", FILE, "Berechnen", "Control+Enter", "Berechnen (Strg+Eingabe)"],
+    ["fr", "/file", FILE, "Sélectionner", "Control+O", "Sélectionner (Ctrl+O)"],
+  ])("in %s on %s: %s has aria-keyshortcuts %s and the tooltip %s", async (locale, path, opened, name, keys, tooltip) => {
+    localStorage.setItem("locale", locale);
+    await renderWindow(path, opened);
+    const control = await screen.findByRole("button", { name });
+    expect(control).toHaveAttribute("aria-keyshortcuts", keys);
+    act(() => control.focus());
+    expect(await screen.findByText(tooltip)).toBeInTheDocument();
+  });
+
+  it.each([
+    ["Cancel", "Escape", "Cancel (Esc)", () => userEvent.click(screen.getByRole("button", { name: "Calculate" }))],
+    [
+      "Copy all",
+      "Control+Shift+C",
+      "Copy all (Ctrl+Shift+C)",
+      async () => {
+        await userEvent.click(await screen.findByRole("button", { name: "Calculate" }));
+        await screen.findByRole("heading", { name: "Output" });
+      },
+    ],
+  ])("%s has aria-keyshortcuts %s and the tooltip %s", async (name, keys, tooltip, show) => {
+    bridge.respond("calculate_file_hash", () => ({ status: "completed", hashes: [SHA256], totalBytes: 3, elapsedMs: 1 }));
+    if (name === "Cancel") bridge.respond("calculate_file_hash", () => deferred().promise);
+    await renderWindow("/file", FILE);
+    await show();
+    const control = await screen.findByRole("button", { name });
+    expect(control).toHaveAttribute("aria-keyshortcuts", keys);
+    act(() => control.focus());
+    expect(await screen.findByText(tooltip)).toBeInTheDocument();
+  });
+});

@@ -1,0 +1,1 @@
+export { MAIN_REGION_ID, PageArrivalProvider, usePageArrivalFocus } from "./PageArrival";
