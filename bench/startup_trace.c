@@ -80,23 +80,29 @@ static void* next_symbol(const char* name) {
   return symbol;
 }
 
-/* When a process was started (exec), in the clock of the notes: /proc/<pid>/stat counts clock
- * ticks since boot (10 ms steps). */
-static double process_start_ms(const char* pid) {
+/* The fields of /proc/<pid>/stat after the command name (field 3 onwards) into `text`; NULL when
+ * the process has gone. */
+static const char* stat_fields(const char* pid, char* text, size_t size) {
   char path[64];
   snprintf(path, sizeof path, "/proc/%s/stat", pid);
   FILE* file = fopen(path, "r");
-  if (!file) return 0;
-  char text[1024];
-  size_t length = fread(text, 1, sizeof text - 1, file);
+  if (!file) return NULL;
+  size_t length = fread(text, 1, size - 1, file);
   fclose(file);
   text[length] = '\0';
-  const char* field = strrchr(text, ')');
-  if (!field) return 0;
+  const char* close = strrchr(text, ')');
+  return close ? close + 2 : NULL;
+}
+
+/* When a process was started (exec), in the clock of the notes: /proc/<pid>/stat counts clock
+ * ticks since boot (10 ms steps). */
+static double process_start_ms(const char* pid) {
+  char text[1024];
+  const char* fields = stat_fields(pid, text, sizeof text);
   unsigned long long ticks = 0;
-  /* Field 22, starttime; the text after ')' begins with field 3. */
-  if (sscanf(field + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &ticks) !=
-      1) {
+  /* Field 22, starttime. */
+  if (!fields ||
+      sscanf(fields, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu", &ticks) != 1) {
     return 0;
   }
   struct timespec boot;
@@ -107,18 +113,11 @@ static double process_start_ms(const char* pid) {
 
 /* CPU time (user and system, every thread) a process has spent, ms; clock ticks of 10 ms. */
 static double process_cpu_ms(const char* pid) {
-  char path[64];
-  snprintf(path, sizeof path, "/proc/%s/stat", pid);
-  FILE* file = fopen(path, "r");
-  if (!file) return 0;
   char text[1024];
-  size_t length = fread(text, 1, sizeof text - 1, file);
-  fclose(file);
-  text[length] = '\0';
-  const char* field = strrchr(text, ')');
+  const char* fields = stat_fields(pid, text, sizeof text);
   unsigned long long user = 0, system = 0;
   /* Fields 14 and 15, utime and stime. */
-  if (!field || sscanf(field + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2) return 0;
+  if (!fields || sscanf(fields, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2) return 0;
   return (double)(user + system) * 1e3 / (double)sysconf(_SC_CLK_TCK);
 }
 

@@ -22,16 +22,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Polls a command until it succeeds: wait_for SECONDS DESCRIPTION COMMAND...
-wait_for() {
-  local deadline=$((SECONDS + $1)) what="$2"
-  shift 2
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "timed out waiting for $what"
-    sleep 0.2
-  done
-}
-
 if dpkg-query -W -f '${Status}' tarnwick 2>/dev/null | grep -q 'ok installed'; then
   fail "a tarnwick package is installed already; remove it before running this test"
 fi
