@@ -98,13 +98,17 @@ async function assertAccessible(driver, where) {
 
 // Shows the page in `scheme` from the start: the toolkit keeps the choice in the page's storage.
 async function useScheme(driver, scheme) {
-  await driver.executeScript("localStorage.setItem('mantine-color-scheme-value', arguments[0]); location.reload();", scheme);
+  // The old page is marked, so that the wait below cannot be satisfied by it before it unloads.
+  await driver.executeScript(
+    "window.__leaving = true; localStorage.setItem('mantine-color-scheme-value', arguments[0]); location.reload();",
+    scheme,
+  );
   await until(
     () => driver.executeScript(
-      "return document.readyState === 'complete' && document.documentElement.getAttribute('data-mantine-color-scheme') === arguments[0]" +
-        " && document.querySelector('h2') !== null",
+      "return !window.__leaving && document.readyState === 'complete' && " +
+        "document.documentElement.getAttribute('data-mantine-color-scheme') === arguments[0] && document.querySelector('h2') !== null",
       scheme,
-    ),
+    ).catch(() => false), // asked while the page unloads
     `the page did not come back in the ${scheme} scheme`,
   );
 }
