@@ -43,6 +43,8 @@ const { values: flags } = parseArgs({
   },
 });
 const count = Number(flags.count);
+// The count as the page shows it in English.
+const shownCount = count.toLocaleString("en");
 const size = Number(flags.kib) * 1024;
 const runs = Number(flags.runs);
 const probeMs = Number(flags["probe-ms"]);
@@ -207,7 +209,7 @@ async function runPage(driver, sampled) {
      verify.click();
      check();`,
     probeMs,
-    `All ${count} files are intact`,
+    `All ${shownCount} files are intact`,
     sampled,
   );
   if (outcome.error) throw new Error(outcome.error);
@@ -270,7 +272,7 @@ async function main() {
     await driver.executeScript(SAMPLER);
     await click(driver, button("Checksums"));
     await answerOpenDialog(list, () => click(driver, button("Choose list")));
-    await find(driver, By.xpath(`//p[normalize-space(.)='Entries: ${count}']`), 120000);
+    await find(driver, By.xpath(`//p[normalize-space(.)='Entries: ${shownCount}']`), 120000);
     rest = await atRest(driver, 2000);
     // Started once the dialog is answered, so that the keys typed there reach it.
     scriptApp = await startApp({ env });

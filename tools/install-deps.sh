@@ -24,6 +24,8 @@ packages=(
   # its end-to-end tests and start-up benchmark: WebDriver, a virtual X server, a D-Bus session,
   # and a GTK drag source for the drag-and-drop test
   webkit2gtk-driver xvfb xauth xdotool dbus dbus-x11 python3-gi gir1.2-gtk-3.0
+  # the accessibility bus and its Python reader, for the screen-reader test
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 export DEBIAN_FRONTEND=noninteractive

@@ -1,4 +1,5 @@
 import * as client from "../commands/client";
+import { ENGLISH_MESSAGES } from "../i18n";
 import { FALLBACK_VERSION, UPDATE_ENDPOINT, UPDATE_TIMEOUT_MS } from "./constants";
 import { selectPlatformEntry, toHttpUrl } from "./platformEntry";
 import { isNewerVersion } from "./version";
@@ -24,6 +25,8 @@ export interface FetchUpdateInfoOptions {
   fetchImpl?: typeof fetch;
   /** Abandons the check when it fires. */
   signal?: AbortSignal;
+  /** The message of the TimeoutError, in the language shown. @default "The operation timed out." */
+  timeoutMessage?: string;
 }
 
 async function textOr(query: () => Promise<string>, fallback: string): Promise<string> {
@@ -50,7 +53,7 @@ function noUpdate(version: string, platformSupported: boolean): UpdateInfo {
 }
 
 async function check(
-  { getVersion, getPlatform, getArch, fetchImpl }: Required<Omit<FetchUpdateInfoOptions, "signal">>,
+  { getVersion, getPlatform, getArch, fetchImpl }: Required<Omit<FetchUpdateInfoOptions, "signal" | "timeoutMessage">>,
   signal: AbortSignal,
 ): Promise<UpdateInfo> {
   const [running, response] = await Promise.all([
@@ -82,11 +85,12 @@ export async function fetchUpdateInfo({
   getArch = client.getArch,
   fetchImpl = (input, init) => window.fetch(input, init),
   signal,
+  timeoutMessage = ENGLISH_MESSAGES.updateTimedOut,
 }: FetchUpdateInfoOptions = {}): Promise<UpdateInfo> {
   signal?.throwIfAborted();
   const controller = new AbortController();
   const timer = setTimeout(
-    () => controller.abort(new DOMException("The operation timed out.", "TimeoutError")),
+    () => controller.abort(new DOMException(timeoutMessage, "TimeoutError")),
     UPDATE_TIMEOUT_MS,
   );
   const onCallerAbort = () => controller.abort(signal?.reason);

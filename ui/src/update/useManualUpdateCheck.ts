@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../commands/errorText";
+import { useLocale } from "../settings";
 import { fetchUpdateInfo, type UpdateInfo } from "./fetchUpdateInfo";
 
 /** The Settings page's "Check for updates": one check at a time, abandoned when the page is left. */
@@ -23,6 +24,7 @@ export function useManualUpdateCheck(): ManualUpdateCheck {
   // A ref, not state: a second click in the same frame must already see the first check running.
   const running = useRef<AbortController | null>(null);
   const shown = useRef(false);
+  const { t } = useLocale();
 
   useEffect(() => {
     shown.current = true;
@@ -40,7 +42,7 @@ export function useManualUpdateCheck(): ManualUpdateCheck {
     setResult(null);
     setError(null);
     const current = () => shown.current && !controller.signal.aborted;
-    fetchUpdateInfo({ signal: controller.signal })
+    fetchUpdateInfo({ signal: controller.signal, timeoutMessage: t.updateTimedOut })
       .then(
         (info) => {
           if (current()) setResult(info);
@@ -53,7 +55,7 @@ export function useManualUpdateCheck(): ManualUpdateCheck {
         running.current = null;
         if (shown.current) setLoading(false);
       });
-  }, []);
+  }, [t]);
 
   const clearResult = useCallback(() => setResult(null), []);
   const clearError = useCallback(() => setError(null), []);

@@ -2,7 +2,7 @@ import { Group } from "@mantine/core";
 import type { ReactNode } from "react";
 import { ProgressRow } from "../../components/ProgressRow";
 import { fillMessage } from "../../i18n/placeholders";
-import { formatBytes } from "../../results";
+import { formatBytes, formatCount } from "../../results";
 import { useLocale } from "../../settings";
 
 /** How far a list job has come: files or entries, and bytes. */
@@ -41,7 +41,7 @@ export function ChecksumProgress({ label, countTemplate, counts, cancelling, onC
     <ProgressRow
       label={label}
       value={shareDone(done, total, bytesDone, bytesTotal)}
-      startText={fillMessage(countTemplate, { x: done, n: total })}
+      startText={fillMessage(countTemplate, { x: formatCount(done, language.locale), n: formatCount(total, language.locale) })}
       endText={`${formatBytes(bytesDone, language)} / ${formatBytes(bytesTotal, language)}`}
       cancelling={cancelling}
       onCancel={onCancel}

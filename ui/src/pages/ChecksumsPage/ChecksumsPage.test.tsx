@@ -4,7 +4,13 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { useChecksumActions } from "../../checksums";
 import { DropZone } from "../../components/DropZone";
 import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { ENGLISH_MESSAGES } from "../../i18n";
+import de from "../../locales/de.json";
+import fr from "../../locales/fr.json";
 import { ChecksumsPage } from "./ChecksumsPage";
+import { summaryText } from "./VerifySummary";
+
+const localeMessages: Record<string, unknown> = { de, fr };
 
 const HASH = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 const OTHER = "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed";
@@ -142,11 +148,11 @@ describe("choosing a list", () => {
       "Entries: 3",
     ]);
     expect(screen.getByText("The list is PGP clear-signed; its signature was not checked.")).toBeInTheDocument();
-    const unreadable = screen.getByRole("group", { name: "Unreadable lines: 1203" });
+    const unreadable = screen.getByRole("group", { name: "Unreadable lines: 1,203" });
     expect(unreadable).toHaveTextContent("Line 2 garbage (unknown algorithm garbage)");
     // The line's own spacing is kept.
     expect(unreadable).toHaveTextContent("Line 9 0123  x (digest of 4 hexadecimal digits)", { normalizeWhitespace: false });
-    expect(unreadable).toHaveTextContent("1201 more not shown");
+    expect(unreadable).toHaveTextContent("1,201 more not shown");
     expect(statuses()).toEqual(["a.iso ", "b.iso ", "c.iso "]);
     expect(verifyButton()).toBeEnabled();
   });
@@ -226,6 +232,16 @@ describe("a verification", () => {
     await answer("verify_checksum_list", { status: "completed", results, summary: summaryOf(results) });
     expect(notice()).toHaveTextContent(text);
     expect(notice()?.getAttribute("style")).toContain(colour);
+  });
+
+  it.each([
+    ["en", { ok: 20000, failed: 0, missing: 0, error: 0 }, "All 20,000 files are intact"],
+    ["de", { ok: 20000, failed: 0, missing: 0, error: 0 }, "Alle 20.000 Dateien sind unversehrt"],
+    ["de", { ok: 10000, failed: 1500, missing: 0, error: 0 }, "1.500 von 11.500 Dateien fehlerhaft"],
+    ["fr", { ok: 19999, failed: 0, missing: 1, error: 0 }, "En échec\u00a0: 1 sur 20\u202f000 fichiers"],
+  ])("writes the counts of the summary as the language groups digits (%s)", (locale, counts, text) => {
+    const t = locale === "en" ? ENGLISH_MESSAGES : (localeMessages[locale] as typeof ENGLISH_MESSAGES);
+    expect(summaryText(t, locale, counts)).toBe(text);
   });
 
   it("counts the results itself when the answer's summary cannot be read", async () => {

@@ -9,6 +9,7 @@ import type { AlgorithmKey, ChecksumListStyle } from "../../commands/types";
 import { MessageDialog } from "../../components/MessageDialog";
 import { useFocusWhenLost, useIsShown } from "../../hooks";
 import { fillMessage } from "../../i18n/placeholders";
+import { formatCount } from "../../results";
 import { ALL_ALGORITHMS, useLocale } from "../../settings";
 import { RunRow } from "./ChecksumProgress";
 import { errorMessage } from "./VerifyPanel";
@@ -28,7 +29,7 @@ function isStyle(value: string): value is ChecksumListStyle {
 
 /** The first paths in full, then how many more there are. */
 function PathLines({ lines, colour }: { lines: readonly string[]; colour?: string }) {
-  const { t } = useLocale();
+  const { locale, t } = useLocale();
   return (
     <>
       {lines.slice(0, LISTED_PATHS).map((line, index) => (
@@ -38,7 +39,7 @@ function PathLines({ lines, colour }: { lines: readonly string[]; colour?: strin
       ))}
       {lines.length > LISTED_PATHS && (
         <Text size="xs" c="dimmed">
-          {fillMessage(t.moreNotShown, { n: lines.length - LISTED_PATHS })}
+          {fillMessage(t.moreNotShown, { n: formatCount(lines.length - LISTED_PATHS, locale) })}
         </Text>
       )}
     </>
@@ -51,8 +52,9 @@ function noteLines(notes: readonly PathNote[]): string[] {
 
 /** A titled group of the paths the creation left out (orange title) or could not read (red title and paths). */
 function PathNotes({ notes, template, colour }: { notes: readonly PathNote[]; template: string; colour: string }) {
+  const { locale } = useLocale();
   if (notes.length === 0) return null;
-  const title = fillMessage(template, { n: notes.length });
+  const title = fillMessage(template, { n: formatCount(notes.length, locale) });
   return (
     <Stack gap={2} role="group" aria-label={title}>
       <Text size="sm" fw={500} c={colour}>
@@ -64,7 +66,7 @@ function PathNotes({ notes, template, colour }: { notes: readonly PathNote[]; te
 }
 
 function OutcomeNotice({ outcome }: { outcome: CreateOutcome }) {
-  const { t } = useLocale();
+  const { locale, t } = useLocale();
   if (outcome.status !== "completed") {
     return (
       <Alert role="status" variant="light" color="gray">
@@ -78,7 +80,7 @@ function OutcomeNotice({ outcome }: { outcome: CreateOutcome }) {
         <Text size="sm" fw={500} style={{ overflowWrap: "anywhere" }}>
           {fillMessage(t.listSaved, { x: displayPath(outcome.listPath) })}
         </Text>
-        <Text size="sm">{fillMessage(t.listFileCount, { n: outcome.fileCount })}</Text>
+        <Text size="sm">{fillMessage(t.listFileCount, { n: formatCount(outcome.fileCount, locale) })}</Text>
       </Alert>
       <PathNotes notes={outcome.skipped} template={t.skippedPaths} colour="orange" />
       <PathNotes notes={outcome.failed} template={t.failedPaths} colour="red" />

@@ -1,7 +1,7 @@
 import { Group, ScrollArea, Stack, Text } from "@mantine/core";
 import type { ChecksumList } from "../../checksums";
 import { fillMessage } from "../../i18n/placeholders";
-import { formatList } from "../../results/format";
+import { formatCount, formatList } from "../../results/format";
 import { useLocale } from "../../settings";
 
 export interface ListDetailsProps {
@@ -31,7 +31,7 @@ export function ListDetails({ list }: ListDetailsProps) {
       <Group gap="lg">
         <Fact label={t.listFormat} value={list.format} />
         <Fact label={t.listAlgorithms} value={formatList(list.algorithms, locale)} />
-        <Fact label={t.listEntries} value={String(list.entries.length)} />
+        <Fact label={t.listEntries} value={formatCount(list.entries.length, locale)} />
       </Group>
       {list.pgpSigned && (
         <Text size="sm" c="orange">
@@ -39,9 +39,9 @@ export function ListDetails({ list }: ListDetailsProps) {
         </Text>
       )}
       {list.badLineCount > 0 && (
-        <Stack gap={4} aria-label={fillMessage(t.unreadableLines, { n: list.badLineCount })} role="group">
+        <Stack gap={4} aria-label={fillMessage(t.unreadableLines, { n: formatCount(list.badLineCount, locale) })} role="group">
           <Text size="sm" c="orange" fw={500}>
-            {fillMessage(t.unreadableLines, { n: list.badLineCount })}
+            {fillMessage(t.unreadableLines, { n: formatCount(list.badLineCount, locale) })}
           </Text>
           <ScrollArea.Autosize mah={120} type="auto">
             {list.badLines.map((bad) => (
@@ -60,7 +60,7 @@ export function ListDetails({ list }: ListDetailsProps) {
           </ScrollArea.Autosize>
           {notShown > 0 && (
             <Text size="xs" c="dimmed">
-              {fillMessage(t.moreNotShown, { n: notShown })}
+              {fillMessage(t.moreNotShown, { n: formatCount(notShown, locale) })}
             </Text>
           )}
         </Stack>

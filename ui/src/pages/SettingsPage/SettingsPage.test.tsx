@@ -301,17 +301,25 @@ describe("Check for updates", () => {
     expect(dialog).toHaveTextContent("Operation not supported");
   });
 
-  it("shows a time-out after 10 000 ms without an answer", async () => {
+  it.each([
+    { locale: "en", button: "Check for updates", title: "An error occurred", text: "TimeoutError: The operation timed out." },
+    {
+      locale: "de",
+      button: "Nach Updates suchen",
+      title: "Ein Fehler ist aufgetreten",
+      text: "TimeoutError: Der Vorgang hat zu lange gedauert.",
+    },
+  ])("shows a time-out after 10 000 ms without an answer, in the language shown ($locale)", async (language) => {
+    localStorage.setItem("locale", language.locale);
     fetchSpy.mockImplementation(() => deferred<Response>().promise);
     await renderPage();
+    const checkButton = await screen.findByRole("button", { name: language.button });
     vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
-    fireEvent.click(screen.getByRole("button", { name: "Check for updates" }));
+    fireEvent.click(checkButton);
     await act(async () => vi.advanceTimersByTimeAsync(UPDATE_TIMEOUT_MS - 1));
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
     await act(async () => vi.advanceTimersByTimeAsync(1));
-    expect(screen.getByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
-      "TimeoutError: The operation timed out.",
-    );
+    expect(screen.getByRole("dialog", { name: language.title })).toHaveTextContent(language.text);
   });
 
   it("is abandoned when the page is left", async () => {
