@@ -9,19 +9,37 @@
  * on the session bus, the icon, the bridge script, the drop target and the page itself.
  *
  *   bare_window            (runs until its window is closed or it is killed)
+ *   BARE_TEXT_MIB=20 bare_window
+ *                          the page also holds a text area with a text of that many MiB in UTF-8,
+ *                          the line the memory benchmark pastes into the program, repeated: what
+ *                          the web view itself needs to show such a text
  */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <string.h>
 
 #define BARE_ID "bare-window"
 #define BARE_PAGE \
   "<!doctype html><html><body style=\"font: 32px sans-serif\"><h1>A bare WebKitGTK window</h1></body></html>\n"
 
+/* The same line as bench/memory.js pastes, and as many of them as it pastes. */
+#define TEXT_PAGE                                                                                         \
+  "<!doctype html><html><body style=\"font: 32px sans-serif\"><h1>A bare WebKitGTK window</h1>"           \
+  "<textarea rows=\"10\" cols=\"60\"></textarea><script>"                                                \
+  "const line = 'Twenty mebibytes of pasted text \\u2013 Zwanzig Mebibyte, line after line.\\n';"          \
+  "const bytes = new TextEncoder().encode(line).length;"                                                  \
+  "document.querySelector('textarea').value = line.repeat(Math.ceil(%u * 1024 * 1024 / bytes));"         \
+  "</script></body></html>\n"
+
 static void serve(WebKitURISchemeRequest* request, gpointer unused) {
   (void)unused;
-  static const char page[] = BARE_PAGE;
-  GInputStream* stream = g_memory_input_stream_new_from_data(page, sizeof page - 1, NULL);
-  webkit_uri_scheme_request_finish(request, stream, sizeof page - 1, "text/html");
+  const char* text_mib = g_getenv("BARE_TEXT_MIB");
+  gchar* page = text_mib ? g_strdup_printf(TEXT_PAGE, (unsigned)g_ascii_strtoull(text_mib, NULL, 10))
+                         : g_strdup(BARE_PAGE);
+  const gsize size = strlen(page);
+  GInputStream* stream = g_memory_input_stream_new_from_data(page, (gssize)size, g_free);
+  webkit_uri_scheme_request_finish(request, stream, (gint64)size, "text/html");
   g_object_unref(stream);
 }
 

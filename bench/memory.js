@@ -134,11 +134,12 @@ async function waitForExit(pids, deadline) {
 }
 
 // Starts `program` with fresh XDG folders, measures it --settle seconds later and ends it.
-async function afterStart(program) {
+async function afterStart(program, env = {}) {
   const home = freshHome();
   const child = spawn(program, [], {
     env: {
       ...process.env,
+      ...env,
       XDG_DATA_HOME: home.XDG_DATA_HOME,
       XDG_CACHE_HOME: home.XDG_CACHE_HOME,
       XDG_CONFIG_HOME: home.XDG_CONFIG_HOME,
@@ -302,8 +303,11 @@ async function main() {
     for (let index = 0; index < sessions; index += 1) {
       const bare = await afterStart(flags.bare);
       bareRow(bare);
+      // The bare window showing the same text in a text area: what the web view itself needs for it.
+      const bareText = await afterStart(flags.bare, { BARE_TEXT_MIB: String(textMib) });
+      console.log(row("release", "bare + text", `${flags.settle} s after start, ${textMib} MiB text`, bareText));
       const run = await session(file);
-      runs.push({ ...run, bare });
+      runs.push({ ...run, bare, bareText });
       for (const [label, figures] of run.points) console.log(row("e2e", "tarnwick", label, figures));
       console.log(`(the session took ${run.used.toFixed(0)} s)`);
     }
@@ -329,6 +333,11 @@ async function main() {
   for (let index = 0; runs.length && index < runs[0].points.length; index += 1) {
     // The bare window hashes nothing: its figure after start stands for every step.
     console.log(`  e2e tarnwick, ${runs[0].points[index][0]}: ${show(differences(runs.map((run) => [run.points[index][1], run.bare])))}`);
+  }
+  console.log(`\nabove the bare window showing the same ${textMib} MiB text in a text area, while the program shows it:`);
+  for (let index = 0; runs.length && index < runs[0].points.length; index += 1) {
+    if (!runs[0].points[index][0].startsWith("after the text's")) continue;
+    console.log(`  e2e tarnwick, ${runs[0].points[index][0]}: ${show(differences(runs.map((run) => [run.points[index][1], run.bareText])))}`);
   }
 }
 

@@ -168,6 +168,7 @@ void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   std::variant<CallRequest, std::string> read;
   {
     const PageString text = read_page_string(value);
+    heap_trim_.note(text.utf8.size());
     if (text.refusal) {
       reject(call, "malformed call: " + *text.refusal);
       return;
@@ -219,6 +220,7 @@ void Bridge::receive_piece(app::CallId call, JSCValue* piece) {
     return;
   }
   const PageString utf8 = read_page_string(text.get());
+  heap_trim_.note(utf8.utf8.size());
   if (utf8.refusal) {
     // The parcel goes too: its call must not run on the text without this piece.
     parcels_.discard(*parcel);
@@ -288,6 +290,7 @@ std::optional<Bridge::PendingCall> Bridge::take_pending(app::CallId call) {
   PendingCall pending = std::move(it->second);
   pending_.erase(it);
   channels_.end_call(call);
+  if (pending_.empty()) heap_trim_.at_rest();
   return pending;
 }
 
@@ -296,6 +299,7 @@ void Bridge::resolve(app::CallId call, const Json& result) {
   if (!pending) return;
   // The page script parses the text: JSON passes through unchanged, null included.
   const std::string text = result.dump(-1, ' ', false, Json::error_handler_t::replace);
+  heap_trim_.note(text.size());
   GObjectPtr<JSCValue> value(jsc_value_new_string(pending->context.get(), text.c_str()));
   webkit_script_message_reply_return_value(pending->reply.get(), value.get());
 }

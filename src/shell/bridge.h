@@ -27,6 +27,7 @@
 #include "shell/channel_registry.h"
 #include "shell/file_dialogs.h"
 #include "shell/gobject_ptr.h"
+#include "shell/heap_trim.h"
 #include "shell/page_delivery.h"
 #include "shell/parcel_store.h"
 
@@ -89,6 +90,7 @@ class Bridge {
   ParcelStore parcels_;
   PageDelivery delivery_;
   Json open_request_;  // null when there is none
+  HeapTrim heap_trim_;  // after the large texts that calls and their answers carry
 };
 
 }  // namespace tarnwick::shell

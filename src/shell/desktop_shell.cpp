@@ -42,6 +42,22 @@ GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const app::AppIdentity& i
       webkit_website_data_manager_new("base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
 }
 
+// The web process's memory watch: past the first threshold it frees caches and garbage it would
+// otherwise keep (the strings left behind by pasting and hashing a text of many megabytes), past
+// the second everything it can. Never killed.
+GObjectPtr<WebKitWebContext> make_web_context(WebKitWebsiteDataManager* data_manager) {
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, 1024);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, 0.33);
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.5);
+  webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, 5);
+  GObjectPtr<WebKitWebContext> context(WEBKIT_WEB_CONTEXT(g_object_new(
+      WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager, "memory-pressure-settings", pressure, nullptr)));
+  webkit_memory_pressure_settings_free(pressure);
+  return context;
+}
+
 void set_icon(GtkWindow* window, std::span<const unsigned char> png) {
   if (png.empty()) return;
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
@@ -59,7 +75,7 @@ void set_icon(GtkWindow* window, std::span<const unsigned char> png) {
 struct Session {
   Session(const app::AppContext& context, const app::DispatcherFactory& install_dispatcher, bool automation)
       : data_manager(make_data_manager(context.identity)),
-        web_context(webkit_web_context_new_with_website_data_manager(data_manager.get())),
+        web_context(make_web_context(data_manager.get())),
         content_manager(webkit_user_content_manager_new()),
         view(retain(WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
                                                  "user-content-manager", content_manager.get(),
@@ -95,6 +111,8 @@ Session* open_window(GtkApplication* application, const app::AppContext& context
   // the application returns instead of waiting for it.
   auto* session = new Session(context, install_dispatcher, automation);
   register_asset_scheme(session->web_context.get(), context);
+  // The page comes from memory and is never navigated away from: no cache of past pages needed.
+  webkit_web_context_set_cache_model(session->web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   WebKitWebView* view = session->view.get();
   GtkWidget* window = session->window.get();
@@ -116,7 +134,12 @@ Session* open_window(GtkApplication* application, const app::AppContext& context
   // The page's own Copy and Paste menu reads and writes the clipboard. Only the embedded UI runs
   // in this view (navigation is locked and the policy allows no other script), so it may do so
   // without the per-paste confirmation a browser shows to web sites.
-  webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(view), TRUE);
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // One small page with no animation worth a GPU: drawn without the compositor, the first frame
+  // comes sooner (no shaders to compile on a software renderer) and the web process needs some
+  // 75 MiB less for its layers and tiles (bench/README.md, "Start-up and memory").
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   lock_navigation(view, GTK_WINDOW(window));
   if (context.window.accepts_file_drops) {
     session->drop_target.emplace(window, GTK_WIDGET(view), [session](const std::string& type, Json payload) {

@@ -5,6 +5,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { startApp, freshHome, installUrlCatcher, invoke, removeHome, imageSpread, imageSize, releaseOrigin } from "./harness.js";
+import { screenshot } from "./ui.js";
 
 const policy =
   `default-src 'self'; connect-src 'self' ${releaseOrigin}; style-src 'self' 'unsafe-inline'; ` +
@@ -220,7 +221,7 @@ describe("one running program", () => {
     assert.deepEqual(size, [960, 560]);
 
     const shot = path.join(home.root, "webdriver.png");
-    writeFileSync(shot, Buffer.from(await driver.takeScreenshot(), "base64"));
+    writeFileSync(shot, await screenshot(driver));
     assert.ok(imageSpread(shot) > 0.01, "the page screenshot is one flat colour");
 
     const id = execFileSync("xdotool", ["search", "--onlyvisible", "--name", "^Tarnwick$"]).toString().trim().split("\n")[0];

@@ -4,14 +4,14 @@ import { createHash, randomBytes } from "node:crypto";
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { startApp, removeHome } from "./harness.js";
-import { button, click, field, find, goTo, setChecked, text, textContaining } from "./ui.js";
+import { button, click, field, find, goTo, screenshot, setChecked, text, textContaining } from "./ui.js";
 
 const output = path.resolve(process.argv[2] ?? "docs/screenshots");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function shoot(driver, name) {
   await sleep(400); // let transitions finish
-  writeFileSync(path.join(output, `${name}.png`), Buffer.from(await driver.takeScreenshot(), "base64"));
+  writeFileSync(path.join(output, `${name}.png`), await screenshot(driver));
   console.log(`${name}.png`);
 }
 

@@ -105,4 +105,12 @@ export async function waitForFieldValue(driver, label, wanted, timeout = 10000) 
   await driver.wait(async () => (await fieldValue(driver, label)) === wanted, timeout, `${label} did not become ${wanted}`);
 }
 
+// The page as WebDriver photographs it, PNG bytes. The screenshot waits for the view's next drawing,
+// and a page at rest drawn without the compositor does not draw again by itself: an invisible
+// change to the page gives it one.
+export async function screenshot(driver) {
+  await driver.executeScript("document.body.style.outline = document.body.style.outline ? '' : '1px solid transparent'");
+  return Buffer.from(await driver.takeScreenshot(), "base64");
+}
+
 export { By, Key };

@@ -8,11 +8,23 @@ export type LineEndStyle = "none" | "lf" | "crlf" | "cr" | "mixed";
 
 const LINE_END = /\r\n|\r|\n/g;
 
-/** Which line ends `text` holds; a text with only one kind of line end, however many, has that kind. */
+const CR = 0x0d;
+const LF = 0x0a;
+
+/**
+ * Which line ends `text` holds; a text with only one kind of line end, however many, has that kind. Read unit by
+ * unit: it runs on every edit of texts of many megabytes, and allocates nothing.
+ */
 export function lineEndStyle(text: string): LineEndStyle {
   let found: Exclude<LineEndStyle, "none" | "mixed"> | null = null;
-  for (const match of text.matchAll(LINE_END)) {
-    const kind = match[0] === "\r\n" ? "crlf" : match[0] === "\r" ? "cr" : "lf";
+  for (let index = 0; index < text.length; index += 1) {
+    const unit = text.charCodeAt(index);
+    if (unit !== CR && unit !== LF) continue;
+    let kind: Exclude<LineEndStyle, "none" | "mixed"> = "lf";
+    if (unit === CR) {
+      kind = text.charCodeAt(index + 1) === LF ? "crlf" : "cr";
+      if (kind === "crlf") index += 1;
+    }
     if (found === null) found = kind;
     else if (found !== kind) return "mixed";
   }
