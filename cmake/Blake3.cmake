@@ -9,14 +9,21 @@ if(NOT EXISTS "${TARNWICK_BLAKE3_DIR}/blake3.h")
   message(FATAL_ERROR "BLAKE3 C sources not found in '${TARNWICK_BLAKE3_DIR}': install librust-blake3-dev")
 endif()
 
+# The assembly files follow the system's calling convention: the Windows build takes the GNU
+# assembler's versions of the Windows ones.
+if(WIN32)
+  set(_blake3_abi windows_gnu)
+else()
+  set(_blake3_abi unix)
+endif()
 add_library(blake3 STATIC
   ${TARNWICK_BLAKE3_DIR}/blake3.c
   ${TARNWICK_BLAKE3_DIR}/blake3_dispatch.c
   ${TARNWICK_BLAKE3_DIR}/blake3_portable.c
-  ${TARNWICK_BLAKE3_DIR}/blake3_sse2_x86-64_unix.S
-  ${TARNWICK_BLAKE3_DIR}/blake3_sse41_x86-64_unix.S
-  ${TARNWICK_BLAKE3_DIR}/blake3_avx2_x86-64_unix.S
-  ${TARNWICK_BLAKE3_DIR}/blake3_avx512_x86-64_unix.S)
+  ${TARNWICK_BLAKE3_DIR}/blake3_sse2_x86-64_${_blake3_abi}.S
+  ${TARNWICK_BLAKE3_DIR}/blake3_sse41_x86-64_${_blake3_abi}.S
+  ${TARNWICK_BLAKE3_DIR}/blake3_avx2_x86-64_${_blake3_abi}.S
+  ${TARNWICK_BLAKE3_DIR}/blake3_avx512_x86-64_${_blake3_abi}.S)
 target_include_directories(blake3 SYSTEM PUBLIC ${TARNWICK_BLAKE3_DIR})
 # The sources are read from a system folder and are not ours to warn about.
 target_compile_options(blake3 PRIVATE -w)

@@ -26,6 +26,9 @@ packages=(
   webkit2gtk-driver xvfb xauth xdotool dbus dbus-x11 python3-gi gir1.2-gtk-3.0
   # the accessibility bus and its Python reader, for the screen-reader test
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # the engine and the command-line tool for Windows: mingw-w64 (POSIX threads), libgcrypt for
+  # Windows, GoogleTest's sources to build for it, and wine to run the results
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libgcrypt-mingw-w64-dev googletest wine64
 )
 
 export DEBIAN_FRONTEND=noninteractive

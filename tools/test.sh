@@ -51,6 +51,9 @@ package_test() {
 step "Debian package: build, lintian, install, use, remove" package_test
 # The parsers and the dispatcher under libFuzzer, half a minute per target from the seed corpora.
 step "fuzzing" bash tools/fuzz.sh 30
+# The engine and the command-line tool cross-built for Windows, their tests and the tool's answers
+# under wine.
+step "Windows build, its tests and the command-line tool under wine" bash tools/test-windows.sh
 
 e2e_status=0
 wait "$e2e_pid" || e2e_status=$?
@@ -60,6 +63,6 @@ if [ "$e2e_status" -ne 0 ]; then
   echo "the end-to-end tests failed (status $e2e_status)" >&2
   exit "$e2e_status"
 fi
-steps+=("$(printf '%5d s  %s' $((SECONDS - e2e_start)) "end-to-end tests, beside the four steps before")")
+steps+=("$(printf '%5d s  %s' $((SECONDS - e2e_start)) "end-to-end tests, beside the five steps before")")
 
 printf '%s\n' "" "Every step passed:" "${steps[@]}" "$(printf '%5d s  in all' "$SECONDS")"

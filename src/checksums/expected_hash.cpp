@@ -6,6 +6,7 @@
 
 #include "checksums/list_reader.h"
 #include "checksums/list_verifier.h"
+#include "platform/path_syntax.h"
 
 namespace tarnwick::checksums {
 namespace {
@@ -25,7 +26,7 @@ bool ends_with(std::string_view text, std::string_view end) {
 }
 
 std::string file_name_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = platform::last_separator(path);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

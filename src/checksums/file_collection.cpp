@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/path_syntax.h"
+
 namespace tarnwick::checksums {
 namespace {
 
 using platform::EntryKind;
 
 std::string joined(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+  if (folder.empty() || platform::is_separator(folder.back())) return folder + name;
+  return folder + platform::separator_after(folder) + name;
 }
 
 // Depth first; only real folders are entered, which also keeps the walk out of cycles. The

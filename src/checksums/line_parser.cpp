@@ -8,6 +8,7 @@
 #include "checksums/list_algorithms.h"
 #include "checksums/name_escaping.h"
 #include "hasher/hex.h"
+#include "platform/path_syntax.h"
 
 namespace tarnwick::checksums {
 namespace {
@@ -313,7 +314,7 @@ std::string reason_for_unread_line(std::string_view body, bool escaped, const st
 ListHints hints_from_list_name(std::string_view list_file_name) {
   ListHints hints;
   hints.algorithm = algorithm_from_list_name(list_file_name);
-  const std::size_t slash = list_file_name.rfind('/');
+  const std::size_t slash = platform::last_separator(list_file_name);
   const std::string_view base = slash == npos ? list_file_name : list_file_name.substr(slash + 1);
   const std::size_t dot = base.rfind('.');
   if (dot != npos && dot > 0) {

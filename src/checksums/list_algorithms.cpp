@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "platform/path_syntax.h"
+
 namespace tarnwick::checksums {
 namespace {
 
@@ -119,7 +121,7 @@ std::string_view bsd_tag(Algorithm algorithm) {
 }
 
 std::optional<Algorithm> algorithm_from_list_name(std::string_view list_file_name) {
-  const std::size_t slash = list_file_name.rfind('/');
+  const std::size_t slash = platform::last_separator(list_file_name);
   const std::string_view base = slash == std::string_view::npos ? list_file_name : list_file_name.substr(slash + 1);
   if (base.empty()) return std::nullopt;
   // The whole name: "SHA256SUMS", "B2SUMS", "sha512sum".

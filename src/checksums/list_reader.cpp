@@ -1,7 +1,5 @@
 #include "checksums/list_reader.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -119,17 +117,6 @@ ListReadError too_large(std::uint64_t max_bytes) {
   return ListReadError{"Checksum list is larger than " + std::to_string(max_bytes >> 20) + " MiB"};
 }
 
-// A pipe or FIFO opened without blocking (as the seam opens files) says EAGAIN while its writer
-// has not written yet: wait for data, the end of the stream or an error.
-bool wait_until_readable(int fd) {
-  pollfd watched{fd, POLLIN, 0};
-  for (;;) {
-    const int ready = ::poll(&watched, 1, -1);
-    if (ready > 0) return (watched.revents & POLLNVAL) == 0;
-    if (ready < 0 && errno != EINTR) return false;
-  }
-}
-
 // Reads to the end, never holding more than max_bytes + 1 bytes, whatever the file's size was
 // said to be: a pipe has none and a file may grow.
 std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, std::uint64_t expected_size,
@@ -152,7 +139,9 @@ std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, s
     if (content.size() > max_bytes) return too_large(max_bytes);
     if (would_block) {
       // The bytes before the refused read are whole reads and stay.
-      if (!wait_until_readable(fd)) return with_system_text("Failed to read file: ", result.error);
+      // A pipe or FIFO opened without blocking (as the seam opens files on Linux) says EAGAIN
+      // while its writer has not written yet.
+      if (!platform::wait_until_readable(fd)) return with_system_text("Failed to read file: ", result.error);
       continue;
     }
     if (result.filled < wanted) return content;

@@ -6,6 +6,7 @@
 
 #include "checksums/file_batch.h"
 #include "hasher/job_outcome.h"
+#include "platform/path_syntax.h"
 
 namespace tarnwick::checksums {
 namespace {
@@ -77,15 +78,14 @@ const std::string& missing_text() {
 }
 
 std::string resolve_entry_path(const std::string& base_folder, const std::string& name) {
-  if (base_folder.empty() || (!name.empty() && name.front() == '/')) return name;
-  return base_folder.back() == '/' ? base_folder + name : base_folder + "/" + name;
+  if (base_folder.empty() || platform::is_absolute_path(name)) return name;
+  if (platform::is_separator(base_folder.back())) return base_folder + name;
+  return base_folder + platform::separator_after(base_folder) + name;
 }
 
 std::string list_folder(const std::string& list_path) {
   if (list_path == "-") return {};
-  const std::size_t slash = list_path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : list_path.substr(0, slash);
+  return std::string(platform::folder_of(list_path));
 }
 
 VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_folder, const hasher::CancelToken& token,

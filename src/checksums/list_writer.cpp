@@ -5,6 +5,7 @@
 #include "checksums/list_algorithms.h"
 #include "checksums/name_escaping.h"
 #include "hasher/job_outcome.h"
+#include "platform/utf8_path.h"
 
 namespace tarnwick::checksums {
 
@@ -24,10 +25,11 @@ std::string format_list_line(ListStyle style, hasher::Algorithm algorithm, std::
 
 std::string name_relative_to(const std::string& list_folder, const std::string& path) {
   namespace fs = std::filesystem;
-  const fs::path folder = fs::absolute(list_folder.empty() ? fs::path(".") : fs::path(list_folder)).lexically_normal();
-  const fs::path file = fs::absolute(fs::path(path)).lexically_normal();
+  const fs::path folder =
+      fs::absolute(list_folder.empty() ? fs::path(".") : platform::path_from_utf8(list_folder)).lexically_normal();
+  const fs::path file = fs::absolute(platform::path_from_utf8(path)).lexically_normal();
   const fs::path relative = file.lexically_relative(folder);
-  return relative.empty() ? file.generic_string() : relative.generic_string();
+  return platform::generic_utf8_from_path(relative.empty() ? file : relative);
 }
 
 std::string render_list(const std::vector<ListedFile>& files, ListStyle style, hasher::Algorithm algorithm,

@@ -4,10 +4,7 @@
 // progress (on a terminal), comparisons, warnings and errors go to stderr. Exit statuses are in
 // exit_status.h.
 
-#include <signal.h>
-
 #include <iostream>
-#include <thread>
 #include <variant>
 
 #include "cli/check_lists.h"
@@ -15,6 +12,7 @@
 #include "cli/exit_status.h"
 #include "cli/list_output.h"
 #include "cli/single_hash.h"
+#include "platform/process.h"
 
 #ifndef TARNWICK_VERSION
 #error "TARNWICK_VERSION must be defined by the build"
@@ -22,21 +20,6 @@
 
 namespace tarnwick::cli {
 namespace {
-
-// Ctrl-C (or SIGTERM) cancels the calculation through its registry, from a thread of its own:
-// the registry takes a lock, which a signal handler may not.
-void cancel_on_interrupt(hasher::CancelRegistry& registry) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  // Blocked before any worker starts, so every thread inherits the mask and only sigwait sees them.
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread([&registry, signals] {
-    int signal = 0;
-    while (sigwait(&signals, &signal) == 0) registry.request_cancel(std::nullopt);
-  }).detach();
-}
 
 int main_with(const std::vector<std::string>& arguments) {
   CliOptions options;
@@ -55,8 +38,10 @@ int main_with(const std::vector<std::string>& arguments) {
     return exit_ok;
   }
 
-  static hasher::CancelRegistry registry;  // outlives the detached signal thread
-  cancel_on_interrupt(registry);
+  static hasher::CancelRegistry registry;  // outlives the thread that hears interrupts
+  // Ctrl-C (or SIGTERM) cancels the calculation through its registry, from a thread of its own
+  // (the registry takes a lock). Set up before any worker starts.
+  platform::call_on_interrupt([] { registry.request_cancel(std::nullopt); });
   const auto admission = registry.register_calculation(1);
   const auto* token = std::get_if<hasher::CancelTokenPtr>(&admission);
   if (token == nullptr) {
@@ -75,7 +60,8 @@ int main(int argc, char** argv) {
   // What the parts do not answer themselves (memory running out, a thread that cannot start)
   // still ends with a message and the error status, not an abort.
   try {
-    return tarnwick::cli::main_with(std::vector<std::string>(argv + 1, argv + argc));
+    tarnwick::platform::prepare_standard_streams();
+    return tarnwick::cli::main_with(tarnwick::platform::command_line_arguments(argc, argv));
   } catch (const std::exception& error) {
     std::cerr << "tarnwick-cli: " << error.what() << "\n";
     return tarnwick::cli::exit_error;

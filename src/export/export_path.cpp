@@ -1,6 +1,9 @@
 #include "export/export_path.h"
 
 #include <cctype>
+#include <stdexcept>
+
+#include "platform/utf8_path.h"
 
 namespace tarnwick::exporting {
 namespace {
@@ -120,9 +123,11 @@ ExportPath export_path_from_dialog(std::string_view answer, ExportFormat format)
     const std::string name = path.substr(name_start);
     if (!names_a_file(name)) throw Refusal{"'" + path + "' names a folder, not a file"};
     path.replace(name_start, std::string::npos, export_file_name(name, filter_extension(format)));
-    return ExportPath{std::filesystem::path(std::move(path)), {}};
+    return ExportPath{platform::path_from_utf8(path), {}};
   } catch (const Refusal& refusal) {
     return ExportPath{std::nullopt, "Invalid export path: " + refusal.reason};
+  } catch (const std::invalid_argument& unusable) {  // a name Windows cannot hold
+    return ExportPath{std::nullopt, std::string("Invalid export path: ") + unusable.what()};
   }
 }
 

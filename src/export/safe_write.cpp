@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/utf8_path.h"
+
 namespace tarnwick::exporting {
 namespace {
 
@@ -86,18 +88,19 @@ std::optional<std::string> write_file_safely(platform::Os& os, const std::filesy
   const std::string temp_prefix = ".tarnwick-" + std::to_string(os.process_id()) + "-";
 
   std::optional<std::uint32_t> kept;
-  if (const int error = permissions_to_keep(os, target.string(), kept)) return failure(error);
+  const std::string target_path = platform::utf8_from_path(target);
+  if (const int error = permissions_to_keep(os, target_path, kept)) return failure(error);
 
   for (int attempt = 0; attempt < max_attempts; ++attempt) {
     const std::uint64_t n = temp_counter.fetch_add(1, std::memory_order_relaxed);
-    const std::string temp_path = (directory / (temp_prefix + std::to_string(n) + ".tmp")).string();
+    const std::string temp_path = platform::utf8_from_path(directory / (temp_prefix + std::to_string(n) + ".tmp"));
 
     int fd = -1;
     const int create_error = os.create_exclusive(temp_path, kept.value_or(new_file_permissions), fd);
     if (create_error == EEXIST) continue;
     if (create_error != 0) return failure(create_error);
 
-    if (const int error = fill_and_replace(os, fd, kept, temp_path, target.string(), content); error != 0) {
+    if (const int error = fill_and_replace(os, fd, kept, temp_path, target_path, content); error != 0) {
       // Leaving the temporary file behind would be untidy but harmless; the error that matters
       // is the one already in hand.
       (void)os.remove(temp_path);
@@ -110,7 +113,7 @@ std::optional<std::string> write_file_safely(platform::Os& os, const std::filesy
     // file systems cannot flush a folder at all (EINVAL, ENOTSUP) and keep their names in order
     // by themselves, a folder we may write in but not read cannot be opened (EACCES), and after
     // an I/O error the file is still there to be read, with nothing the caller could do better.
-    (void)os.sync_directory(directory.string());
+    (void)os.sync_directory(platform::utf8_from_path(directory));
     return std::nullopt;
   }
   return "Failed to export file: could not create temporary file";

@@ -18,7 +18,12 @@ std::unique_ptr<HashState> make_state(Algorithm algorithm) {
     case Algorithm::blake3:
       return make_blake3_state();
     default:
+#ifdef _WIN32
+      // The Windows build has no OpenSSL.
+      return make_gcrypt_state(algorithm);
+#else
       return make_openssl_state(algorithm);
+#endif
   }
 }
 

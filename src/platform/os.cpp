@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +163,15 @@ std::string error_text(int error) {
   // GNU strerror_r returns the text, which may or may not live in `buffer`.
   const char* text = ::strerror_r(error, buffer, sizeof buffer);
   return text != nullptr ? std::string(text) : "Unknown error " + std::to_string(error);
+}
+
+bool wait_until_readable(int fd) {
+  pollfd watched{fd, POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&watched, 1, -1);
+    if (ready > 0) return (watched.revents & POLLNVAL) == 0;
+    if (ready < 0 && errno != EINTR) return false;
+  }
 }
 
 }  // namespace tarnwick::platform

@@ -4,7 +4,14 @@
 //
 // Every call returns 0 on success or a positive errno value; results come back through out
 // parameters. Calls are not retried here: the callers decide what EINTR means for them.
-// Thread-safety: the real implementation is stateless and may be used from any thread.
+// Thread-safety: the real implementation may be used from any thread.
+//
+// Paths are UTF-8 (on Linux, any bytes the kernel takes). On Windows (os_windows.cpp) they are
+// converted to UTF-16 for the system, its error codes are given as the errno values Linux uses
+// for the same faults, descriptors are the C runtime's numbers for the process's handles (0, 1
+// and 2 the standard ones), and "/dev/stdin" names standard input as on Linux. A rename that
+// Windows refuses because the target is held open, as Linux never does, is tried again for a
+// moment there.
 
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +76,13 @@ class Os {
 // The process's real operating system.
 Os& system_os();
 
-// The system's description of an errno value, e.g. "No such file or directory".
+// The system's description of an errno value, e.g. "No such file or directory"; the same text
+// on Windows as on Linux.
 std::string error_text(int error);
+
+// Waits until a descriptor of the real system (not of a test double) that said EAGAIN can be
+// read: data, the end of the stream or an error. False when it cannot be waited for.
+bool wait_until_readable(int fd);
 
 // Closes a descriptor when it goes out of scope; reports nothing (close errors on a read-only
 // descriptor carry no information).

@@ -73,8 +73,13 @@ TEST_F(ExpectedHashTest, OversizedAndSpecialCandidatesArePassedOver) {
   put("a.iso", "data");
   // Larger than a candidate may be, though it names the file first.
   put("a.iso.sha512", std::string(128, 'e') + "  a.iso\n" + std::string(max_candidate_bytes, '#'));
+#ifdef _WIN32
+  // A folder of a list's name is no list.
+  std::filesystem::create_directory(dir.path() / "SHA384SUMS");
+#else
   // A FIFO would make a reader wait for a writer that never comes.
   ASSERT_EQ(::mkfifo((dir.path() / "SHA384SUMS").c_str(), 0600), 0);
+#endif
   put("MD5SUMS", std::string(32, 'd') + "  a.iso\n");
   const auto found = find("a.iso");
   ASSERT_TRUE(found);

@@ -5,6 +5,9 @@
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -629,7 +632,11 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin()
 // Both ends of a pipe, closed at the end of the test.
 struct Pipe {
   Pipe() {
+#ifdef _WIN32
+    if (::_pipe(ends, 1 << 16, _O_BINARY | _O_NOINHERIT) != 0) throw std::runtime_error("_pipe failed");
+#else
     if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+#endif
   }
   ~Pipe() {
     close_reading();
@@ -648,7 +655,9 @@ struct Pipe {
   // Writes everything; false when the reading end is gone.
   bool write_all(std::string_view data) const {
     while (!data.empty()) {
-      const ssize_t n = ::write(ends[1], data.data(), data.size());
+      // In pieces whose length every system's write() takes (Windows': an unsigned int).
+      const auto piece = static_cast<unsigned>(std::min<std::size_t>(data.size(), std::size_t{1} << 20));
+      const ssize_t n = ::write(ends[1], data.data(), piece);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       data.remove_prefix(static_cast<std::size_t>(n));
@@ -762,6 +771,8 @@ TEST_F(ReadListFileTest, ALargerFileIsRefusedWhateverItsMetadataSays) {
   EXPECT_EQ(fake_os.open_descriptors(), 0);
 }
 
+// A pipe by name, and one that says EAGAIN: Linux's /dev/fd and non-blocking opens.
+#ifndef _WIN32
 TEST_F(ReadListFileTest, APipeThatKeepsWritingIsCutOffAfter64MiB) {
   Pipe pipe;
   std::thread writer([&pipe] {
@@ -818,6 +829,7 @@ TEST_F(ReadListFileTest, APipeIsWaitedForWhenItsWriterIsSlow) {
   EXPECT_EQ(std::get<std::string>(result), first + second);
   EXPECT_TRUE(told);
 }
+#endif
 
 }  // namespace
 }  // namespace tarnwick::checksums

@@ -61,10 +61,15 @@ TEST(ListRecognition, FilesOnDiskAreJudgedByTheirBeginningOnly) {
 
   EXPECT_FALSE(is_checksum_list(platform::system_os(), (dir.path() / "missing").string()));
   EXPECT_FALSE(is_checksum_list(platform::system_os(), dir.path().string()));
+#ifdef _WIN32
+  // A device is not opened.
+  EXPECT_FALSE(is_checksum_list(platform::system_os(), "NUL"));
+#else
   // A FIFO is not opened (that would wait for a writer).
   const std::string fifo = (dir.path() / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(is_checksum_list(platform::system_os(), fifo));
+#endif
 }
 
 }  // namespace

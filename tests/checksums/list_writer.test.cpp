@@ -64,6 +64,8 @@ class FileCollectionTest : public ::testing::Test {
   std::string at(const std::string& name) const { return (dir.path() / name).string(); }
 };
 
+// Symbolic links, a FIFO and a name that is not UTF-8: Linux's.
+#ifndef _WIN32
 TEST_F(FileCollectionTest, WalksFoldersInPathByteOrderAndSkipsWhatItShould) {
   namespace fs = std::filesystem;
   fs::create_directories(dir.path() / "tree" / "a" / "deep");
@@ -98,12 +100,18 @@ TEST_F(FileCollectionTest, WalksFoldersInPathByteOrderAndSkipsWhatItShould) {
   EXPECT_EQ(flat.skipped[0].reason, "Selected path is a directory, not a file");
   EXPECT_TRUE(flat.skipped[0].named);
 }
+#endif
 
 TEST_F(FileCollectionTest, AWrittenListVerifiesAndLeavesOutWhatCouldNotBeHashed) {
   std::filesystem::create_directories(dir.path() / "data" / "sub");
   dir.write("data/one", testing::generated_bytes(70'000, 1));
   dir.write("data/sub/two words", testing::generated_bytes(3, 2));
-  dir.write("data/sub/n\nl", testing::generated_bytes(0));
+#ifdef _WIN32
+  const std::string odd_name = "sub/Gr\xc3\xbc\xc3\x9f""e";  // Windows names hold no line feed
+#else
+  const std::string odd_name = "sub/n\nl";
+#endif
+  dir.write("data/" + odd_name, testing::generated_bytes(0));
   const FileCollection found = collect_files(platform::system_os(), {at("data"), at("data/gone")}, true);
   std::vector<std::string> paths = found.files;
   paths.push_back(at("data/gone"));  // vanished after the walk
@@ -127,7 +135,7 @@ TEST_F(FileCollectionTest, AWrittenListVerifiesAndLeavesOutWhatCouldNotBeHashed)
     const ChecksumList list = parse_checksum_list(text, at("data/SHA512SUMS"));
     EXPECT_TRUE(list.bad_lines.empty());
     ASSERT_EQ(list.entries.size(), 3u);
-    EXPECT_EQ(list.entries[1].name, "sub/n\nl");
+    EXPECT_EQ(list.entries[1].name, odd_name);
     const VerifyEnvironment verify_environment{platform::system_os(), hasher::steady_clock_source(), 2, {}, {}};
     const VerifyOutcome verified = verify_list(list, at("data"), *token, verify_environment);
     for (const EntryResult& result : std::get<std::vector<EntryResult>>(verified)) {

@@ -10,6 +10,16 @@
 namespace tarnwick::exporting {
 namespace {
 
+// The path's UTF-8 (its bytes on Linux).
+std::string utf8_of(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+#else
+  return path.string();
+#endif
+}
+
 TEST(ExportPath, LocalPathsAndFileUris) {
   struct Case {
     std::string answer;
@@ -27,7 +37,9 @@ TEST(ExportPath, LocalPathsAndFileUris) {
       {"/home/ada/..hashes", ExportFormat::txt, "/home/ada/..hashes"},
       {"/home/ada/v1.2/report", ExportFormat::csv, "/home/ada/v1.2/report.csv"},  // dots in folders don't count
       {"/x", ExportFormat::json, "/x.json"},
+#ifndef _WIN32
       {"/tmp/\xff", ExportFormat::txt, "/tmp/\xff.txt"},  // file names are bytes
+#endif
       {"file:///home/ada/My%20Report.csv", ExportFormat::csv, "/home/ada/My Report.csv"},
       {"file:///tmp/%E2%82%ac", ExportFormat::html, "/tmp/\xe2\x82\xac.html"},
       {"file:///tmp/%25.csv", ExportFormat::csv, "/tmp/%.csv"},
@@ -39,7 +51,7 @@ TEST(ExportPath, LocalPathsAndFileUris) {
   for (const Case& c : cases) {
     const ExportPath result = export_path_from_dialog(c.answer, c.format);
     ASSERT_TRUE(result.path.has_value()) << c.answer << ": " << result.error;
-    EXPECT_EQ(result.path->string(), c.path) << c.answer;
+    EXPECT_EQ(utf8_of(*result.path), c.path) << c.answer;
     EXPECT_EQ(result.error, "") << c.answer;
   }
 }
@@ -76,10 +88,13 @@ TEST(ExportPath, AnswersThatAreNoLocalFile) {
       {"/tmp/.", "Invalid export path: '/tmp/.' names a folder, not a file"},
       {"/tmp/..", "Invalid export path: '/tmp/..' names a folder, not a file"},
       {"file:///tmp/", "Invalid export path: '/tmp/' names a folder, not a file"},
+#ifdef _WIN32
+      {"/tmp/\xff", "Invalid export path: '/tmp/\xff.csv' is not UTF-8"},  // Windows names are UTF-16
+#endif
   };
   for (const Case& c : cases) {
     const ExportPath result = export_path_from_dialog(c.answer, ExportFormat::csv);
-    EXPECT_FALSE(result.path.has_value()) << testing::PrintToString(c.answer) << " gave " << result.path->string();
+    EXPECT_FALSE(result.path.has_value()) << testing::PrintToString(c.answer) << " gave " << utf8_of(*result.path);
     EXPECT_EQ(result.error, c.error) << testing::PrintToString(c.answer);
   }
 }

@@ -33,9 +33,26 @@ void write_file(const fs::path& path, std::string_view content) {
   out << content;
 }
 
+// A path from a name in UTF-8 (bytes on Linux).
+fs::path path_of(const std::string& name) {
+#ifdef _WIN32
+  const std::u8string utf8(name.begin(), name.end());
+  return fs::path(utf8);
+#else
+  return fs::path(name);
+#endif
+}
+
 std::vector<std::string> names_in(const fs::path& directory) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(directory)) {
+#ifdef _WIN32
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+#else
+    names.push_back(entry.path().filename().string());
+#endif
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -44,6 +61,30 @@ std::string temp_name(std::uint64_t n) {
   return ".tarnwick-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
 }
 
+#ifdef _WIN32
+// Windows keeps one bit of a mode, "read-only", which the C runtime shows as the lack of every
+// write bit (0444 against 0666). No umask applies to the files the seam creates.
+unsigned mode_of(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  return error ? 0xFFFF : static_cast<unsigned>(status.permissions()) & 07777;
+}
+
+void set_mode(const fs::path& path, unsigned mode) {
+  std::error_code error;
+  fs::permissions(path, static_cast<fs::perms>(mode), error);
+  ASSERT_FALSE(error) << path;
+}
+
+using mode_t = unsigned;
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t) {}
+};
+
+// The longest name a folder takes: 255 UTF-16 units on NTFS.
+std::size_t longest_name(const fs::path&) { return 255; }
+#else
 unsigned mode_of(const fs::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return 0xFFFF;
@@ -63,6 +104,12 @@ class ScopedUmask {
  private:
   mode_t previous_;
 };
+
+std::size_t longest_name(const fs::path& folder) {
+  const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return name_max > 0 ? static_cast<std::size_t>(name_max) : 0;
+}
+#endif
 
 // Content of several kilobytes with every byte value, so that a dropped or repeated piece shows.
 std::string patterned_content(std::size_t size) {
@@ -102,6 +149,18 @@ TEST_F(SafeWrite, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
     unsigned created_with;
     std::vector<Call> calls;
   };
+#ifdef _WIN32
+  const Case cases[] = {
+      {"new target", std::nullopt, 0666,
+       {Call::stat_path, Call::create, Call::write, Call::sync, Call::close, Call::rename, Call::sync_directory}},
+      {"existing writable target", 0666, 0666,
+       {Call::stat_path, Call::create, Call::stat_fd, Call::write, Call::sync, Call::close, Call::rename,
+        Call::sync_directory}},
+      {"existing read-only target, made so after the creation", 0444, 0444,
+       {Call::stat_path, Call::create, Call::stat_fd, Call::set_permissions, Call::write, Call::sync, Call::close,
+        Call::rename, Call::sync_directory}},
+  };
+#else
   const Case cases[] = {
       {"new target", std::nullopt, 0666,
        {Call::stat_path, Call::create, Call::write, Call::sync, Call::close, Call::rename, Call::sync_directory}},
@@ -112,6 +171,7 @@ TEST_F(SafeWrite, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
        {Call::stat_path, Call::create, Call::stat_fd, Call::set_permissions, Call::write, Call::sync, Call::close,
         Call::rename, Call::sync_directory}},
   };
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path target = dir_ / "report.csv";
@@ -136,14 +196,15 @@ TEST_F(SafeWrite, FlushesTheFileBeforeTheRenameAndTheFolderAfterIt) {
 
 TEST_F(SafeWrite, TheTemporaryNameFitsWhateverTheTargetIsCalled) {
   // The longest name this folder takes: the temporary name must not be longer than the target's.
-  const long name_max = ::pathconf(dir_.c_str(), _PC_NAME_MAX);
-  ASSERT_GT(name_max, 12);
-  const auto longest = static_cast<std::size_t>(name_max);
+  const std::size_t longest = longest_name(dir_);
+  ASSERT_GT(longest, 12u);
   std::string euros;
   while (euros.size() + 3 <= longest) euros += "\xe2\x82\xac";
   const std::string names[] = {
       "report.csv",
+#ifndef _WIN32
       "caf\xe9.txt",                                 // not UTF-8
+#endif
       ".hidden",
       std::string(longest, 'a'),                     // as long as the folder allows
       std::string(longest - 5, 'b') + ".html",
@@ -153,7 +214,7 @@ TEST_F(SafeWrite, TheTemporaryNameFitsWhateverTheTargetIsCalled) {
     SCOPED_TRACE(name.size());
     FaultOs os;
     const std::uint64_t n = peek_temp_counter();
-    const fs::path target = dir_ / name;
+    const fs::path target = dir_ / path_of(name);
     EXPECT_EQ(write_file_safely(os, target, "x\n"), std::nullopt);
     EXPECT_EQ(os.created_paths(), std::vector<std::string>{(dir_ / temp_name(n)).string()});
     EXPECT_EQ(read_file(target), "x\n");
@@ -168,6 +229,13 @@ TEST_F(SafeWrite, KeepsTheTargetsPermissionBits) {
     std::optional<unsigned> target_mode;  // none: no target yet
     unsigned expected;
   };
+#ifdef _WIN32
+  const Case cases[] = {
+      {0, std::nullopt, 0666},
+      {0, 0666, 0666},
+      {0, 0444, 0444},
+  };
+#else
   const Case cases[] = {
       {022, std::nullopt, 0644},  // a new file gets the usual 0666 less the umask
       {077, std::nullopt, 0600},
@@ -181,6 +249,7 @@ TEST_F(SafeWrite, KeepsTheTargetsPermissionBits) {
       {077, 0400, 0400},
       {022, 04755, 0755},  // set-user-ID is not carried over to a file the exporter now owns
   };
+#endif
   for (const Case& c : cases) {
     ::testing::Message trace;
     trace << std::oct << "umask 0" << c.umask << ", target ";
@@ -238,7 +307,11 @@ TEST_F(SafeWrite, TargetWithoutFolderIsWrittenInTheCurrentFolder) {
   fs::current_path(previous);
 
   EXPECT_EQ(error, std::nullopt);
+#ifdef _WIN32
+  EXPECT_EQ(os.created_paths(), std::vector<std::string>{".\\" + temp_name(n)});
+#else
   EXPECT_EQ(os.created_paths(), std::vector<std::string>{"./" + temp_name(n)});
+#endif
   EXPECT_EQ(os.synced_directories(), std::vector<std::string>{"."});
   EXPECT_EQ(read_file(dir_ / "plain.json"), "[]\n");
   EXPECT_EQ(names_in(dir_), std::vector<std::string>{"plain.json"});
@@ -255,9 +328,14 @@ TEST_F(SafeWrite, ShortAndInterruptedWritesStillWriteEverything) {
 }
 
 TEST_F(SafeWrite, FailureLeavesTheTargetUnchangedAndNoTemporaryFile) {
-  // 0664 under this umask: the new file's mode needs setting after its creation.
+  // 0664 under this umask: the new file's mode needs setting after its creation (on Windows a
+  // read-only file's, which the seam creates writable).
   const ScopedUmask umask(022);
+#ifdef _WIN32
+  constexpr unsigned target_mode = 0444;
+#else
   constexpr unsigned target_mode = 0664;
+#endif
   enum class Temporary { not_tried, refused, created };
   struct Case {
     const char* what;
@@ -289,8 +367,13 @@ TEST_F(SafeWrite, FailureLeavesTheTargetUnchangedAndNoTemporaryFile) {
        "Failed to export file: Input/output error", created},
       {"flush fails", [](FaultOs& os) { os.fail(Call::sync, 1, EIO); }, "Failed to export file: Input/output error",
        created},
+#ifdef EDQUOT
       {"close reports a lost write-back", [](FaultOs& os) { os.fail(Call::close, 1, EDQUOT); },
        "Failed to export file: Disk quota exceeded", created},
+#else
+      {"close reports a lost write-back", [](FaultOs& os) { os.fail(Call::close, 1, ENOSPC); },
+       "Failed to export file: No space left on device", created},
+#endif
       {"rename across file systems", [](FaultOs& os) { os.fail(Call::rename, 1, EXDEV); },
        "Failed to export file: Invalid cross-device link", created},
       {"rename refused", [](FaultOs& os) { os.fail(Call::rename, 1, EACCES); }, "Failed to export file: Permission denied",
@@ -370,7 +453,7 @@ TEST_F(SafeWrite, RealFailuresFromTheFileSystem) {
       {dir_ / "missing" / "a.txt", "Failed to export file: No such file or directory"},
       {dir_ / "plain-file" / "a.txt", "Failed to export file: Not a directory"},
       {dir_ / "existing-folder", "Failed to export file: Is a directory"},
-      {dir_ / std::string(static_cast<std::size_t>(::pathconf(dir_.c_str(), _PC_NAME_MAX)) + 1, 'n'),
+      {dir_ / std::string(longest_name(dir_) + 1, 'n'),
        "Failed to export file: File name too long"},
   };
   for (const Case& c : cases) {

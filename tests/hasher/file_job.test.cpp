@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -120,8 +124,10 @@ TEST_F(FileJobTest, NoAlgorithmAnswersTheSizeAtOnceWithoutProgress) {
 
 TEST_F(FileJobTest, PathsThatAreNotReadableRegularFilesAreRefused) {
   const std::string file = dir.write("file", testing::generated_bytes(100));
+#ifndef _WIN32
   const std::string fifo = (dir.path() / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+#endif
   struct Case {
     const char* name;
     std::string path;
@@ -131,8 +137,12 @@ TEST_F(FileJobTest, PathsThatAreNotReadableRegularFilesAreRefused) {
   const std::vector<Case> cases{
       {"directory", dir.path().string(), {}, "Selected path is a directory, not a file"},
       {"missing", (dir.path() / "missing").string(), {}, "Failed to open file: No such file or directory"},
+#ifdef _WIN32
+      {"device", "NUL", {}, "Selected path is not a regular file"},
+#else
       {"fifo", fifo, {}, "Selected path is not a regular file"},
       {"device", "/dev/null", {}, "Selected path is not a regular file"},
+#endif
       {"name with a NUL", file + std::string(1, '\0') + "more", {}, "Failed to open file: Invalid argument"},
       {"metadata of the open file", file, [](testing::FakeOs& fake) { fake.stat_fd_error = EIO; },
        "Failed to read file metadata: Input/output error"},
@@ -181,10 +191,14 @@ TEST_F(FileJobTest, BothPathsGiveTheResultsOfOnePlainUpdate) {
 TEST_F(FileJobTest, AStreamIsHashedToItsEndOnTheCallingThread) {
   const std::vector<std::uint8_t> bytes = testing::generated_bytes(3 * MiB + 17);
   int ends[2];
+#ifdef _WIN32
+  ASSERT_EQ(::_pipe(ends, 1 << 16, _O_BINARY), 0);
+#else
   ASSERT_EQ(::pipe(ends), 0);
+#endif
   std::thread writer([&] {
     for (std::size_t at = 0; at < bytes.size();) {
-      const std::size_t piece = std::min<std::size_t>(bytes.size() - at, 100'003);
+      const auto piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - at, 100'003));
       const ssize_t written = ::write(ends[1], bytes.data() + at, piece);
       if (written <= 0) break;
       at += static_cast<std::size_t>(written);

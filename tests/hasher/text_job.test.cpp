@@ -1,10 +1,16 @@
 #include "hasher/text_job.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -61,10 +67,18 @@ TEST(TextJob, BothPathsGiveTheResultsOfOnePlainUpdate) {
   }
 }
 
-// Zero bytes in fresh anonymous memory: a page shows up in mincore() once something has read it,
-// so a test can tell how far a job got.
+// Zero bytes in fresh anonymous memory: a page shows up in mincore() (in the working set on
+// Windows) once something has read it, so a test can tell how far a job got.
 class UntouchedText {
  public:
+#ifdef _WIN32
+  explicit UntouchedText(std::size_t size) : size_(size) {
+    void* memory = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READONLY);
+    if (memory == nullptr) throw std::runtime_error("VirtualAlloc failed");
+    data_ = static_cast<char*>(memory);
+  }
+  ~UntouchedText() { ::VirtualFree(data_, 0, MEM_RELEASE); }
+#else
   explicit UntouchedText(std::size_t size) : size_(size) {
     void* memory = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (memory == MAP_FAILED) throw std::runtime_error("mmap failed");
@@ -72,16 +86,30 @@ class UntouchedText {
     ::madvise(data_, size_, MADV_NOHUGEPAGE);  // count in small pages
   }
   ~UntouchedText() { ::munmap(data_, size_); }
+#endif
   UntouchedText(const UntouchedText&) = delete;
   UntouchedText& operator=(const UntouchedText&) = delete;
 
   std::string_view text() const { return {data_, size_}; }
   std::size_t pages() const { return size_ / page_size; }
-  std::size_t pages_read() const {
-    std::vector<unsigned char> resident(pages());
-    if (::mincore(data_, size_, resident.data()) != 0) throw std::runtime_error("mincore failed");
+  // Among the first `within` pages (all by default).
+  std::size_t pages_read(std::size_t within = SIZE_MAX) const {
+    const std::size_t looked_at = std::min(within, pages());
+#ifdef _WIN32
+    std::vector<PSAPI_WORKING_SET_EX_INFORMATION> pages_info(looked_at);
+    for (std::size_t i = 0; i < pages_info.size(); ++i) pages_info[i].VirtualAddress = data_ + i * page_size;
+    if (!::QueryWorkingSetEx(::GetCurrentProcess(), pages_info.data(),
+                             static_cast<DWORD>(pages_info.size() * sizeof pages_info[0]))) {
+      throw std::runtime_error("QueryWorkingSetEx failed");
+    }
+    return static_cast<std::size_t>(std::count_if(pages_info.begin(), pages_info.end(),
+                                                  [](const auto& page) { return page.VirtualAttributes.Valid != 0; }));
+#else
+    std::vector<unsigned char> resident(looked_at);
+    if (::mincore(data_, looked_at * page_size, resident.data()) != 0) throw std::runtime_error("mincore failed");
     return static_cast<std::size_t>(
         std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+#endif
   }
 
  private:
@@ -128,7 +156,8 @@ TEST(TextJob, ATokenSetWhileHashingStopsEveryPath) {
       outcome = run_text_job(text.text(), c.options, *token, c.processors);
       finished.store(true);
     });
-    while (!finished.load() && text.pages_read() < MiB / 4096) std::this_thread::yield();
+    // Every path reads the text from its start: the first 2 MiB tell, and are quick to look at.
+    while (!finished.load() && text.pages_read(2 * MiB / 4096) < MiB / 4096) std::this_thread::yield();
     token.cancel();
     job.join();
     EXPECT_TRUE(std::holds_alternative<JobCancelled>(outcome)) << ::testing::PrintToString(outcome);

@@ -2,6 +2,8 @@
 // its SHA3-256 and SHA3-512 a few per cent faster (bench/README.md). OpenSSL's MD4 is about 6 per
 // cent faster, but it lives in the legacy provider, which would have to be loaded into the whole
 // process (and may be missing); libgcrypt's is within the speed we aim for.
+//
+// The Windows build has no OpenSSL, and takes MD5, SHA-1, SHA-2 and BLAKE2 from libgcrypt too.
 
 #include <gcrypt.h>
 
@@ -29,6 +31,16 @@ int gcrypt_algorithm(Algorithm algorithm) {
     case Algorithm::ripemd160: return GCRY_MD_RMD160;
     case Algorithm::sha3_256: return GCRY_MD_SHA3_256;
     case Algorithm::sha3_512: return GCRY_MD_SHA3_512;
+#ifdef _WIN32
+    case Algorithm::md5: return GCRY_MD_MD5;
+    case Algorithm::sha1: return GCRY_MD_SHA1;
+    case Algorithm::sha224: return GCRY_MD_SHA224;
+    case Algorithm::sha256: return GCRY_MD_SHA256;
+    case Algorithm::sha384: return GCRY_MD_SHA384;
+    case Algorithm::sha512: return GCRY_MD_SHA512;
+    case Algorithm::blake2b_512: return GCRY_MD_BLAKE2B_512;
+    case Algorithm::blake2s_256: return GCRY_MD_BLAKE2S_256;
+#endif
     default: throw std::logic_error("not a libgcrypt algorithm");
   }
 }
