@@ -17,11 +17,5 @@ timing_tool="${TARNWICK_TEXT_JOB_TIMING:-$root/build/release/bench/text_job_timi
 [ -x "$TARNWICK_BINARY" ] || { echo "no test build at $TARNWICK_BINARY (cmake --preset e2e && cmake --build --preset e2e -j2)" >&2; exit 2; }
 [ -x "$timing_tool" ] || { echo "no $timing_tool (cmake --preset release && cmake --build --preset release -j2 --target text_job_timing)" >&2; exit 2; }
 
-# The harness and its WebDriver client live with the end-to-end suite.
-e2e="$root/tests/e2e"
-if [ ! -d "$e2e/node_modules" ] || [ "$e2e/package-lock.json" -nt "$e2e/node_modules/.package-lock.json" ]; then
-  (cd "$e2e" && npm ci --no-audit --no-fund)
-fi
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
-  dbus-run-session -- node "$root/bench/bridge_cost.js" --timing-tool "$timing_tool" "$@"
+source "$root/bench/on_virtual_desktop.sh"
+run_on_virtual_desktop "$root/bench/bridge_cost.js" --timing-tool "$timing_tool" "$@"

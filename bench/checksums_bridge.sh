@@ -17,11 +17,5 @@ cli="${TARNWICK_CLI:-$root/build/e2e/src/cli/tarnwick-cli}"
 [ -x "$TARNWICK_BINARY" ] || { echo "no test build at $TARNWICK_BINARY (cmake --preset e2e && cmake --build --preset e2e -j2)" >&2; exit 2; }
 [ -x "$cli" ] || { echo "no tarnwick-cli at $cli (cmake --build --preset e2e -j2)" >&2; exit 2; }
 
-# The harness and its WebDriver client live with the end-to-end suite.
-e2e="$root/tests/e2e"
-if [ ! -d "$e2e/node_modules" ] || [ "$e2e/package-lock.json" -nt "$e2e/node_modules/.package-lock.json" ]; then
-  (cd "$e2e" && npm ci --no-audit --no-fund)
-fi
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
-  dbus-run-session -- node "$root/bench/checksums_bridge.js" --cli "$cli" "$@"
+source "$root/bench/on_virtual_desktop.sh"
+run_on_virtual_desktop "$root/bench/checksums_bridge.js" --cli "$cli" "$@"

@@ -20,8 +20,8 @@ import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
 import { freshHome, removeHome, startApp } from "../tests/e2e/harness.js";
-import { xdotool } from "../tests/e2e/desktop.js";
-import { button, click, field, find, goTo, menuItem, text, waitGone } from "../tests/e2e/ui.js";
+import { openContextMenu } from "../tests/e2e/desktop.js";
+import { button, click, field, find, goTo, menuItem, readClipboard, text, waitGone, writeClipboard } from "../tests/e2e/ui.js";
 
 const { values: flags } = parseArgs({
   options: {
@@ -176,13 +176,6 @@ function programOf(home) {
   throw new Error("the program's process was not found");
 }
 
-const readClipboard = (driver) =>
-  driver.executeAsyncScript("const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('failed: ' + e));");
-const writeClipboard = (driver, value) =>
-  driver.executeAsyncScript(
-    "const [value, done] = arguments; navigator.clipboard.writeText(value).then(() => done(true), (e) => done(String(e)));",
-    value,
-  );
 
 // The results of a calculation are on screen (the heading over them).
 const waitForResults = (driver, timeout) => find(driver, text("Output"), timeout);
@@ -206,12 +199,7 @@ async function useTheProgram(driver, point) {
   );
   if (copied !== true) throw new Error(`the text could not be put on the clipboard: ${copied}`);
   const area = await find(driver, field("Your text here"));
-  const [x, y] = await driver.executeScript(
-    "const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + 12), Math.round(r.top + r.height / 2)];",
-    area,
-  );
-  xdotool("mousemove", x, y);
-  xdotool("click", 3);
+  await openContextMenu(driver, area);
   await click(driver, menuItem("Paste"));
   const wanted = line.length * count;
   await driver.wait(async () => (await driver.executeScript("return arguments[0].value.length", area)) === wanted, 300000,

@@ -19,12 +19,5 @@ for program in "$release" "$bare"; do
 done
 [ -x "$TARNWICK_BINARY" ] || { echo "no test build at $TARNWICK_BINARY (cmake --preset e2e && cmake --build --preset e2e -j2 --target tarnwick)" >&2; exit 2; }
 
-# The harness and its WebDriver client live with the end-to-end suite.
-e2e="$root/tests/e2e"
-if [ ! -d "$e2e/node_modules" ] || [ "$e2e/package-lock.json" -nt "$e2e/node_modules/.package-lock.json" ]; then
-  (cd "$e2e" && npm ci --no-audit --no-fund)
-fi
-# The environment of startup.sh and of the end-to-end suite, for every program measured here.
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-exec xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
-  dbus-run-session -- node "$root/bench/memory.js" --release "$release" --bare "$bare" "$@"
+source "$root/bench/on_virtual_desktop.sh"
+run_on_virtual_desktop "$root/bench/memory.js" --release "$release" --bare "$bare" "$@"

@@ -42,14 +42,12 @@ GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const app::AppIdentity& i
       webkit_website_data_manager_new("base-data-directory", data.get(), "base-cache-directory", cache.get(), nullptr));
 }
 
-// The web process's memory watch: past the first threshold it frees caches and garbage it would
-// otherwise keep (the strings left behind by pasting and hashing a text of many megabytes), past
-// the second everything it can. Never killed.
+// The web process's memory watch, against a limit of 1 GiB: past WebKit's first threshold (a third
+// of it) it frees caches and garbage it would otherwise keep (the strings left behind by pasting
+// and hashing a text of many megabytes), past the second (a half) everything it can. Never killed.
 GObjectPtr<WebKitWebContext> make_web_context(WebKitWebsiteDataManager* data_manager) {
   WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(pressure, 1024);
-  webkit_memory_pressure_settings_set_conservative_threshold(pressure, 0.33);
-  webkit_memory_pressure_settings_set_strict_threshold(pressure, 0.5);
   webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
   webkit_memory_pressure_settings_set_poll_interval(pressure, 5);
   GObjectPtr<WebKitWebContext> context(WEBKIT_WEB_CONTEXT(g_object_new(

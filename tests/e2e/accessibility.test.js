@@ -13,7 +13,7 @@ import { startApp, freshHome, installUrlCatcher } from "./harness.js";
 import { expectedHashesOfBytes } from "./oracles.js";
 import { startReleaseServer } from "./release_server.js";
 import { answerOpenDialog, answerSaveDialog, shownProgramWindows, xdotool } from "./desktop.js";
-import { By, button, click, dialog, field, find, goTo, setChecked, tab, text, typeInto, waitGone } from "./ui.js";
+import { By, button, click, dialog, field, find, goTo, readClipboard, setChecked, tab, text, typeInto, waitGone, writeClipboard } from "./ui.js";
 
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 const WCAG_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"];
@@ -35,10 +35,6 @@ const linuxBuild = {
   infoUrl: "https://example.org/releases/9.9.9",
 };
 
-const readClipboard = (driver) =>
-  driver.executeAsyncScript("const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('failed: ' + e));");
-const writeClipboard = (driver, value) =>
-  driver.executeAsyncScript("const [value, done] = arguments; navigator.clipboard.writeText(value).then(() => done(true), (e) => done(String(e)));", value);
 
 // Polls `probe` until it gives something other than undefined, null or false; fails at the deadline.
 async function until(probe, what, timeout = 15000) {

@@ -10,7 +10,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { startApp, freshHome } from "./harness.js";
 import { expectedHashesOfBytes } from "./oracles.js";
-import { xdotool } from "./desktop.js";
+import { openContextMenu, xdotool } from "./desktop.js";
 import { button, click, field, find, goTo, menuItem, setChecked, text, typeInto } from "./ui.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -61,13 +61,7 @@ describe("the accessibility tree over AT-SPI", () => {
     assert.ok(tree.controls.filter(([role]) => role === "push button").length >= 15, "the result cards' buttons are in the tree");
 
     // The field's own menu, opened by a right-click from the X server.
-    const compare = await find(driver, field("Your hash here"));
-    const [x, y] = await driver.executeScript(
-      "const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + 12), Math.round(r.top + r.height / 2)];",
-      compare,
-    );
-    xdotool("mousemove", x, y);
-    xdotool("click", 3);
+    await openContextMenu(driver, await find(driver, field("Your hash here")));
     await find(driver, menuItem("Paste"));
     await assertNamed(app.pid(), ["Copy", "Paste"]);
     xdotool("key", "Escape");

@@ -13,6 +13,7 @@ Exits 1 when the expected controls never appear.
 import json
 import sys
 import time
+from collections import Counter
 
 import pyatspi
 
@@ -87,9 +88,7 @@ def main():
         print(json.dumps({"error": f"never shown over AT-SPI: {missing}", "controls": found}))
         return 1
 
-    counts = {}
-    for control in found:
-        counts[control] = counts.get(control, 0) + 1
+    counts = Counter(found)
     print(json.dumps({
         "controls": found,
         "unnamed": [f"{role} in {region}" for role, name, region in found if not name],

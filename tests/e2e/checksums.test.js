@@ -12,7 +12,8 @@ import path from "node:path";
 import { binary, startApp } from "./harness.js";
 import { answerFolderDialog, answerOpenDialog, answerSaveDialog, dragTo, sleep, startDragSource } from "./desktop.js";
 import {
-  By, button, checkbox, click, field, find, isPresent, menuItem, radio, setChecked, text, waitForFieldValue, waitGone,
+  By, button, checkbox, click, field, find, isPresent, menuItem, radio, readClipboard, setChecked, text,
+  waitForFieldValue, waitGone,
 } from "./ui.js";
 
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
@@ -87,8 +88,6 @@ function countFiles(folder) {
   }, 0);
 }
 
-const readClipboard = (driver) =>
-  driver.executeAsyncScript("const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('failed: ' + e));");
 
 // The File page's results as [label, hash] pairs, taken the way a user takes them: Copy all.
 async function copyAll(driver) {

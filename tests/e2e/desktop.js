@@ -28,6 +28,17 @@ async function waitForWindows(count, what, timeout = 10000) {
   throw new Error(`${what} (${shownProgramWindows().length} program windows shown)`);
 }
 
+// A right-click on an element from the X server, which opens the page's own Copy and Paste menu.
+// WebDriver's own right-click also sends a primary click, which no mouse does.
+export async function openContextMenu(driver, element) {
+  const [x, y] = await driver.executeScript(
+    "const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + 12), Math.round(r.top + r.height / 2)];",
+    element,
+  );
+  xdotool("mousemove", x, y);
+  xdotool("click", 3);
+}
+
 // What the window shows, as a digest of its pixels (ImageMagick); null while it cannot be read.
 function picture(id) {
   try {

@@ -8,20 +8,16 @@ import { readFileSync, existsSync, writeFileSync, rmSync, mkdirSync } from "node
 import path from "node:path";
 import { startApp, freshHome, installUrlCatcher } from "./harness.js";
 import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
-import { answerOpenDialog, answerSaveDialog, dragTo, startDragSource, xdotool } from "./desktop.js";
+import { answerOpenDialog, answerSaveDialog, dragTo, openContextMenu, startDragSource } from "./desktop.js";
 import {
-  Key, button, click, dialog, field, find, goTo, isPresent, menuItem, setChecked, text, textContaining, typeInto,
-  waitGone,
+  Key, button, click, dialog, field, find, goTo, isPresent, menuItem, readClipboard, setChecked, text, textContaining,
+  typeInto, waitGone, writeClipboard,
 } from "./ui.js";
 
 const DEFAULT_LABELS = ["SHA-224", "SHA-256", "SHA-384", "SHA-512", "BLAKE2b-512", "BLAKE2s-256", "BLAKE3", "MD4",
   "MD5", "SHA-1", "RIPEMD-160", "CRC32"];
 const expectedDefaults = (all) => all.filter(({ type }) => DEFAULT_LABELS.includes(type));
 
-const readClipboard = (driver) =>
-  driver.executeAsyncScript("const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('failed: ' + e));");
-const writeClipboard = (driver, value) =>
-  driver.executeAsyncScript("const [value, done] = arguments; navigator.clipboard.writeText(value).then(() => done(true), (e) => done(String(e)));", value);
 
 // What the results list shows, read the way a user gets it out: Copy all, then the clipboard.
 async function copyAll(driver) {
@@ -44,16 +40,9 @@ async function waitForResults(driver, timeout = 60000) {
   await find(driver, text("Output"), timeout);
 }
 
-// A right-click on an element opens the page's own Copy and Paste menu; `item` is pressed. The
-// click comes from the X server: WebDriver's own right-click also sends a primary click, which
-// no mouse does.
+// A right-click on an element opens the page's own Copy and Paste menu; `item` is pressed.
 async function contextMenu(driver, element, item) {
-  const [x, y] = await driver.executeScript(
-    "const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + 12), Math.round(r.top + r.height / 2)];",
-    element,
-  );
-  xdotool("mousemove", x, y);
-  xdotool("click", 3);
+  await openContextMenu(driver, element);
   await click(driver, menuItem(item));
 }
 

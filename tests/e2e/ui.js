@@ -105,12 +105,30 @@ export async function waitForFieldValue(driver, label, wanted, timeout = 10000) 
   await driver.wait(async () => (await fieldValue(driver, label)) === wanted, timeout, `${label} did not become ${wanted}`);
 }
 
+// The clipboard as the page reads it (the text, or "failed: ..." when it cannot be read), and written
+// from the page (true, or the failure's text).
+export const readClipboard = (driver) =>
+  driver.executeAsyncScript("const done = arguments[0]; navigator.clipboard.readText().then(done, (e) => done('failed: ' + e));");
+export const writeClipboard = (driver, value) =>
+  driver.executeAsyncScript("const [value, done] = arguments; navigator.clipboard.writeText(value).then(() => done(true), (e) => done(String(e)));", value);
+
 // The page as WebDriver photographs it, PNG bytes. The screenshot waits for the view's next drawing,
 // and a page at rest drawn without the compositor does not draw again by itself: an invisible
-// change to the page gives it one.
+// change made in every frame until the screenshot is taken gives it one, whenever it starts waiting.
 export async function screenshot(driver) {
-  await driver.executeScript("document.body.style.outline = document.body.style.outline ? '' : '1px solid transparent'");
-  return Buffer.from(await driver.takeScreenshot(), "base64");
+  await driver.executeScript(`
+    window.__redrawing = true;
+    const redraw = () => {
+      if (!window.__redrawing) return;
+      document.body.style.outline = document.body.style.outline ? "" : "1px solid transparent";
+      requestAnimationFrame(redraw);
+    };
+    requestAnimationFrame(redraw);`);
+  try {
+    return Buffer.from(await driver.takeScreenshot(), "base64");
+  } finally {
+    await driver.executeScript("window.__redrawing = false; document.body.style.outline = '';");
+  }
 }
 
 export { By, Key };

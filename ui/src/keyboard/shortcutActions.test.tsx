@@ -201,37 +201,27 @@ describe("a shortcut does nothing", () => {
 });
 
 describe("the buttons tell their shortcut", () => {
-  it.each([
-    ["en", "/file", FILE, "Select", "Control+O", "Select (Ctrl+O)"],
-    ["en", "/file", FILE, "Calculate", "Control+Enter", "Calculate (Ctrl+Enter)"],
-    ["en", "/text", null, "Calculate", "Control+Enter", "Calculate (Ctrl+Enter)"],
-    ["en", "/file", FILE, "Help", "F1", "Help (F1)"],
-    ["de", "/file", FILE, "Berechnen", "Control+Enter", "Berechnen (Strg+Eingabe)"],
-    ["fr", "/file", FILE, "Sélectionner", "Control+O", "Sélectionner (Ctrl+O)"],
-  ])("in %s on %s: %s has aria-keyshortcuts %s and the tooltip %s", async (locale, path, opened, name, keys, tooltip) => {
+  const calculated = async () => {
+    bridge.respond("calculate_file_hash", () => ({ status: "completed", hashes: [SHA256], totalBytes: 3, elapsedMs: 1 }));
+    await userEvent.click(await screen.findByRole("button", { name: "Calculate" }));
+    await screen.findByRole("heading", { name: "Output" });
+  };
+  // The calculation stays under way: its answer never comes.
+  const calculating = () => userEvent.click(screen.getByRole("button", { name: "Calculate" }));
+  const nothing = async () => {};
+
+  it.each<[string, string, string, string, string, unknown, () => Promise<unknown>]>([
+    ["en", "/file", "Select", "Control+O", "Select (Ctrl+O)", FILE, nothing],
+    ["en", "/file", "Calculate", "Control+Enter", "Calculate (Ctrl+Enter)", FILE, nothing],
+    ["en", "/text", "Calculate", "Control+Enter", "Calculate (Ctrl+Enter)", null, nothing],
+    ["en", "/file", "Help", "F1", "Help (F1)", FILE, nothing],
+    ["en", "/file", "Cancel", "Escape", "Cancel (Esc)", FILE, calculating],
+    ["en", "/file", "Copy all", "Control+Shift+C", "Copy all (Ctrl+Shift+C)", FILE, calculated],
+    ["de", "/file", "Berechnen", "Control+Enter", "Berechnen (Strg+Eingabe)", FILE, nothing],
+    ["fr", "/file", "Sélectionner", "Control+O", "Sélectionner (Ctrl+O)", FILE, nothing],
+  ])("in %s on %s: %s has aria-keyshortcuts %s and the tooltip %s", async (locale, path, name, keys, tooltip, opened, show) => {
     localStorage.setItem("locale", locale);
     await renderWindow(path, opened);
-    const control = await screen.findByRole("button", { name });
-    expect(control).toHaveAttribute("aria-keyshortcuts", keys);
-    act(() => control.focus());
-    expect(await screen.findByText(tooltip)).toBeInTheDocument();
-  });
-
-  it.each([
-    ["Cancel", "Escape", "Cancel (Esc)", () => userEvent.click(screen.getByRole("button", { name: "Calculate" }))],
-    [
-      "Copy all",
-      "Control+Shift+C",
-      "Copy all (Ctrl+Shift+C)",
-      async () => {
-        await userEvent.click(await screen.findByRole("button", { name: "Calculate" }));
-        await screen.findByRole("heading", { name: "Output" });
-      },
-    ],
-  ])("%s has aria-keyshortcuts %s and the tooltip %s", async (name, keys, tooltip, show) => {
-    bridge.respond("calculate_file_hash", () => ({ status: "completed", hashes: [SHA256], totalBytes: 3, elapsedMs: 1 }));
-    if (name === "Cancel") bridge.respond("calculate_file_hash", () => deferred().promise);
-    await renderWindow("/file", FILE);
     await show();
     const control = await screen.findByRole("button", { name });
     expect(control).toHaveAttribute("aria-keyshortcuts", keys);
