@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (asan preset) and runs each for SECONDS seconds (default 60), two
-# at a time, each from a copy of its seed corpus in fuzz/corpus/<target>/ (what it finds is not
+# Builds the libFuzzer targets (asan preset) and runs each for SECONDS seconds (default 60), one
+# a processor at a time, each from a copy of its seed corpus in fuzz/corpus/<target>/ (what it finds is not
 # added to the committed corpus). Fails when any target finds a crash, a leak, a time-out or an
 # out-of-memory; the inputs that caused them are kept in build/asan/fuzz-findings/<target>/.
 #
@@ -14,11 +14,11 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   exit 2
 fi
 targets=(fuzz_dispatcher fuzz_parcels fuzz_export fuzz_cli_options fuzz_checksum_list)
-parallel=2
+parallel=$(nproc)
 
 # The targets are built in the AddressSanitizer tree, beside its tests.
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j2 --target "${targets[@]}"
+cmake --build --preset asan --target "${targets[@]}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tarnwick-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +37,7 @@ run_target() {
   echo "$status" >"$dir/status"
 }
 
-# Two targets at a time, one per core.
+# One target a core.
 running=0
 for name in "${targets[@]}"; do
   if [ "$running" -ge "$parallel" ]; then

@@ -5,6 +5,6 @@ cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j2
+cmake --build --preset release
 # Without a graphical session the program says so and exits non-zero.
 exec build/release/tarnwick

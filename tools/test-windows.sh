@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 start_time=$SECONDS
-jobs=2
+jobs=$(nproc)
 nice_run() { nice -n 19 "$@"; }
 fail() {
   echo "FAILED: $*" >&2

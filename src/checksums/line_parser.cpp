@@ -22,7 +22,6 @@ constexpr std::size_t longest_tag = 40;
 constexpr bool is_hex_digit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_tag_char(char c) { return is_letter(c) || is_digit(c) || c == '-' || c == '_' || c == '/'; }
@@ -48,11 +47,6 @@ bool all_of_digits(std::string_view text) {
     if (!is_digit(c)) return false;
   }
   return true;
-}
-
-std::string_view trim_blank_end(std::string_view text) {
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 std::string lower_hex(std::string_view hex) {
@@ -310,6 +304,11 @@ std::string reason_for_unread_line(std::string_view body, bool escaped, const st
 }
 
 }  // namespace
+
+std::string_view trim_blank_end(std::string_view text) {
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 ListHints hints_from_list_name(std::string_view list_file_name) {
   ListHints hints;

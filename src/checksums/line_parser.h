@@ -26,4 +26,10 @@ using LineReading = std::variant<ListEntry, std::string>;
 
 LineReading read_line(std::string_view line, const ListHints& hints);
 
+// The blanks a list's fields are separated and padded with (a stray CR included).
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The text without the blanks at its end.
+std::string_view trim_blank_end(std::string_view text);
+
 }  // namespace tarnwick::checksums

@@ -18,13 +18,6 @@ constexpr std::string_view pgp_message_begin = "-----BEGIN PGP SIGNED MESSAGE---
 constexpr std::string_view pgp_signature_begin = "-----BEGIN PGP SIGNATURE-----";
 constexpr std::string_view pgp_signature_end = "-----END PGP SIGNATURE-----";
 
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string_view trim_blank_end(std::string_view text) {
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Blank lines, and "#" comments (and ";" ones, as SFV files and rhash write them).
 bool holds_nothing(std::string_view line) {
   for (const char c : line) {

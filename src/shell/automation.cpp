@@ -13,7 +13,8 @@ namespace tarnwick::shell {
 
 namespace {
 
-struct Session {
+// What an automation session is told of the program, and the view it drives.
+struct AutomatedApp {
   WebKitWebView* view;
   std::string name;
   guint64 major, minor, micro;
@@ -22,7 +23,7 @@ struct Session {
 WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-  const auto* app = static_cast<const Session*>(data);
+  const auto* app = static_cast<const AutomatedApp*>(data);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, app->name.c_str());
   webkit_application_info_set_version(info, app->major, app->minor, app->micro);
@@ -44,9 +45,9 @@ void allow_automation(WebKitWebContext* context, WebKitWebView* view, const app:
   unsigned major = 0, minor = 0, micro = 0;
   std::sscanf(std::string(identity.version).c_str(), "%u.%u.%u", &major, &minor, &micro);
   // Lives as long as the process: the context may start a session at any time.
-  auto* session = new Session{view, std::string(identity.name), major, minor, micro};
+  auto* app = new AutomatedApp{view, std::string(identity.name), major, minor, micro};
   webkit_web_context_set_automation_allowed(context, TRUE);
-  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), session);
+  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), app);
 }
 
 #else

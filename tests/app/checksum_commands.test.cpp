@@ -17,12 +17,8 @@ namespace fs = std::filesystem;
 constexpr const char* abc_sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 constexpr const char* abc_md5 = "900150983cd24fb0d6963f7d28e17f72";
 
-void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using testing::read_file;
+using testing::write_file;
 
 class ChecksumCommandsTest : public ::testing::Test {
  protected:

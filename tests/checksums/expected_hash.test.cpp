@@ -22,7 +22,7 @@ class ExpectedHashTest : public ::testing::Test {
   ScratchDir dir;
   std::string put(const std::string& name, const std::string& text) {
     const std::string path = (dir.path() / name).string();
-    std::ofstream(path, std::ios::binary) << text;
+    testing::write_file(path, text);
     return path;
   }
   std::optional<ExpectedHash> find(const std::string& name) {

@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 
 (cd "$root" && cmake --preset e2e >/dev/null)
-(cd "$root" && cmake --build --preset e2e -j2 --target tarnwick tarnwick-cli)
+(cd "$root" && cmake --build --preset e2e --target tarnwick tarnwick-cli)
 export TARNWICK_BINARY="$root/build/e2e/tarnwick"
 export TARNWICK_RELEASE_ORIGIN="$(sed -n 's/^TARNWICK_RELEASE_ORIGIN:STRING=//p' "$root/build/e2e/CMakeCache.txt")"
 

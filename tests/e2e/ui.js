@@ -75,8 +75,10 @@ export async function setChecked(driver, label, wanted) {
   await driver.wait(async () => (await box.isSelected()) === wanted, 5000, `${label} did not become ${wanted}`);
 }
 
-export async function isPresent(driver, locator) {
-  return (await driver.findElements(locator)).length > 0;
+// WebKitWebDriver can fail a search with StaleElementReferenceError when a node it found is
+// replaced before it is handed back; the search is made again.
+export function isPresent(driver, locator, timeout = 10000) {
+  return retryingReplaced(async () => (await driver.findElements(locator)).length > 0, timeout);
 }
 
 export async function waitGone(driver, locator, timeout = 10000) {
@@ -97,8 +99,8 @@ export async function goTo(driver, route) {
 }
 
 // The value of the field labelled `label`, and a wait until it is `wanted`.
-export async function fieldValue(driver, label) {
-  return (await find(driver, field(label))).getAttribute("value");
+export function fieldValue(driver, label, timeout = 10000) {
+  return retryingReplaced(async (left) => (await find(driver, field(label), left)).getAttribute("value"), timeout);
 }
 
 export async function waitForFieldValue(driver, label, wanted, timeout = 10000) {

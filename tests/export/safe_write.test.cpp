@@ -23,15 +23,8 @@ namespace fs = std::filesystem;
 using test_support::Call;
 using test_support::FaultOs;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_file(const fs::path& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
+using testing::read_file;
+using testing::write_file;
 
 // A path from a name in UTF-8 (bytes on Linux).
 fs::path path_of(const std::string& name) {

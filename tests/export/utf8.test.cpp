@@ -39,8 +39,8 @@ TEST(Utf8, FirstInvalidByte) {
       {"\xc3\xa9\xc3", 2},                                 // valid, then truncated
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(first_invalid_utf8_byte(c.text), c.invalid_at) << testing::PrintToString(c.text);
-    EXPECT_EQ(is_valid_utf8(c.text), !c.invalid_at.has_value()) << testing::PrintToString(c.text);
+    EXPECT_EQ(first_invalid_utf8_byte(c.text), c.invalid_at) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(is_valid_utf8(c.text), !c.invalid_at.has_value()) << ::testing::PrintToString(c.text);
   }
 }
 

@@ -31,7 +31,7 @@ using testing::options_of;
 using testing::reference_hashes;
 using testing::TestToken;
 
-constexpr std::size_t MiB = 1024 * 1024;
+using testing::MiB;
 
 // Moves by `step` on every reading; tests can also move it by hand.
 class StepClock final : public MonotonicClock {

@@ -10,7 +10,7 @@
 namespace tarnwick::hasher {
 namespace {
 
-constexpr std::uint64_t MiB = 1024 * 1024;
+using testing::MiB;
 
 struct PathCase {
   const char* name;

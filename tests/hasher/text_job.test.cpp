@@ -27,7 +27,7 @@ using testing::options_of;
 using testing::reference_hashes;
 using testing::TestToken;
 
-constexpr std::size_t MiB = 1024 * 1024;
+using testing::MiB;
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -118,13 +118,13 @@ class UntouchedText {
   std::size_t size_;
 };
 
-struct PathCase {
+struct ReadingPath {
   const char* path;
   HashOptions options;
   unsigned processors;
 };
 
-const PathCase sequential_and_parallel[] = {
+const ReadingPath sequential_and_parallel[] = {
     {"sequential", options_of({A::sha3_512}), 2},
     {"parallel", options_of({A::sha3_512, A::sha256}), 2},
 };
@@ -133,7 +133,7 @@ TEST(TextJob, ATokenSetBeforehandCancelsBeforeReading) {
   const UntouchedText text(64 * MiB);
   TestToken token;
   token.cancel();
-  for (const PathCase& c : sequential_and_parallel) {
+  for (const ReadingPath& c : sequential_and_parallel) {
     SCOPED_TRACE(c.path);
     const TextJobOutcome outcome = run_text_job(text.text(), c.options, *token, c.processors);
     EXPECT_TRUE(std::holds_alternative<JobCancelled>(outcome)) << ::testing::PrintToString(outcome);
@@ -146,7 +146,7 @@ TEST(TextJob, ATokenSetBeforehandCancelsBeforeReading) {
 // The token is set once the job has read 1 MiB of the text. The job must answer cancelled, having
 // stopped between slices: far from the end of the text.
 TEST(TextJob, ATokenSetWhileHashingStopsEveryPath) {
-  for (const PathCase& c : sequential_and_parallel) {
+  for (const ReadingPath& c : sequential_and_parallel) {
     SCOPED_TRACE(c.path);
     const UntouchedText text(128 * MiB);
     TestToken token;

@@ -22,7 +22,7 @@ namespace tarnwick::hasher {
 namespace {
 
 using A = Algorithm;
-constexpr std::size_t MiB = 1024 * 1024;
+using testing::MiB;
 constexpr int not_enforced = 77;
 
 // Runs `body` in a child process that may run two threads in all (its own and one more), and

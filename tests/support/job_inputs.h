@@ -13,6 +13,8 @@
 
 namespace tarnwick::testing {
 
+constexpr std::size_t MiB = 1024 * 1024;
+
 // Deterministic bytes that look random to the hashers (xorshift64*), so that a byte lost, doubled
 // or reordered anywhere changes every result.
 inline std::vector<std::uint8_t> generated_bytes(std::size_t size, std::uint64_t seed = 0x9e3779b97f4a7c15u) {

@@ -8,10 +8,23 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnwick::testing {
+
+// The whole of a file, "" when it cannot be read.
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Makes `content` the whole of the file.
+inline void write_file(const std::filesystem::path& path, std::string_view content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
 
 class ScratchDir {
  public:
