@@ -27,7 +27,7 @@ if [ "${1:-}" = "--compare" ]; then
   runs="${2:-7}"
   exe="${TARNWICK_EXE:-$root/build/release/tarnwick}"
   bare="${BARE_EXE:-$root/build/release/bench/bare_window}"
-  [ -x "$bare" ] || { echo "no bare window at $bare (cmake --preset release && cmake --build --preset release -j2 --target bare_window tarnwick)" >&2; exit 2; }
+  [ -x "$bare" ] || { echo "no bare window at $bare (cmake --preset release && cmake --build --preset release --target bare_window tarnwick)" >&2; exit 2; }
 else
   mode=single
   exe="${1:-$root/build/release/tarnwick}"

@@ -8,7 +8,7 @@ median time from starting the process to each step of the start, then the phases
     python3 bench/startup_breakdown.py [--rounds 5] [--no-compositing] [--shader-cache DIR] [--keep DIR]
                                        [--variant LABEL --variant-env NAME=VALUE ...]
 
-Needs the release build (cmake --preset release && cmake --build --preset release -j2 --target
+Needs the release build (cmake --preset release && cmake --build --preset release --target
 tarnwick bare_window startup_trace). Runs itself under xvfb-run and dbus-run-session when no
 display is set, with the environment of startup.sh. The tracer's page script and notes cost a
 little time of their own, so the start-up figures to compare are startup.sh --compare's; these
@@ -55,7 +55,7 @@ def parse_args():
         parser.error("--variant needs at least one --variant-env NAME=VALUE, and --variant-env needs --variant")
     for name in ("tarnwick", "bare", "trace"):
         if not os.access(getattr(args, name), os.R_OK):
-            parser.error(f"no {getattr(args, name)} (cmake --preset release && cmake --build --preset release -j2 "
+            parser.error(f"no {getattr(args, name)} (cmake --preset release && cmake --build --preset release "
                          "--target tarnwick bare_window startup_trace)")
     return args
 
