@@ -3,7 +3,8 @@
 # test executables through ctest, then checks that tarnwick-cli.exe gives the same answers as the
 # Linux tarnwick-cli, byte for byte, and the same digests as coreutils: files of 0 B to 20 MiB,
 # one with a name beyond ASCII, standard input as a file and as a pipe, a checksum list written
-# and verified, a missing file's message, and --text with text beyond ASCII.
+# and verified, a missing file's message (with Windows' own message for the fault where Linux
+# gives glibc's), and --text with text beyond ASCII.
 #
 # The Linux tarnwick-cli is the one of an existing build tree (e2e, dev, release, package; brought
 # up to date), or TARNWICK_LINUX_CLI; without either it is built in build/windows-reference.
@@ -96,11 +97,12 @@ for name, size in zip(args[:split], args[split + 1:]):
 EOF
 
 # Runs both programs with the same arguments (and standard input from $2 when not "-"), and
-# compares their standard output, standard error and exit status.
+# compares their standard output, standard error and exit status. With $linux_message and
+# $windows_message set, Windows' standard error has the one where Linux's has the other.
 same_as_linux() {
   local what=$1 input=$2
   shift 2
-  local linux_status=0 windows_status=0
+  local linux_status=0 windows_status=0 expected_errors=linux.err
   if [ "$input" = "-" ]; then
     "$linux_cli" "$@" >linux.out 2>linux.err </dev/null || linux_status=$?
     nice_run "$wine" "$windows_cli" "$@" >windows.out 2>windows.err </dev/null || windows_status=$?
@@ -108,7 +110,16 @@ same_as_linux() {
     "$linux_cli" "$@" >linux.out 2>linux.err <"$input" || linux_status=$?
     nice_run "$wine" "$windows_cli" "$@" >windows.out 2>windows.err <"$input" || windows_status=$?
   fi
-  if ! cmp -s linux.out windows.out || ! cmp -s linux.err windows.err || [ "$linux_status" != "$windows_status" ]; then
+  if [ -n "${windows_message:-}" ]; then
+    local errors
+    errors=$(cat linux.err; printf x)
+    errors=${errors%x}
+    printf '%s' "${errors//"$linux_message"/"$windows_message"}" >expected.err
+    cmp -s linux.err expected.err && fail "$what: no '$linux_message' in the Linux tarnwick-cli's errors"
+    expected_errors=expected.err
+  fi
+  if ! cmp -s linux.out windows.out || ! cmp -s "$expected_errors" windows.err ||
+    [ "$linux_status" != "$windows_status" ]; then
     echo "--- Linux (status $linux_status):"; cat linux.out linux.err
     echo "--- Windows (status $windows_status):"; cat windows.out windows.err
     diff linux.out windows.out || true
@@ -148,7 +159,15 @@ cmp -s sha256sum.out windows.out || fail "tarnwick-cli.exe -f sums differs from 
 echo "  same as sha256sum: the checksum list"
 cp sha256sum.out SHA256SUMS
 same_as_linux "the list verified (-c SHA256SUMS)" - -c SHA256SUMS
-same_as_linux "a missing file with a name beyond ASCII" - -a sha256 "Fehlt-データ.bin"
+# Windows' message for a missing file (ERROR_FILE_NOT_FOUND) as wine words it: the first line
+# wine's cmd writes when it cannot open the same name, the system's message for its error.
+missing="Fehlt-データ.bin"
+missing_message=$(nice_run "$wine" cmd /c type "$missing" 2>&1 >/dev/null | head -n 1 | tr -d '\r' || true)
+[ -n "$missing_message" ] && [ "$missing_message" != "No such file or directory" ] ||
+  fail "wine's cmd gave no message of Windows for a missing file: '$missing_message'"
+linux_message="Failed to open file: No such file or directory" \
+  windows_message="Failed to open file: $missing_message" \
+  same_as_linux "a missing file with a name beyond ASCII (Windows: '$missing_message')" - -a sha256 "$missing"
 same_as_linux "json of the 64 KiB + 1 file" - -f json -a sha3256,ripemd160,blake2s256,md4 64KiB-and-1.bin
 
 echo "--text hashes the UTF-8 bytes of the text:"

@@ -33,8 +33,8 @@ class Batch {
       const std::size_t index = next_.fetch_add(1, std::memory_order_relaxed);
       if (index >= files_.size()) return;
       const BatchFile& file = files_[index];
-      if (!file.skip_with_error.empty()) {
-        finish(index, hasher::JobError{file.skip_with_error}, slot);
+      if (file.skip_with) {
+        finish(index, *file.skip_with, slot);
         continue;
       }
       // Alone, a file may use every processor; beside others, each keeps to one.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,8 +23,8 @@ struct BatchFile {
   std::string path;
   hasher::HashOptions algorithms;
   std::uint64_t size = 0;  // as first seen, for the progress total
-  // Not hashed: handed on at once as a JobError with this text (a file known to be missing).
-  std::string skip_with_error;
+  // Not hashed: handed on at once as this error (a file known to be missing).
+  std::optional<hasher::JobError> skip_with;
 };
 
 struct BatchProgress {

@@ -18,7 +18,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 // caller sorts what it finds.
 void walk(platform::Os& os, const std::string& folder, FileCollection& out) {
   std::vector<platform::DirectoryEntry> entries;
-  if (const int error = os.list_directory(folder, entries)) {
+  if (const platform::SystemError error = os.list_directory(folder, entries)) {
     out.skipped.push_back({folder, "Failed to read folder: " + platform::error_text(error), false});
     return;
   }
@@ -47,7 +47,7 @@ FileCollection collect_files(platform::Os& os, const std::vector<std::string>& i
   FileCollection out;
   for (const std::string& input : inputs) {
     platform::FileStatus status;
-    if (const int error = os.stat_path(input, status)) {
+    if (const platform::SystemError error = os.stat_path(input, status)) {
       out.skipped.push_back({input, "Failed to open file: " + platform::error_text(error), true});
     } else if (status.is_directory) {
       if (recursive) {

@@ -104,7 +104,9 @@ namespace {
 
 constexpr std::size_t read_chunk = std::size_t{256} << 10;
 
-ListReadError with_system_text(const char* prefix, int error) { return ListReadError{prefix + platform::error_text(error)}; }
+ListReadError with_system_text(const char* prefix, platform::SystemError error) {
+  return ListReadError{prefix + platform::error_text(error)};
+}
 
 ListReadError too_large(std::uint64_t max_bytes) {
   return ListReadError{"Checksum list is larger than " + std::to_string(max_bytes >> 20) + " MiB"};
@@ -162,10 +164,14 @@ std::variant<std::string, ListReadError> read_named_file(platform::Os& os, const
   // The system calls take a C string: a name with a NUL in it would silently name another file.
   if (path.find('\0') != std::string::npos) return with_system_text("Failed to open file: ", EINVAL);
   int fd = -1;
-  if (const int error = os.open_read_sequential(path, fd)) return with_system_text("Failed to open file: ", error);
+  if (const platform::SystemError error = os.open_read_sequential(path, fd)) {
+    return with_system_text("Failed to open file: ", error);
+  }
   platform::FileHandle file(os, fd);
   platform::FileStatus status;
-  if (const int error = os.stat_fd(fd, status)) return with_system_text("Failed to read file metadata: ", error);
+  if (const platform::SystemError error = os.stat_fd(fd, status)) {
+    return with_system_text("Failed to read file metadata: ", error);
+  }
   if (status.is_directory) return ListReadError{"Selected path is a directory, not a file"};
   // Pipes and FIFOs are read too ("<(...)" in a shell), bounded like any file, unless the caller
   // looks at files nobody named and must not wait on one.

@@ -61,7 +61,8 @@ EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::F
     return result;
   }
   if (const auto* error = std::get_if<hasher::JobError>(&outcome)) {
-    result.status = error->message == missing_text() ? EntryStatus::missing : EntryStatus::error;
+    // Missing at the first look, or gone by the time its job looked.
+    result.status = error->cause == ENOENT ? EntryStatus::missing : EntryStatus::error;
     result.error = error->message;
   } else if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
     result.status = EntryStatus::error;
@@ -71,11 +72,6 @@ EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::F
 }
 
 }  // namespace
-
-const std::string& missing_text() {
-  static const std::string text = "Failed to open file: " + platform::error_text(ENOENT);
-  return text;
-}
 
 std::string resolve_entry_path(const std::string& base_folder, const std::string& name) {
   if (base_folder.empty() || platform::is_absolute_path(name)) return name;
@@ -97,8 +93,11 @@ VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_fold
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
       if (i % 1024 == 0 && token.is_set()) return hasher::JobCancelled{};
       platform::FileStatus status;
-      const int error = environment.os.stat_path(plan.files[i].path, status);
-      if (error == ENOENT) plan.files[i].skip_with_error = missing_text();
+      const platform::SystemError error = environment.os.stat_path(plan.files[i].path, status);
+      // Handed on with the text the file job gives a file that is not there.
+      if (error == ENOENT) {
+        plan.files[i].skip_with = hasher::JobError{"Failed to open file: " + platform::error_text(error), error};
+      }
       if (error == 0 && status.is_regular) plan.files[i].size = status.size;
     }
 

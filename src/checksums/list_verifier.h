@@ -32,7 +32,7 @@ struct EntryResult {
   // ok: the algorithm that matched; failed: the first candidate (whose digest is `actual`).
   std::optional<hasher::Algorithm> algorithm;
   std::string actual;  // failed: the digest computed with `algorithm`
-  std::string error;   // missing and error: the file job's text (missing: missing_text())
+  std::string error;   // missing and error: the file job's text
   std::string path;    // the path that was opened (the name resolved against the list's folder)
 };
 
@@ -53,9 +53,6 @@ struct VerifyEnvironment {
   // exactly once per entry, on one thread at a time. May be empty.
   std::function<void(std::size_t index, const EntryResult&)> entry_done;
 };
-
-// "Failed to open file: No such file or directory": the error of a missing file.
-const std::string& missing_text();
 
 // The name as opened: absolute names stay, relative ones go under `base_folder` (the list's
 // folder; "" for the working directory).

@@ -19,7 +19,7 @@ constexpr std::uint32_t new_file_permissions = 0666;
 // whoever exported, they would hand that user's rights to anyone who runs it.
 constexpr std::uint32_t kept_permission_bits = 0777;
 
-std::string failure(int error) { return "Failed to export file: " + platform::error_text(error); }
+std::string failure(platform::SystemError error) { return "Failed to export file: " + platform::error_text(error); }
 
 std::filesystem::path directory_of(const std::filesystem::path& target) {
   std::filesystem::path directory = target.parent_path();
@@ -29,9 +29,10 @@ std::filesystem::path directory_of(const std::filesystem::path& target) {
 // The permission bits of the regular file the export replaces, or nothing when there is none
 // (no file yet, or something the rename will refuse, such as a folder). Returns 0 or an errno
 // value: when the target cannot be examined there is no telling what would be replaced.
-int permissions_to_keep(platform::Os& os, const std::string& target, std::optional<std::uint32_t>& kept) {
+platform::SystemError permissions_to_keep(platform::Os& os, const std::string& target,
+                                          std::optional<std::uint32_t>& kept) {
   platform::FileStatus status;
-  const int error = os.stat_path(target, status);
+  const platform::SystemError error = os.stat_path(target, status);
   if (error == ENOENT) return 0;
   if (error != 0) return error;
   if (status.is_regular) kept = status.permissions & kept_permission_bits;
@@ -39,10 +40,10 @@ int permissions_to_keep(platform::Os& os, const std::string& target, std::option
 }
 
 // Returns 0 or an errno value.
-int write_all(platform::Os& os, int fd, std::string_view content) {
+platform::SystemError write_all(platform::Os& os, int fd, std::string_view content) {
   while (!content.empty()) {
     std::size_t written = 0;
-    const int error = os.write(fd, content.data(), content.size(), written);
+    const platform::SystemError error = os.write(fd, content.data(), content.size(), written);
     if (error == EINTR) continue;
     if (error != 0) return error;
     // write(2) accepts nothing from a non-empty buffer only when it cannot store anything;
@@ -55,9 +56,9 @@ int write_all(platform::Os& os, int fd, std::string_view content) {
 
 // The temporary file was created with the kept permissions less the umask, so it never allowed
 // more than the file it replaces; this puts back the bits the umask took away.
-int restore_permissions(platform::Os& os, int fd, std::uint32_t kept) {
+platform::SystemError restore_permissions(platform::Os& os, int fd, std::uint32_t kept) {
   platform::FileStatus status;
-  if (const int error = os.stat_fd(fd, status)) return error;
+  if (const platform::SystemError error = os.stat_fd(fd, status)) return error;
   // Left alone when already right, so that file systems which cannot change modes at all (but
   // give every file the same one) still take exports.
   return status.permissions == kept ? 0 : os.set_permissions(fd, kept);
@@ -66,15 +67,16 @@ int restore_permissions(platform::Os& os, int fd, std::uint32_t kept) {
 // Gives the freshly created temporary file its permissions, fills, flushes and closes it, and
 // renames it over the target. Returns 0 or the errno value of the first step that failed; the
 // descriptor is closed either way.
-int fill_and_replace(platform::Os& os, int fd, std::optional<std::uint32_t> kept, const std::string& temp_path,
-                     const std::string& target, std::string_view content) {
+platform::SystemError fill_and_replace(platform::Os& os, int fd, std::optional<std::uint32_t> kept,
+                                       const std::string& temp_path, const std::string& target,
+                                       std::string_view content) {
   platform::FileHandle file(os, fd);
-  int error = kept ? restore_permissions(os, file.fd(), *kept) : 0;
+  platform::SystemError error = kept ? restore_permissions(os, file.fd(), *kept) : 0;
   if (error == 0) error = write_all(os, file.fd(), content);
   if (error == 0) error = os.sync(file.fd());
   // A failed close can be the first report of a failed write-back (NFS), so it counts; after a
   // failure earlier on, its result says nothing new.
-  const int close_error = file.reset();
+  const platform::SystemError close_error = file.reset();
   if (error == 0) error = close_error;
   if (error == 0) error = os.rename(temp_path, target);
   return error;
@@ -89,18 +91,18 @@ std::optional<std::string> write_file_safely(platform::Os& os, const std::filesy
 
   std::optional<std::uint32_t> kept;
   const std::string target_path = platform::utf8_from_path(target);
-  if (const int error = permissions_to_keep(os, target_path, kept)) return failure(error);
+  if (const platform::SystemError error = permissions_to_keep(os, target_path, kept)) return failure(error);
 
   for (int attempt = 0; attempt < max_attempts; ++attempt) {
     const std::uint64_t n = temp_counter.fetch_add(1, std::memory_order_relaxed);
     const std::string temp_path = platform::utf8_from_path(directory / (temp_prefix + std::to_string(n) + ".tmp"));
 
     int fd = -1;
-    const int create_error = os.create_exclusive(temp_path, kept.value_or(new_file_permissions), fd);
+    const platform::SystemError create_error = os.create_exclusive(temp_path, kept.value_or(new_file_permissions), fd);
     if (create_error == EEXIST) continue;
     if (create_error != 0) return failure(create_error);
 
-    if (const int error = fill_and_replace(os, fd, kept, temp_path, target_path, content); error != 0) {
+    if (const platform::SystemError error = fill_and_replace(os, fd, kept, temp_path, target_path, content)) {
       // Leaving the temporary file behind would be untidy but harmless; the error that matters
       // is the one already in hand.
       (void)os.remove(temp_path);

@@ -11,8 +11,8 @@
 namespace tarnwick::hasher {
 namespace {
 
-JobError error_with_system_text(const char* prefix, int error) {
-  return JobError{prefix + platform::error_text(error)};
+JobError error_with_system_text(const char* prefix, platform::SystemError error) {
+  return JobError{prefix + platform::error_text(error), error};
 }
 
 // Check K: only regular files are hashed.
@@ -41,16 +41,18 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
   if (path.find('\0') != std::string::npos) return error_with_system_text("Failed to open file: ", EINVAL);
 
   platform::FileStatus status;
-  if (const int error = os.stat_path(path, status)) return error_with_system_text("Failed to open file: ", error);
+  if (const platform::SystemError error = os.stat_path(path, status)) {
+    return error_with_system_text("Failed to open file: ", error);
+  }
   if (auto error = kind_error(status)) return std::move(*error);
 
   int fd = -1;
-  if (const int error = os.open_read_sequential(path, fd))
+  if (const platform::SystemError error = os.open_read_sequential(path, fd))
     return error_with_system_text("Failed to open file: ", error);
   platform::FileHandle file(os, fd);
 
   // The path may have been replaced between the two looks: what counts is the open file.
-  if (const int error = os.stat_fd(fd, status)) {
+  if (const platform::SystemError error = os.stat_fd(fd, status)) {
     return error_with_system_text("Failed to read file metadata: ", error);
   }
   if (auto error = kind_error(status)) return std::move(*error);
@@ -72,7 +74,7 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
 
 }  // namespace
 
-JobError read_error(int error) { return error_with_system_text("Failed to read file: ", error); }
+JobError read_error(platform::SystemError error) { return error_with_system_text("Failed to read file: ", error); }
 
 FileJobOutcome run_file_job(const std::string& path, const HashOptions& options, const CancelToken& token,
                             const FileJobEnvironment& environment) {

@@ -42,7 +42,7 @@ inline std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) {
 }
 
 // "Failed to read file: " + the system's description.
-JobError read_error(int error);
+JobError read_error(platform::SystemError error);
 
 PathOutcome hash_file_sequentially(const FileRun& run, std::vector<AlgorithmHasher> hashers);
 

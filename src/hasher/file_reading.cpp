@@ -8,7 +8,7 @@ FillResult fill_buffer(platform::Os& os, int fd, std::span<std::uint8_t> buffer)
   std::size_t filled = 0;
   while (filled < buffer.size()) {
     std::size_t got = 0;
-    const int error = os.read(fd, buffer.data() + filled, buffer.size() - filled, got);
+    const platform::SystemError error = os.read(fd, buffer.data() + filled, buffer.size() - filled, got);
     if (error == EINTR) continue;
     if (error != 0) return {filled, error};
     if (got == 0) break;

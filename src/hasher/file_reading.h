@@ -11,7 +11,7 @@ namespace tarnwick::hasher {
 
 struct FillResult {
   std::size_t filled = 0;  // bytes now in the buffer; 0 with no error only at the end of the file
-  int error = 0;           // errno of a failed read; the bytes read before it are not to be used
+  platform::SystemError error;  // of a failed read; the bytes read before it are not to be used
 };
 
 // Reads into `buffer` until it is full or the file ends. A read interrupted by a signal (EINTR)

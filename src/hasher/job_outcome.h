@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hasher/hash_result.h"
+#include "platform/system_error.h"
 
 namespace tarnwick::hasher {
 
@@ -14,9 +15,11 @@ namespace tarnwick::hasher {
 struct JobCancelled {};
 
 // The job ended with an error text that the command answers unchanged, e.g.
-// "Failed to read file: Input/output error".
+// "Failed to read file: Input/output error", and the system's error behind it when there was one
+// (ENOENT: the file is not there).
 struct JobError {
   std::string message;
+  platform::SystemError cause{};
 };
 
 // The job itself failed (a worker thread could not be started, memory ran out...). The command

@@ -36,14 +36,14 @@ void fill_status(const struct stat& st, FileStatus& status) {
 
 class SystemOs final : public Os {
  public:
-  int stat_path(const std::string& path, FileStatus& status) override {
+  SystemError stat_path(const std::string& path, FileStatus& status) override {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno;
     fill_status(st, status);
     return 0;
   }
 
-  int open_read_sequential(const std::string& path, int& fd) override {
+  SystemError open_read_sequential(const std::string& path, int& fd) override {
     // O_NONBLOCK keeps a FIFO from blocking the open; the caller refuses anything but a regular
     // file before it reads, and the flag has no effect on regular files.
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -53,14 +53,14 @@ class SystemOs final : public Os {
     return 0;
   }
 
-  int stat_fd(int fd, FileStatus& status) override {
+  SystemError stat_fd(int fd, FileStatus& status) override {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     fill_status(st, status);
     return 0;
   }
 
-  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+  SystemError read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
     const ssize_t n = ::read(fd, buffer, length);
     if (n < 0) {
       got = 0;
@@ -70,16 +70,16 @@ class SystemOs final : public Os {
     return 0;
   }
 
-  int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
+  SystemError create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(permissions));
     return fd < 0 ? errno : 0;
   }
 
-  int set_permissions(int fd, std::uint32_t permissions) override {
+  SystemError set_permissions(int fd, std::uint32_t permissions) override {
     return ::fchmod(fd, static_cast<mode_t>(permissions)) == 0 ? 0 : errno;
   }
 
-  int write(int fd, const void* data, std::size_t length, std::size_t& written) override {
+  SystemError write(int fd, const void* data, std::size_t length, std::size_t& written) override {
     const ssize_t n = ::write(fd, data, length);
     if (n < 0) {
       written = 0;
@@ -89,15 +89,15 @@ class SystemOs final : public Os {
     return 0;
   }
 
-  int sync(int fd) override { return ::fsync(fd) == 0 ? 0 : errno; }
+  SystemError sync(int fd) override { return ::fsync(fd) == 0 ? 0 : errno; }
 
-  int close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
+  SystemError close(int fd) override { return ::close(fd) == 0 ? 0 : errno; }
 
-  int rename(const std::string& from, const std::string& to) override {
+  SystemError rename(const std::string& from, const std::string& to) override {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
   }
 
-  int sync_directory(const std::string& path) override {
+  SystemError sync_directory(const std::string& path) override {
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     const int error = ::fsync(fd) == 0 ? 0 : errno;
@@ -106,9 +106,9 @@ class SystemOs final : public Os {
     return error;
   }
 
-  int remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+  SystemError remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
-  int list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
+  SystemError list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
     DIR* folder = ::opendir(path.c_str());
     if (folder == nullptr) return errno;
     entries.clear();
@@ -141,7 +141,7 @@ class SystemOs final : public Os {
 
   std::int64_t process_id() override { return static_cast<std::int64_t>(::getpid()); }
 
-  int read_offset(int fd, std::uint64_t& offset) override {
+  SystemError read_offset(int fd, std::uint64_t& offset) override {
     const off_t position = ::lseek(fd, 0, SEEK_CUR);
     if (position < 0) return errno;
     offset = static_cast<std::uint64_t>(position);
@@ -158,11 +158,11 @@ Os& system_os() {
   return os;
 }
 
-std::string error_text(int error) {
+std::string error_text(SystemError error) {
   char buffer[256];
   // GNU strerror_r returns the text, which may or may not live in `buffer`.
-  const char* text = ::strerror_r(error, buffer, sizeof buffer);
-  return text != nullptr ? std::string(text) : "Unknown error " + std::to_string(error);
+  const char* text = ::strerror_r(error.code(), buffer, sizeof buffer);
+  return text != nullptr ? std::string(text) : "Unknown error " + std::to_string(error.code());
 }
 
 bool wait_until_readable(int fd) {

@@ -2,7 +2,8 @@
 // The few operating-system calls the core makes, behind one interface so that tests can inject
 // faults (EINTR, EIO, ENOSPC, EEXIST...) without touching the real file system.
 //
-// Every call returns 0 on success or a positive errno value; results come back through out
+// Every call returns a SystemError: 0 on success, else a positive errno value, which on Windows
+// carries the system's own code beside it for the message. Results come back through out
 // parameters. Calls are not retried here: the callers decide what EINTR means for them.
 // Thread-safety: the real implementation may be used from any thread.
 //
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/system_error.h"
 
 namespace tarnwick::platform {
 
@@ -41,34 +44,34 @@ class Os {
   virtual ~Os() = default;
 
   // Metadata of a path, following symbolic links.
-  virtual int stat_path(const std::string& path, FileStatus& status) = 0;
+  virtual SystemError stat_path(const std::string& path, FileStatus& status) = 0;
   // Opens a file read-only and advises the kernel that it will be read sequentially.
-  virtual int open_read_sequential(const std::string& path, int& fd) = 0;
-  virtual int stat_fd(int fd, FileStatus& status) = 0;
+  virtual SystemError open_read_sequential(const std::string& path, int& fd) = 0;
+  virtual SystemError stat_fd(int fd, FileStatus& status) = 0;
   // One read(2); `got` is 0 at the end of the file.
-  virtual int read(int fd, void* buffer, std::size_t length, std::size_t& got) = 0;
+  virtual SystemError read(int fd, void* buffer, std::size_t length, std::size_t& got) = 0;
   // Creates a new file for writing with `permissions` (e.g. 0666) before the umask; EEXIST when
   // the name is taken.
-  virtual int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) = 0;
+  virtual SystemError create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) = 0;
   // Sets the permission bits of an open file exactly (fchmod(2): the umask plays no part).
-  virtual int set_permissions(int fd, std::uint32_t permissions) = 0;
+  virtual SystemError set_permissions(int fd, std::uint32_t permissions) = 0;
   // One write(2).
-  virtual int write(int fd, const void* data, std::size_t length, std::size_t& written) = 0;
-  virtual int sync(int fd) = 0;
+  virtual SystemError write(int fd, const void* data, std::size_t length, std::size_t& written) = 0;
+  virtual SystemError sync(int fd) = 0;
   // Closes the descriptor. Never retried: after EINTR the descriptor is already gone on Linux.
-  virtual int close(int fd) = 0;
+  virtual SystemError close(int fd) = 0;
   // Replaces `to` atomically when it exists.
-  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual SystemError rename(const std::string& from, const std::string& to) = 0;
   // Flushes a folder's entries to the storage device, so that a rename in it survives a crash.
-  virtual int sync_directory(const std::string& path) = 0;
-  virtual int remove(const std::string& path) = 0;
+  virtual SystemError sync_directory(const std::string& path) = 0;
+  virtual SystemError remove(const std::string& path) = 0;
   // The entries of a folder, "." and ".." left out, in no particular order.
-  virtual int list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) = 0;
+  virtual SystemError list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) = 0;
   // Number of logical processors this process may run on; 0 when it cannot be told.
   virtual unsigned processor_count() = 0;
   virtual std::int64_t process_id() = 0;
   // Where the next read(2) of an open file starts (lseek(2) with SEEK_CUR); ESPIPE for a pipe.
-  virtual int read_offset(int fd, std::uint64_t& offset) = 0;
+  virtual SystemError read_offset(int fd, std::uint64_t& offset) = 0;
   // Whether the descriptor is a terminal (isatty(3)).
   virtual bool is_terminal(int fd) = 0;
 };
@@ -76,9 +79,10 @@ class Os {
 // The process's real operating system.
 Os& system_os();
 
-// The system's description of an errno value, e.g. "No such file or directory"; the same text
-// on Windows as on Linux.
-std::string error_text(int error);
+// The system's description of an error, e.g. "No such file or directory" on Linux (strerror of
+// the errno value). On Windows it is Windows' message for its code, in the user's language
+// ("The system cannot find the file specified."); an error without one reads as on Linux.
+std::string error_text(SystemError error);
 
 // Waits until a descriptor of the real system (not of a test double) that said EAGAIN can be
 // read: data, the end of the stream or an error. False when it cannot be waited for.
@@ -97,8 +101,8 @@ class FileHandle {
 
   int fd() const noexcept { return fd_; }
   // Closes now and returns the close result (0 when already closed).
-  int reset() noexcept {
-    int result = 0;
+  SystemError reset() noexcept {
+    SystemError result;
     if (fd_ >= 0) result = os_->close(fd_);
     fd_ = -1;
     return result;

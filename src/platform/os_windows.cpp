@@ -1,7 +1,8 @@
 // The operating-system seam on Windows. Paths arrive as UTF-8 and go to the wide (UTF-16) calls;
-// errors come back as the errno values Linux gives for the same faults, with Linux's texts, so
-// that the callers' tests of ENOENT, EEXIST or ENOSPC and the messages people read are the same
-// on both systems. Descriptors are the C runtime's numbers for the handles (see HandleTable).
+// errors come back as the errno values Linux gives for the same faults, so that the callers'
+// tests of ENOENT, EEXIST or ENOSPC are the same on both systems, and carry Windows' own code
+// beside, so that the messages people read are Windows' own, in their language. Descriptors are
+// the C runtime's numbers for the handles (see HandleTable).
 
 #include <fcntl.h>
 #include <io.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -19,8 +21,23 @@
 #include "platform/os.h"
 #include "platform/windows_text.h"
 
+// Missing from mingw-w64's winerror.h.
+#ifndef ERROR_DIRECTORY_NOT_SUPPORTED
+#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
+#endif
+
 namespace tarnwick::platform {
 namespace {
+
+// The faults the seam tells apart itself, where Windows says less or nothing, each with Windows'
+// code for the same fault (a folder that takes the name of a new file: the code wine gives).
+constexpr SystemError not_open{EBADF, ERROR_INVALID_HANDLE};
+constexpr SystemError is_a_folder{EISDIR, ERROR_DIRECTORY_NOT_SUPPORTED};
+constexpr SystemError not_a_folder{ENOTDIR, ERROR_DIRECTORY};
+constexpr SystemError name_too_long{ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE};
+constexpr SystemError taken_by_a_folder{EEXIST, ERROR_FILE_EXISTS};
+constexpr SystemError too_many_open_files{EMFILE, ERROR_TOO_MANY_OPEN_FILES};
+constexpr SystemError not_seekable{ESPIPE, ERROR_SEEK_ON_DEVICE};
 
 // Descriptors are the C runtime's: the runtime keeps the thread-safe table of numbers for
 // handles, 0, 1 and 2 are the standard handles, and a descriptor from _pipe or _open, or that
@@ -42,9 +59,9 @@ class HandleTable {
     return handle;
   }
 
-  // Closes the descriptor and its handle.
-  int close(int fd) {
-    if (!get(fd)) return EBADF;
+  // Closes the descriptor and its handle. An error of the runtime's close has no code of Windows.
+  SystemError close(int fd) {
+    if (!get(fd)) return not_open;
     return _close(fd) == 0 ? 0 : errno;
   }
 };
@@ -113,7 +130,9 @@ int errno_of(DWORD error) {
   }
 }
 
-int last_errno() { return errno_of(GetLastError()); }
+SystemError error_of(DWORD error) { return {errno_of(error), error}; }
+
+SystemError last_error() { return error_of(GetLastError()); }
 
 // NTFS and the other file systems of Windows take names of up to 255 UTF-16 units.
 constexpr std::size_t longest_name = 255;
@@ -127,13 +146,13 @@ bool has_overlong_name(const std::wstring& path) {
   return false;
 }
 
-// The errno of a call that named `path`, as Linux gives it where Windows says less: ENAMETOOLONG
+// The error of a call that named `path`, as Linux gives it where Windows says less: ENAMETOOLONG
 // for a name longer than a folder can hold, and ENOTDIR when a part of the path before the last
 // names a file; Windows says that the path was not found or is invalid.
-int path_errno(DWORD error, const std::wstring& path) {
+SystemError path_error(DWORD error, const std::wstring& path) {
   const bool not_found = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                          error == ERROR_INVALID_NAME || error == ERROR_FILENAME_EXCED_RANGE;
-  if (not_found && has_overlong_name(path)) return ENAMETOOLONG;
+  if (not_found && has_overlong_name(path)) return name_too_long;
   if (error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY) {
     std::wstring prefix = path;
     for (;;) {
@@ -142,12 +161,12 @@ int path_errno(DWORD error, const std::wstring& path) {
       prefix.resize(cut);
       const DWORD attributes = GetFileAttributesW(prefix.c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return not_a_folder;
         break;
       }
     }
   }
-  return errno_of(error);
+  return error_of(error);
 }
 
 // "/dev/stdin" names standard input, as on Linux, where the command line reopens a standard
@@ -161,7 +180,10 @@ std::optional<std::wstring> wide_path(const std::string& path) {
 }
 
 // An invalid path: not UTF-8 (the names Windows keeps are UTF-16), or with a NUL in it.
-int bad_path_error(const std::string& path) { return path.find('\0') != std::string::npos ? EINVAL : EILSEQ; }
+SystemError bad_path_error(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return {EINVAL, ERROR_INVALID_NAME};
+  return {EILSEQ, ERROR_NO_UNICODE_TRANSLATION};
+}
 
 bool is_valid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
@@ -173,11 +195,11 @@ std::uint32_t permissions_of(DWORD attributes) {
   return bits;
 }
 
-int status_of_handle(HANDLE handle, FileStatus& status) {
+SystemError status_of_handle(HANDLE handle, FileStatus& status) {
   status = FileStatus{};
   SetLastError(ERROR_SUCCESS);
   const DWORD type = GetFileType(handle);
-  if (type == FILE_TYPE_UNKNOWN && GetLastError() != ERROR_SUCCESS) return last_errno();
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != ERROR_SUCCESS) return last_error();
   if (type != FILE_TYPE_DISK) {
     // A pipe, the console or a device: neither a file nor a folder, with no size.
     status.permissions = 0666;
@@ -187,7 +209,7 @@ int status_of_handle(HANDLE handle, FileStatus& status) {
   FILE_BASIC_INFO basic{};
   if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
       !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-    return last_errno();
+    return last_error();
   }
   status.is_directory = standard.Directory != FALSE;
   status.is_regular = !status.is_directory && (basic.FileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
@@ -234,7 +256,7 @@ class SystemOs final : public Os {
     if (_get_invalid_parameter_handler() == nullptr) _set_invalid_parameter_handler(ignore_invalid_parameter);
   }
 
-  int stat_path(const std::string& path, FileStatus& status) override {
+  SystemError stat_path(const std::string& path, FileStatus& status) override {
     if (path == standard_input_name) return stat_fd(0, status);
     const auto wide = wide_path(path);
     if (!wide) return bad_path_error(path);
@@ -243,20 +265,20 @@ class SystemOs final : public Os {
     const HANDLE handle = CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (!is_valid(handle)) return path_errno(GetLastError(), *wide);
-    const int error = status_of_handle(handle, status);
+    if (!is_valid(handle)) return path_error(GetLastError(), *wide);
+    const SystemError error = status_of_handle(handle, status);
     CloseHandle(handle);
     return error;
   }
 
-  int open_read_sequential(const std::string& path, int& fd) override {
+  SystemError open_read_sequential(const std::string& path, int& fd) override {
     fd = -1;
     HANDLE handle = INVALID_HANDLE_VALUE;
     std::wstring wide;
     if (path == standard_input_name) {
       // A handle of its own on the same file, with its own position (as Linux reopens it).
       const auto input = handles_.get(0);
-      if (!input) return EBADF;
+      if (!input) return not_open;
       handle = ReOpenFile(*input, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           FILE_FLAG_SEQUENTIAL_SCAN);
       // A handle that cannot be opened afresh (wine's standard handles on Unix files) is
@@ -275,33 +297,33 @@ class SystemOs final : public Os {
       handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     }
-    if (!is_valid(handle)) return path_errno(GetLastError(), wide);
+    if (!is_valid(handle)) return path_error(GetLastError(), wide);
     return adopt(handle, fd);
   }
 
-  int stat_fd(int fd, FileStatus& status) override {
+  SystemError stat_fd(int fd, FileStatus& status) override {
     const auto handle = handles_.get(fd);
-    if (!handle) return EBADF;
+    if (!handle) return not_open;
     return status_of_handle(*handle, status);
   }
 
-  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+  SystemError read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
     got = 0;
     const auto handle = handles_.get(fd);
-    if (!handle) return EBADF;
+    if (!handle) return not_open;
     DWORD done = 0;
     if (!ReadFile(*handle, buffer, static_cast<DWORD>(std::min(length, max_transfer)), &done, nullptr)) {
       const DWORD error = GetLastError();
       // The writer of a pipe has closed it: the end of the stream.
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-      if (is_directory_handle(*handle)) return EISDIR;
-      return errno_of(error);
+      if (is_directory_handle(*handle)) return is_a_folder;
+      return error_of(error);
     }
     got = done;
     return 0;
   }
 
-  int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
+  SystemError create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
     fd = -1;
     const auto wide = wide_path(path);
     if (!wide) return bad_path_error(path);
@@ -313,50 +335,50 @@ class SystemOs final : public Os {
     if (!is_valid(handle)) {
       const DWORD error = GetLastError();
       // A folder of that name: taken, as Linux says.
-      if (error == ERROR_ACCESS_DENIED && is_directory_path(*wide)) return EEXIST;
-      return path_errno(error, *wide);
+      if (error == ERROR_ACCESS_DENIED && is_directory_path(*wide)) return taken_by_a_folder;
+      return path_error(error, *wide);
     }
     return adopt(handle, fd);
   }
 
   // Only the owner's write bit has a counterpart: without it the file is read-only.
-  int set_permissions(int fd, std::uint32_t permissions) override {
+  SystemError set_permissions(int fd, std::uint32_t permissions) override {
     const auto handle = handles_.get(fd);
-    if (!handle) return EBADF;
+    if (!handle) return not_open;
     FILE_BASIC_INFO basic{};
-    if (!GetFileInformationByHandleEx(*handle, FileBasicInfo, &basic, sizeof basic)) return last_errno();
+    if (!GetFileInformationByHandleEx(*handle, FileBasicInfo, &basic, sizeof basic)) return last_error();
     DWORD attributes = basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL);
     if ((permissions & 0200) == 0) attributes |= FILE_ATTRIBUTE_READONLY;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
     // Times of 0 are left as they are.
     FILE_BASIC_INFO changed{};
     changed.FileAttributes = attributes;
-    return SetFileInformationByHandle(*handle, FileBasicInfo, &changed, sizeof changed) ? 0 : last_errno();
+    return SetFileInformationByHandle(*handle, FileBasicInfo, &changed, sizeof changed) ? 0 : last_error();
   }
 
-  int write(int fd, const void* data, std::size_t length, std::size_t& written) override {
+  SystemError write(int fd, const void* data, std::size_t length, std::size_t& written) override {
     written = 0;
     const auto handle = handles_.get(fd);
-    if (!handle) return EBADF;
+    if (!handle) return not_open;
     DWORD done = 0;
     if (!WriteFile(*handle, data, static_cast<DWORD>(std::min(length, max_transfer)), &done, nullptr)) {
-      return last_errno();
+      return last_error();
     }
     written = done;
     return 0;
   }
 
-  int sync(int fd) override {
+  SystemError sync(int fd) override {
     const auto handle = handles_.get(fd);
-    if (!handle) return EBADF;
+    if (!handle) return not_open;
     // Pipes and the console have nothing to flush to a device, as fsync(2) says of them.
     if (GetFileType(*handle) != FILE_TYPE_DISK) return EINVAL;
-    return FlushFileBuffers(*handle) ? 0 : last_errno();
+    return FlushFileBuffers(*handle) ? 0 : last_error();
   }
 
-  int close(int fd) override { return handles_.close(fd); }
+  SystemError close(int fd) override { return handles_.close(fd); }
 
-  int rename(const std::string& from, const std::string& to) override {
+  SystemError rename(const std::string& from, const std::string& to) override {
     const auto wide_from = wide_path(from);
     if (!wide_from) return bad_path_error(from);
     const auto wide_to = wide_path(to);
@@ -368,9 +390,9 @@ class SystemOs final : public Os {
         return 0;
       }
       const DWORD error = GetLastError();
-      if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return path_errno(error, *wide_to);
-      if (is_directory_path(*wide_to) && !is_directory_path(*wide_from)) return EISDIR;
-      if (attempt == max_rename_attempts) return errno_of(error);
+      if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return path_error(error, *wide_to);
+      if (is_directory_path(*wide_to) && !is_directory_path(*wide_from)) return is_a_folder;
+      if (attempt == max_rename_attempts) return error_of(error);
       // Windows refuses to replace a read-only file, and a file that is open: also while another
       // rename onto the same name still holds the file it moved there. Linux replaces both; here
       // the first is made writable and the second waited out, for a moment at most.
@@ -380,27 +402,27 @@ class SystemOs final : public Os {
 
   // MoveFileExW with MOVEFILE_WRITE_THROUGH has flushed the rename already, and Windows cannot
   // flush a folder by itself; what is left is to say whether the folder is there.
-  int sync_directory(const std::string& path) override {
+  SystemError sync_directory(const std::string& path) override {
     const auto wide = wide_path(path);
     if (!wide) return bad_path_error(path);
     const DWORD attributes = GetFileAttributesW(wide->c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return path_errno(GetLastError(), *wide);
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : ENOTDIR;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return path_error(GetLastError(), *wide);
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 0 : not_a_folder;
   }
 
-  int remove(const std::string& path) override {
+  SystemError remove(const std::string& path) override {
     const auto wide = wide_path(path);
     if (!wide) return bad_path_error(path);
     if (DeleteFileW(wide->c_str())) return 0;
     const DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED) {
-      if (is_directory_path(*wide)) return EISDIR;
+      if (is_directory_path(*wide)) return is_a_folder;
       if (clear_read_only(*wide) && DeleteFileW(wide->c_str())) return 0;
     }
-    return path_errno(error, *wide);
+    return path_error(error, *wide);
   }
 
-  int list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
+  SystemError list_directory(const std::string& path, std::vector<DirectoryEntry>& entries) override {
     auto wide = wide_path(path);
     if (!wide) return bad_path_error(path);
     std::wstring pattern = *wide;
@@ -416,12 +438,12 @@ class SystemOs final : public Os {
       // no "." or "..") is empty, not missing.
       const DWORD attributes = GetFileAttributesW(wide->c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ENOTDIR;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return not_a_folder;
         if (error == ERROR_FILE_NOT_FOUND) return 0;
       }
-      return path_errno(error, *wide);
+      return path_error(error, *wide);
     }
-    int result = 0;
+    SystemError result;
     do {
       const std::wstring_view name(found.cFileName);
       if (name == L"." || name == L"..") continue;
@@ -429,7 +451,7 @@ class SystemOs final : public Os {
       const EntryKind kind = kind_of(found, path, utf8_name);
       entries.push_back({std::move(utf8_name), kind});
     } while (FindNextFileW(search, &found));
-    if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES) result = errno_of(error);
+    if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES) result = error_of(error);
     FindClose(search);
     return result;
   }
@@ -449,12 +471,12 @@ class SystemOs final : public Os {
 
   std::int64_t process_id() override { return static_cast<std::int64_t>(GetCurrentProcessId()); }
 
-  int read_offset(int fd, std::uint64_t& offset) override {
+  SystemError read_offset(int fd, std::uint64_t& offset) override {
     const auto handle = handles_.get(fd);
-    if (!handle) return EBADF;
-    if (GetFileType(*handle) != FILE_TYPE_DISK) return ESPIPE;
+    if (!handle) return not_open;
+    if (GetFileType(*handle) != FILE_TYPE_DISK) return not_seekable;
     LARGE_INTEGER position{};
-    if (!SetFilePointerEx(*handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) return last_errno();
+    if (!SetFilePointerEx(*handle, LARGE_INTEGER{}, &position, FILE_CURRENT)) return last_error();
     offset = static_cast<std::uint64_t>(position.QuadPart);
     return 0;
   }
@@ -466,9 +488,9 @@ class SystemOs final : public Os {
   }
 
  private:
-  int adopt(HANDLE handle, int& fd) {
+  SystemError adopt(HANDLE handle, int& fd) {
     fd = handles_.add(handle);
-    return fd >= 0 ? 0 : EMFILE;
+    return fd >= 0 ? 0 : too_many_open_files;
   }
 
   // What an entry is, links followed: a symbolic link or junction is looked through to what it
@@ -491,8 +513,9 @@ class SystemOs final : public Os {
   HandleTable handles_;
 };
 
-// Linux's texts (glibc's strerror) for the errno values, so that messages read the same on both
-// systems; the C runtime of Windows words many of them differently.
+// Linux's texts (glibc's strerror) for the errno values, for the errors that carry no code of
+// Windows or one Windows has no message for; the C runtime of Windows words many of them
+// differently.
 struct ErrorText {
   int error;
   const char* text;
@@ -557,6 +580,31 @@ constexpr ErrorText error_texts[] = {
     {ETIME, "Timer expired"},
 };
 
+std::string linux_text(int error) {
+  for (const ErrorText& row : error_texts) {
+    if (row.error == error) return row.text;
+  }
+  return "Unknown error " + std::to_string(error);
+}
+
+struct LocalMemoryFree {
+  void operator()(wchar_t* memory) const { LocalFree(memory); }
+};
+
+// Windows' message for one of its error codes, in the user's language, without the line end it
+// comes with; nothing when Windows has none.
+std::optional<std::string> system_message(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalMemoryFree> owned(buffer);
+  std::wstring_view text(buffer, buffer != nullptr ? length : 0);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+  return utf8_from_utf16(text);
+}
+
 SystemOs& the_system() {
   static SystemOs os;
   return os;
@@ -566,11 +614,11 @@ SystemOs& the_system() {
 
 Os& system_os() { return the_system(); }
 
-std::string error_text(int error) {
-  for (const ErrorText& row : error_texts) {
-    if (row.error == error) return row.text;
+std::string error_text(SystemError error) {
+  if (error.system_code() != 0) {
+    if (auto message = system_message(error.system_code())) return std::move(*message);
   }
-  return "Unknown error " + std::to_string(error);
+  return linux_text(error.code());
 }
 
 // Reads of this seam block until there is data (pipes are not opened without waiting), so none

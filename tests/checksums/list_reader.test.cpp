@@ -30,6 +30,7 @@
 #include "support/fake_os.h"
 #include "support/forwarding_os.h"
 #include "support/scratch_dir.h"
+#include "support/system_texts.h"
 
 namespace tarnwick::checksums {
 namespace {
@@ -611,11 +612,11 @@ TEST(NameEscaping, RefusesUnknownEscapesAndALoneBackslash) {
 class ObservedOs final : public testing::ForwardingOs {
  public:
   using ForwardingOs::ForwardingOs;
-  std::function<void(int error, std::size_t got)> after_read;
+  std::function<void(SystemError error, std::size_t got)> after_read;
   std::uint64_t bytes_read = 0;
 
-  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
-    const int error = real().read(fd, buffer, length, got);
+  SystemError read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+    const SystemError error = real().read(fd, buffer, length, got);
     if (error == 0) bytes_read += got;
     if (after_read) after_read(error, got);
     return error;
@@ -719,7 +720,8 @@ TEST_F(ReadListFileTest, FailuresGiveTheFileJobsTexts) {
     std::string message;
   } rows[] = {
       {"a folder", dir.path().string(), 0, 0, "Selected path is a directory, not a file"},
-      {"a missing file", (dir.path() / "missing").string(), 0, 0, "Failed to open file: No such file or directory"},
+      {"a missing file", (dir.path() / "missing").string(), 0, 0,
+       "Failed to open file: " + testing::text_of(testing::file_not_found)},
       {"a NUL in the path", list + std::string(1, '\0') + "x", 0, 0, "Failed to open file: Invalid argument"},
       {"EIO at the first read", list, 0, EIO, "Failed to read file: Input/output error"},
       // Reads of 16 bytes: the first ones succeed, and their bytes are not returned on their own.
@@ -808,7 +810,7 @@ TEST_F(ReadListFileTest, APipeIsWaitedForWhenItsWriterIsSlow) {
   std::future<void> reader_waiting = reader_waits.get_future();
   bool told = false;
   ObservedOs os(platform::system_os());
-  os.after_read = [&](int error, std::size_t) {
+  os.after_read = [&](platform::SystemError error, std::size_t) {
     if ((error == EAGAIN || error == EWOULDBLOCK) && !told) {
       told = true;
       reader_waits.set_value();

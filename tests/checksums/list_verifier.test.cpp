@@ -12,6 +12,7 @@
 #include "support/forwarding_os.h"
 #include "support/job_inputs.h"
 #include "support/scratch_dir.h"
+#include "support/system_texts.h"
 
 namespace tarnwick::checksums {
 namespace {
@@ -40,8 +41,8 @@ class FailingReadsOs final : public testing::ForwardingOs {
  public:
   explicit FailingReadsOs(std::string failing_path) : failing_path_(std::move(failing_path)) {}
 
-  int open_read_sequential(const std::string& path, int& fd) override {
-    const int error = real().open_read_sequential(path, fd);
+  SystemError open_read_sequential(const std::string& path, int& fd) override {
+    const SystemError error = real().open_read_sequential(path, fd);
     std::lock_guard lock(mutex_);
     if (error == 0) {
       ++opens_[path];
@@ -49,14 +50,14 @@ class FailingReadsOs final : public testing::ForwardingOs {
     }
     return error;
   }
-  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+  SystemError read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
     {
       std::lock_guard lock(mutex_);
       if (failing_fds_.count(fd) != 0) return EIO;
     }
     return real().read(fd, buffer, length, got);
   }
-  int close(int fd) override {
+  SystemError close(int fd) override {
     {
       std::lock_guard lock(mutex_);
       failing_fds_.erase(fd);
@@ -137,7 +138,7 @@ TEST_P(ListVerifierTest, EachEntryEndsWithItsStatus) {
   const Expected expected[] = {
       {EntryStatus::ok, Algorithm::sha256, "", ""},
       {EntryStatus::failed, Algorithm::sha256, changed_sha256, ""},
-      {EntryStatus::missing, std::nullopt, "", "Failed to open file: No such file or directory"},
+      {EntryStatus::missing, std::nullopt, "", "Failed to open file: " + testing::text_of(testing::file_not_found)},
       {EntryStatus::error, std::nullopt, "", "Selected path is a directory, not a file"},
       {EntryStatus::ok, Algorithm::blake3, "", ""},
       {EntryStatus::ok, Algorithm::crc32, "", ""},
@@ -203,13 +204,40 @@ TEST_P(ListVerifierTest, AReadErrorInOneFileLeavesTheOthersVerified) {
   EXPECT_EQ(os.opens((dir.path() / "one").string()), 1);
 }
 
+TEST_P(ListVerifierTest, AFileRemovedAfterTheFirstLookIsMissing) {
+  dir.write("abc", abc);
+  dir.write("leaving", abc);
+  // The file is there when the list is first looked over and gone when its job opens it.
+  class RemovingOs final : public testing::ForwardingOs {
+   public:
+    explicit RemovingOs(std::string path) : path_(std::move(path)) {}
+    SystemError open_read_sequential(const std::string& path, int& fd) override {
+      if (path == path_) std::filesystem::remove(path);
+      return real().open_read_sequential(path, fd);
+    }
+
+   private:
+    std::string path_;
+  };
+  RemovingOs os((dir.path() / "leaving").string());
+  ChecksumList list;
+  list.entries = {entry("leaving", {Algorithm::sha256}, abc_sha256), entry("abc", {Algorithm::sha256}, abc_sha256)};
+
+  const Verified run = verify(list, dir.path().string(), os, GetParam(), *token);
+  const auto& results = results_of(run);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].status, EntryStatus::missing);
+  EXPECT_EQ(results[0].error, "Failed to open file: " + testing::text_of(testing::file_not_found));
+  EXPECT_EQ(results[1].status, EntryStatus::ok);
+}
+
 TEST_P(ListVerifierTest, CancelStopsTheListWithoutHandingOnTheRest) {
   // The token is set as the third file is opened, so that file's job sees it whatever the
   // other workers have finished by then.
   class CancellingOs final : public testing::ForwardingOs {
    public:
     CancellingOs(std::string path, TestToken& token) : path_(std::move(path)), token_(token) {}
-    int open_read_sequential(const std::string& path, int& fd) override {
+    SystemError open_read_sequential(const std::string& path, int& fd) override {
       if (path == path_) token_.cancel();
       return real().open_read_sequential(path, fd);
     }

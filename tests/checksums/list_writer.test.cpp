@@ -11,6 +11,7 @@
 #include "checksums/list_verifier.h"
 #include "support/job_inputs.h"
 #include "support/scratch_dir.h"
+#include "support/system_texts.h"
 
 namespace tarnwick::checksums {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(FileCollectionTest, AWrittenListVerifiesAndLeavesOutWhatCouldNotBeHashed)
     const ListHashOutcome outcome = hash_files_for_list(paths, Algorithm::sha512, *token, environment);
     const auto& listed = std::get<std::vector<ListedFile>>(outcome);
     ASSERT_EQ(listed.size(), 4u);
-    EXPECT_EQ(listed[3].error, "Failed to open file: No such file or directory");
+    EXPECT_EQ(listed[3].error, "Failed to open file: " + testing::text_of(testing::file_not_found));
     EXPECT_EQ(listed[0].digest,
               testing::reference_hashes(testing::generated_bytes(70'000, 1), testing::options_of({Algorithm::sha512}))[0].hash);
 

@@ -47,61 +47,61 @@ class FaultOs final : public testing::ForwardingOs {
   // Descriptors created through this Os and not yet closed.
   const std::set<int>& open_descriptors() const { return open_; }
 
-  int create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
+  SystemError create_exclusive(const std::string& path, std::uint32_t permissions, int& fd) override {
     created_.push_back(path);
     created_permissions_.push_back(permissions);
     if (const int error = begin(Call::create)) return error;
-    const int error = real().create_exclusive(path, permissions, fd);
+    const SystemError error = real().create_exclusive(path, permissions, fd);
     if (error == 0) open_.insert(fd);
     return error;
   }
 
-  int write(int fd, const void* data, std::size_t length, std::size_t& written) override {
+  SystemError write(int fd, const void* data, std::size_t length, std::size_t& written) override {
     written = 0;
     if (const int error = begin(Call::write)) return error;
     if (zero_writes_.count(count(Call::write)) != 0) return 0;
     return real().write(fd, data, std::min(length, write_limit_), written);
   }
 
-  int set_permissions(int fd, std::uint32_t permissions) override {
+  SystemError set_permissions(int fd, std::uint32_t permissions) override {
     if (const int error = begin(Call::set_permissions)) return error;
     return real().set_permissions(fd, permissions);
   }
 
-  int sync(int fd) override {
+  SystemError sync(int fd) override {
     if (const int error = begin(Call::sync)) return error;
     return real().sync(fd);
   }
 
-  int close(int fd) override {
+  SystemError close(int fd) override {
     const int injected = begin(Call::close);
     open_.erase(fd);
-    const int error = real().close(fd);
+    const SystemError error = real().close(fd);
     return injected != 0 ? injected : error;
   }
 
-  int rename(const std::string& from, const std::string& to) override {
+  SystemError rename(const std::string& from, const std::string& to) override {
     if (const int error = begin(Call::rename)) return error;
     return real().rename(from, to);
   }
 
-  int sync_directory(const std::string& path) override {
+  SystemError sync_directory(const std::string& path) override {
     synced_directories_.push_back(path);
     if (const int error = begin(Call::sync_directory)) return error;
     return real().sync_directory(path);
   }
 
-  int remove(const std::string& path) override {
+  SystemError remove(const std::string& path) override {
     removed_.push_back(path);
     if (const int error = begin(Call::remove)) return error;
     return real().remove(path);
   }
 
-  int stat_path(const std::string& path, platform::FileStatus& status) override {
+  SystemError stat_path(const std::string& path, platform::FileStatus& status) override {
     if (const int error = begin(Call::stat_path)) return error;
     return real().stat_path(path, status);
   }
-  int stat_fd(int fd, platform::FileStatus& status) override {
+  SystemError stat_fd(int fd, platform::FileStatus& status) override {
     if (const int error = begin(Call::stat_fd)) return error;
     return real().stat_fd(fd, status);
   }

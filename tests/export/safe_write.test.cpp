@@ -15,6 +15,7 @@
 
 #include "fault_os.h"
 #include "support/scratch_dir.h"
+#include "support/system_texts.h"
 
 namespace tarnwick::exporting {
 namespace {
@@ -440,17 +441,18 @@ TEST_F(SafeWrite, RealFailuresFromTheFileSystem) {
   fs::create_directory(dir_ / "existing-folder" / "inside");
   struct Case {
     fs::path target;
-    const char* error;
+    testing::RealFault fault;
   };
   const Case cases[] = {
-      {dir_ / "missing" / "a.txt", "Failed to export file: No such file or directory"},
-      {dir_ / "plain-file" / "a.txt", "Failed to export file: Not a directory"},
-      {dir_ / "existing-folder", "Failed to export file: Is a directory"},
-      {dir_ / std::string(longest_name(dir_) + 1, 'n'),
-       "Failed to export file: File name too long"},
+      {dir_ / "missing" / "a.txt", testing::path_not_found},
+      {dir_ / "plain-file" / "a.txt", testing::not_a_folder},
+      {dir_ / "existing-folder", testing::is_a_folder},
+      {dir_ / std::string(longest_name(dir_) + 1, 'n'), testing::name_too_long},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(write_file_safely(platform::system_os(), c.target, "x\n"), c.error) << c.target;
+    EXPECT_EQ(write_file_safely(platform::system_os(), c.target, "x\n"),
+              "Failed to export file: " + testing::text_of(c.fault))
+        << c.target;
   }
   EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"existing-folder", "plain-file"}));
   EXPECT_EQ(names_in(dir_ / "existing-folder"), std::vector<std::string>{"inside"});

@@ -20,6 +20,7 @@
 #include "support/job_inputs.h"
 #include "support/printers.h"
 #include "support/scratch_dir.h"
+#include "support/system_texts.h"
 #include "wire/answers.h"
 
 namespace tarnwick::hasher {
@@ -136,7 +137,8 @@ TEST_F(FileJobTest, PathsThatAreNotReadableRegularFilesAreRefused) {
   };
   const std::vector<Case> cases{
       {"directory", dir.path().string(), {}, "Selected path is a directory, not a file"},
-      {"missing", (dir.path() / "missing").string(), {}, "Failed to open file: No such file or directory"},
+      {"missing", (dir.path() / "missing").string(), {},
+       "Failed to open file: " + testing::text_of(testing::file_not_found)},
 #ifdef _WIN32
       {"device", "NUL", {}, "Selected path is not a regular file"},
 #else
@@ -365,7 +367,7 @@ TEST_P(FillBuffer, ReadsUntilFullOrEndOfFile) {
   std::vector<std::uint8_t> buffer(4096);
   const FillResult result = fill_buffer(os, fd, buffer);
   EXPECT_EQ(result.filled, c.expected.filled);
-  EXPECT_EQ(result.error, c.expected.error);
+  EXPECT_EQ(result.error, c.expected.error.code());
   EXPECT_EQ(os.reads(), c.expected_reads);
   if (result.error == 0) {
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(result.filled), bytes.begin()));

@@ -1,5 +1,6 @@
 // The Windows seam against real files in a scratch folder: UTF-8 names through the UTF-16 calls,
-// Windows errors as the errno values and texts of Linux, descriptors of the C runtime.
+// Windows errors as the errno values of Linux with Windows' own codes and messages, descriptors
+// of the C runtime.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,12 @@
 #include "platform/utf8_path.h"
 #include "platform/windows_text.h"
 #include "support/scratch_dir.h"
+#include "support/system_error_printer.h"
+
+// Missing from mingw-w64's winerror.h.
+#ifndef ERROR_DIRECTORY_NOT_SUPPORTED
+#define ERROR_DIRECTORY_NOT_SUPPORTED 336L
+#endif
 
 namespace tarnwick::platform {
 namespace {
@@ -58,7 +65,7 @@ class WindowsSeam : public ::testing::Test {
     std::vector<char> buffer(piece);
     for (;;) {
       std::size_t got = 0;
-      const int error = os.read(fd, buffer.data(), buffer.size(), got);
+      const SystemError error = os.read(fd, buffer.data(), buffer.size(), got);
       EXPECT_EQ(error, 0);
       if (error != 0 || got == 0) return content;
       content.append(buffer.data(), got);
@@ -127,60 +134,99 @@ TEST_F(WindowsSeam, ReadsToTheEndInPiecesOfAnySize) {
   }
 }
 
-// The errors callers test for, with Linux's texts (glibc's strerror).
-TEST_F(WindowsSeam, FailuresGiveTheErrnoAndTextOfLinux) {
+// Windows' message for one of its codes as FormatMessageW gives it, in the user's language and
+// with its line end, through the system's own UTF-8 converter; nothing when it has none.
+std::optional<std::string> system_message(DWORD code) {
+  wchar_t buffer[2048];
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+  if (length == 0) return std::nullopt;
+  const int size = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+// The errors callers test for, as the errno values of Linux, with the code Windows has for the
+// fault, and Windows' message for it as the text.
+TEST_F(WindowsSeam, FailuresGiveTheErrnoOfLinuxAndTheCodeAndMessageOfWindows) {
   create_with(at("plain-file"), "x");
   fs::create_directory(dir.path() / "folder");
+  int closed_fd = -1;
+  ASSERT_EQ(os.open_read_sequential(at("plain-file"), closed_fd), 0);
+  ASSERT_EQ(os.close(closed_fd), 0);
   struct Case {
     const char* what;
-    std::function<int()> call;
+    std::function<SystemError()> call;
     int error;
-    const char* text;
+    DWORD system_code;
+    const char* linux_text;  // what Linux says, which Windows' message is not
   };
   int fd = -1;
+  char byte = 0;
+  std::size_t got = 0;
   FileStatus status;
   std::vector<DirectoryEntry> entries;
   const Case cases[] = {
       {"open of a missing file", [&] { return os.open_read_sequential(at("missing"), fd); }, ENOENT,
-       "No such file or directory"},
-      {"status of a missing file", [&] { return os.stat_path(at("missing"), status); }, ENOENT,
+       ERROR_FILE_NOT_FOUND, "No such file or directory"},
+      {"status of a missing file", [&] { return os.stat_path(at("missing"), status); }, ENOENT, ERROR_FILE_NOT_FOUND,
        "No such file or directory"},
       {"open in a missing folder", [&] { return os.open_read_sequential(at("missing\\a"), fd); }, ENOENT,
-       "No such file or directory"},
+       ERROR_PATH_NOT_FOUND, "No such file or directory"},
       {"a file taken for a folder", [&] { return os.stat_path(at("plain-file\\a"), status); }, ENOTDIR,
+       ERROR_DIRECTORY, "Not a directory"},
+      {"list of a file", [&] { return os.list_directory(at("plain-file"), entries); }, ENOTDIR, ERROR_DIRECTORY,
        "Not a directory"},
-      {"list of a file", [&] { return os.list_directory(at("plain-file"), entries); }, ENOTDIR, "Not a directory"},
       {"list of a missing folder", [&] { return os.list_directory(at("missing"), entries); }, ENOENT,
-       "No such file or directory"},
+       ERROR_PATH_NOT_FOUND, "No such file or directory"},
       {"exclusive creation of a taken name", [&] { return os.create_exclusive(at("plain-file"), 0666, fd); }, EEXIST,
-       "File exists"},
+       ERROR_FILE_EXISTS, "File exists"},
       {"exclusive creation where a folder is", [&] { return os.create_exclusive(at("folder"), 0666, fd); }, EEXIST,
-       "File exists"},
+       ERROR_FILE_EXISTS, "File exists"},
       {"a name longer than a folder holds",
-       [&] { return os.create_exclusive(at(std::string(256, 'n')), 0666, fd); }, ENAMETOOLONG, "File name too long"},
-      {"removal of a folder", [&] { return os.remove(at("folder")); }, EISDIR, "Is a directory"},
-      {"rename of a file onto a folder", [&] { return os.rename(at("plain-file"), at("folder")); }, EISDIR,
+       [&] { return os.create_exclusive(at(std::string(256, 'n')), 0666, fd); }, ENAMETOOLONG,
+       ERROR_FILENAME_EXCED_RANGE, "File name too long"},
+      {"removal of a folder", [&] { return os.remove(at("folder")); }, EISDIR, ERROR_DIRECTORY_NOT_SUPPORTED,
        "Is a directory"},
+      {"rename of a file onto a folder", [&] { return os.rename(at("plain-file"), at("folder")); }, EISDIR,
+       ERROR_DIRECTORY_NOT_SUPPORTED, "Is a directory"},
       {"flush of a file's folder that is a file", [&] { return os.sync_directory(at("plain-file")); }, ENOTDIR,
-       "Not a directory"},
+       ERROR_DIRECTORY, "Not a directory"},
       {"a name that is not UTF-8", [&] { return os.stat_path(at("caf\xe9"), status); }, EILSEQ,
-       "Invalid or incomplete multibyte or wide character"},
+       ERROR_NO_UNICODE_TRANSLATION, "Invalid or incomplete multibyte or wide character"},
       {"a name with a NUL", [&] { return os.stat_path(at(std::string("a\0b", 3)), status); }, EINVAL,
-       "Invalid argument"},
-      {"a descriptor that is not open", [&] { return os.stat_fd(4000, status); }, EBADF, "Bad file descriptor"},
+       ERROR_INVALID_NAME, "Invalid argument"},
+      {"a descriptor that is not open", [&] { return os.stat_fd(4000, status); }, EBADF, ERROR_INVALID_HANDLE,
+       "Bad file descriptor"},
+      {"a read of a closed descriptor", [&] { return os.read(closed_fd, &byte, 1, got); }, EBADF,
+       ERROR_INVALID_HANDLE, "Bad file descriptor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int error = c.call();
+    const SystemError error = c.call();
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(error_text(error), c.text);
+    EXPECT_EQ(error.system_code(), c.system_code);
+    const std::string text = error_text(error);
+    const std::optional<std::string> message = system_message(c.system_code);
+    if (!message) {
+      // Some versions of Windows (and wine) have no message for a code: Linux's text stands in.
+      EXPECT_EQ(text, c.linux_text);
+      continue;
+    }
+    EXPECT_EQ(text, message->substr(0, message->find_last_not_of(" \r\n") + 1));
+    EXPECT_NE(text, c.linux_text);
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with('.')) << text;
   }
-  // The other errors the callers name read as on Linux too.
+  // Errors without a code of Windows, as the C runtime and the callers give them, read as on
+  // Linux, and so do codes Windows has no message for (one an application defines).
   EXPECT_EQ(error_text(EACCES), "Permission denied");
   EXPECT_EQ(error_text(ENOSPC), "No space left on device");
   EXPECT_EQ(error_text(EIO), "Input/output error");
   EXPECT_EQ(error_text(EXDEV), "Invalid cross-device link");
   EXPECT_EQ(error_text(123456), "Unknown error 123456");
+  EXPECT_EQ(error_text(SystemError(EIO, 0x2000'0001)), "Input/output error");
   // Nothing was made or lost on the way.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(utf8_of(entry.path().filename()));
@@ -272,7 +318,9 @@ TEST_F(WindowsSeam, DescriptorsAreTheCRuntimes) {
   ASSERT_EQ(os.stat_fd(ends[0], status), 0);
   EXPECT_FALSE(status.is_regular);
   std::uint64_t offset = 0;
-  EXPECT_EQ(os.read_offset(ends[0], offset), ESPIPE);
+  const SystemError seek_error = os.read_offset(ends[0], offset);
+  EXPECT_EQ(seek_error, ESPIPE);
+  EXPECT_EQ(seek_error.system_code(), static_cast<DWORD>(ERROR_SEEK_ON_DEVICE));
   EXPECT_FALSE(os.is_terminal(ends[0]));
   EXPECT_EQ(read_to_end(ends[0]), "through a pipe");
   EXPECT_EQ(os.close(ends[0]), 0);

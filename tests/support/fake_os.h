@@ -31,12 +31,12 @@ class FakeOs final : public ForwardingOs {
   int open_descriptors() const { return opened_ - closed_; }
   std::size_t reads() const { return reads_; }
 
-  int open_read_sequential(const std::string& path, int& fd) override {
-    const int error = real().open_read_sequential(path, fd);
+  SystemError open_read_sequential(const std::string& path, int& fd) override {
+    const SystemError error = real().open_read_sequential(path, fd);
     if (error == 0) ++opened_;
     return error;
   }
-  int stat_fd(int fd, platform::FileStatus& status) override {
+  SystemError stat_fd(int fd, platform::FileStatus& status) override {
     if (stat_fd_error != 0) return stat_fd_error;
     if (open_file_status) {
       status = *open_file_status;
@@ -44,7 +44,7 @@ class FakeOs final : public ForwardingOs {
     }
     return real().stat_fd(fd, status);
   }
-  int read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+  SystemError read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
     const std::size_t number = reads_++;
     if (before_read) {
       if (const int error = before_read(number)) {
@@ -54,7 +54,7 @@ class FakeOs final : public ForwardingOs {
     }
     return real().read(fd, buffer, std::min(length, read_limit), got);
   }
-  int close(int fd) override {
+  SystemError close(int fd) override {
     ++closed_;
     return real().close(fd);
   }
