@@ -70,7 +70,9 @@ async function stillness(id, what, timeout = 15000) {
 async function openDialog(open) {
   const before = shownProgramWindows();
   await open();
-  await waitForWindows(before.length + 1, "no file dialog appeared");
+  // GTK's first file dialog of a session loads its icons and the folder's listing first, which
+  // under a loaded machine has taken more than ten seconds.
+  await waitForWindows(before.length + 1, "no file dialog appeared", 30000);
   const dialog = shownProgramWindows().find((id) => !before.includes(id));
   await stillness(dialog, "the dialog did not finish drawing");
   return { before: before.length, dialog };
