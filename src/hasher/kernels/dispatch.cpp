@@ -67,10 +67,22 @@ std::span<const Requirement> requirements(KernelPath path) {
   throw std::invalid_argument("unknown kernel path");
 }
 
+// Whether the CPU has every feature the path's kernels are compiled for. Allocates nothing, so
+// that the kernels' first use, on whichever worker hashes first, cannot throw when memory runs
+// out: that would abandon the static initialisation in supported(), and ThreadSanitizer's runtime
+// (GCC 12) never wakes a second worker already waiting for it.
+bool has_requirements(KernelPath path) {
+  const CpuFeatures& features = cpu_features();
+  for (const Requirement& requirement : requirements(path)) {
+    if (!(features.*requirement.available)) return false;
+  }
+  return true;
+}
+
 const std::array<bool, path_count>& supported() {
   static const std::array<bool, path_count> flags = [] {
     std::array<bool, path_count> result{};
-    for (KernelPath path : all_kernel_paths) result[index_of(path)] = missing_cpu_features(path).empty();
+    for (KernelPath path : all_kernel_paths) result[index_of(path)] = has_requirements(path);
     return result;
   }();
   return flags;
