@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "checksums/file_batch.h"
+#include "hasher/file_job.h"
 #include "hasher/job_outcome.h"
 #include "platform/path_syntax.h"
 
@@ -94,10 +95,7 @@ VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_fold
       if (i % 1024 == 0 && token.is_set()) return hasher::JobCancelled{};
       platform::FileStatus status;
       const platform::SystemError error = environment.os.stat_path(plan.files[i].path, status);
-      // Handed on with the text the file job gives a file that is not there.
-      if (error == ENOENT) {
-        plan.files[i].skip_with = hasher::JobError{"Failed to open file: " + platform::error_text(error), error};
-      }
+      if (error == ENOENT) plan.files[i].skip_with = hasher::open_error(error);
       if (error == 0 && status.is_regular) plan.files[i].size = status.size;
     }
 

@@ -38,17 +38,14 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
   if (token.is_set()) return JobCancelled{};
 
   // The system calls take a C string: a name with a NUL in it would silently name another file.
-  if (path.find('\0') != std::string::npos) return error_with_system_text("Failed to open file: ", EINVAL);
+  if (path.find('\0') != std::string::npos) return open_error(EINVAL);
 
   platform::FileStatus status;
-  if (const platform::SystemError error = os.stat_path(path, status)) {
-    return error_with_system_text("Failed to open file: ", error);
-  }
+  if (const platform::SystemError error = os.stat_path(path, status)) return open_error(error);
   if (auto error = kind_error(status)) return std::move(*error);
 
   int fd = -1;
-  if (const platform::SystemError error = os.open_read_sequential(path, fd))
-    return error_with_system_text("Failed to open file: ", error);
+  if (const platform::SystemError error = os.open_read_sequential(path, fd)) return open_error(error);
   platform::FileHandle file(os, fd);
 
   // The path may have been replaced between the two looks: what counts is the open file.
@@ -73,6 +70,8 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
 }
 
 }  // namespace
+
+JobError open_error(platform::SystemError error) { return error_with_system_text("Failed to open file: ", error); }
 
 JobError read_error(platform::SystemError error) { return error_with_system_text("Failed to read file: ", error); }
 

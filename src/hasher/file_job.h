@@ -34,6 +34,10 @@ struct FileJobEnvironment {
 FileJobOutcome run_file_job(const std::string& path, const HashOptions& options, const CancelToken& token,
                             const FileJobEnvironment& environment);
 
+// The job's error for a file it cannot open: "Failed to open file: " and the system's text, with
+// the error as its cause. Also for callers that find a file missing before any job starts.
+JobError open_error(platform::SystemError error);
+
 // Hashes what an open descriptor gives until its end, on the calling thread, for a stream that
 // cannot be examined or read twice (a pipe on standard input): the sequential path of the file
 // job without its checks. Progress records count the bytes read, with the total as read so far.

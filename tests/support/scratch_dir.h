@@ -23,7 +23,9 @@ inline std::string read_file(const std::filesystem::path& path) {
 
 // Makes `content` the whole of the file.
 inline void write_file(const std::filesystem::path& path, std::string_view content) {
-  std::ofstream(path, std::ios::binary) << content;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 class ScratchDir {
