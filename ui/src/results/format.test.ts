@@ -1,5 +1,15 @@
 import { describe, expect, it } from "vitest";
-import { formatBytes, formatCopyAllText, formatDuration, formatHashCase, formatThroughput } from "./format";
+import { ENGLISH_MESSAGES } from "../i18n/messages";
+import german from "../locales/de.json";
+import japanese from "../locales/ja.json";
+import {
+  formatBytes,
+  formatCopyAllText,
+  formatDuration,
+  formatHashCase,
+  formatThroughput,
+  formatTimeLeft,
+} from "./format";
 
 const KIB = 1024;
 const MIB = KIB ** 2;
@@ -83,6 +93,38 @@ describe("formatThroughput", () => {
     [1000, Number.POSITIVE_INFINITY, null],
   ])("%d bytes in %d ms read %s", (bytes, milliseconds, expected) => {
     expect(formatThroughput(bytes, milliseconds)).toBe(expected);
+  });
+});
+
+describe("formatTimeLeft", () => {
+  it.each([
+    [Number.NaN, null],
+    [Number.POSITIVE_INFINITY, null],
+    [-1, null],
+    [0, "0 s left"],
+    // A countdown rounds up: it reads 0 only when nothing is left.
+    [1, "1 s left"],
+    [999, "1 s left"],
+    [1000, "1 s left"],
+    [1001, "2 s left"],
+    [59_000, "59 s left"],
+    [59_001, "1m 00s left"],
+    [60_000, "1m 00s left"],
+    [65_000, "1m 05s left"],
+    [600_000, "10m 00s left"],
+    [3_599_500, "60m 00s left"],
+    [2 * 60 * 60 * 1000 + 9_000, "120m 09s left"],
+  ])("%d ms read %s", (milliseconds, expected) => {
+    expect(formatTimeLeft(milliseconds)).toBe(expected);
+  });
+
+  it.each([
+    ["de", german, 45_000, "noch 45 s"],
+    ["de", german, 65_000, "noch 1 min 05 s"],
+    ["ja", japanese, 65_000, "残り1分05秒"],
+    ["en", ENGLISH_MESSAGES, 65_000, "1m 05s left"],
+  ])("in %s, %d ms read %s", (locale, t, milliseconds, expected) => {
+    expect(formatTimeLeft(milliseconds, { locale, t })).toBe(expected);
   });
 });
 

@@ -11,7 +11,8 @@ type FigureKey =
   | "durationUnderOneMillisecond"
   | "durationMilliseconds"
   | "durationSeconds"
-  | "durationMinutes";
+  | "durationMinutes"
+  | "timeLeft";
 
 /**
  * The language figures are written in: its code, which chooses the decimal separator, the digit grouping and the
@@ -149,6 +150,25 @@ export function formatDuration(milliseconds: number, language: FormatLanguage = 
     m: number(Math.floor(totalSeconds / 60)),
     s: number(totalSeconds % 60),
   });
+}
+
+/**
+ * The time a job still needs, written for `language` as a countdown: whole seconds rounded up, so that it reads 0 only
+ * when nothing is left, then minutes and seconds with the seconds in two digits and no hour unit ("45 s left",
+ * "1m 05s left", "120m 00s left" in English). Null when there is no estimate (not a number, or below 0).
+ */
+export function formatTimeLeft(milliseconds: number, language: FormatLanguage = ENGLISH_FORMAT): string | null {
+  if (!Number.isFinite(milliseconds) || milliseconds < 0) return null;
+  const totalSeconds = Math.ceil(milliseconds / 1000);
+  const { locale } = language;
+  const time =
+    totalSeconds < 60
+      ? withUnit(language, "durationSeconds", { n: figureText(totalSeconds, 0, locale) })
+      : withUnit(language, "durationMinutes", {
+          m: figureText(Math.floor(totalSeconds / 60), 0, locale),
+          s: numberFormat(locale, { minimumIntegerDigits: 2, useGrouping: false }).format(totalSeconds % 60),
+        });
+  return withUnit(language, "timeLeft", { x: time });
 }
 
 /** Bytes per second written for `language`, such as "2.00 MB/s"; null when either figure is not a positive number. */
