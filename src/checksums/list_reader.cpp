@@ -109,7 +109,7 @@ ListReadError with_system_text(const char* prefix, platform::SystemError error) 
 }
 
 ListReadError too_large(std::uint64_t max_bytes) {
-  return ListReadError{"Checksum list is larger than " + std::to_string(max_bytes >> 20) + " MiB"};
+  return ListReadError{"Checksum list is larger than " + std::to_string(max_bytes >> 20) + " MB"};
 }
 
 // Reads to the end, never holding more than max_bytes + 1 bytes, whatever the file's size was

@@ -28,12 +28,12 @@ struct ListReadError {
 };
 
 struct ListReadLimits {
-  std::uint64_t max_bytes = max_list_bytes;  // larger lists are refused ("... larger than N MiB")
+  std::uint64_t max_bytes = max_list_bytes;  // larger lists are refused ("... larger than N MB")
   bool regular_files_only = false;           // refuse pipes and devices instead of waiting on them
 };
 
 // Reads a list file through the seam, refusing one larger than max_list_bytes (whatever its
-// metadata claims) with "Checksum list is larger than 64 MiB", never holding more than
+// metadata claims) with "Checksum list is larger than 64 MB", never holding more than
 // max_list_bytes + 1 bytes, and a directory with the file job's text. Pipes and FIFOs are read
 // (a shell's "<(...)"), waiting for their writer. The path "-" reads standard input (fd 0).
 std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path,

@@ -8,6 +8,7 @@
 #include "checksums/list_reader.h"
 #include "checksums/name_escaping.h"
 #include "cli/exit_status.h"
+#include "cli/figures.h"
 #include "cli/progress_meter.h"
 #include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
@@ -104,6 +105,7 @@ class ListCheck {
         [&](std::size_t index, const checksums::EntryResult& result) {
           report(list.entries[index], result, counts);
         }};
+    meter_.restart();
     const checksums::VerifyOutcome outcome =
         checksums::verify_list(list, checksums::list_folder(path), token_, environment);
     meter_.finish();
@@ -213,11 +215,12 @@ int run_check(const CliOptions& options, const hasher::CancelToken& token) {
   }
   // The summary is for a person watching; scripts read the lines and the exit status.
   if (!options.check.status && meter.on_terminal()) {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    char line[200];
-    std::snprintf(line, sizeof line, "%zu OK, %zu FAILED, %zu missing, %zu unreadable; %.1f MB in %.1f s\n", total.ok,
-                  total.failed, total.missing, total.unreadable, static_cast<double>(total.bytes) / 1e6, seconds);
-    std::cerr << "Checked " << (total.ok + total.failed + total.missing + total.unreadable) << " files: " << line;
+    const double milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::cerr << "Checked " << (total.ok + total.failed + total.missing + total.unreadable) << " files: " << total.ok
+              << " OK, " << total.failed << " FAILED, " << total.missing << " missing, " << total.unreadable
+              << " unreadable; " << format_bytes(static_cast<double>(total.bytes)) << " in "
+              << format_duration(milliseconds) << "\n";
   }
   return status;
 }

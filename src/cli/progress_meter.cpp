@@ -1,34 +1,38 @@
 #include "cli/progress_meter.h"
 
-#include <array>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "cli/figures.h"
 
 namespace tarnwick::cli {
 namespace {
 
-std::string size_text(std::uint64_t bytes) {
-  static constexpr std::array<const char*, 5> units{"B", "KiB", "MiB", "GiB", "TiB"};
-  double value = static_cast<double>(bytes);
-  std::size_t unit = 0;
-  while (value >= 1024.0 && unit + 1 < units.size()) {
-    value /= 1024.0;
-    ++unit;
-  }
-  char text[32];
-  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.2f %s", value, units[unit]);
-  return text;
+double percent_done(std::uint64_t done, std::uint64_t total) {
+  if (done >= total) return 100.0;
+  return std::min(std::floor(1000.0 * static_cast<double>(done) / static_cast<double>(total)) / 10, 99.9);
 }
 
 }  // namespace
 
 std::string progress_line(std::uint64_t done, std::uint64_t total, bool total_known, double seconds) {
-  const double megabytes_per_second = seconds > 0 ? static_cast<double>(done) / 1e6 / seconds : 0.0;
-  char speed[32];
-  std::snprintf(speed, sizeof speed, "%.1f MB/s", megabytes_per_second);
-  if (!total_known) return size_text(done) + "  " + speed;
-  const double percent = total > 0 ? 100.0 * static_cast<double>(done) / static_cast<double>(total) : 100.0;
-  char share[16];
-  std::snprintf(share, sizeof share, "%.1f %%", percent);
-  return size_text(done) + " / " + size_text(total) + "  " + share + "  " + speed;
+  const double milliseconds = seconds * 1000;
+  const std::optional<std::string> rate = format_throughput(static_cast<double>(done), milliseconds);
+  std::string line = format_bytes(static_cast<double>(done));
+  if (total_known) {
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%.1f %%", percent_done(done, total));
+    line += " / " + format_bytes(static_cast<double>(total)) + "  " + percent;
+  }
+  if (rate) {
+    line += "  " + *rate;
+    if (total_known) {
+      const double left = static_cast<double>(total - std::min(done, total));
+      if (auto time_left = format_time_left(left * milliseconds / static_cast<double>(done))) line += "  " + *time_left;
+    }
+  }
+  return line;
 }
 
 ProgressMeter::ProgressMeter(std::FILE* out, platform::Os& os) : out_(out), enabled_(os.is_terminal(::fileno(out))) {}

@@ -756,7 +756,7 @@ TEST_F(ReadListFileTest, AListOfExactly64MiBIsRead) {
 
 TEST_F(ReadListFileTest, ALargerFileIsRefusedByItsSizeWithoutReadingIt) {
   const auto result = read_list_file(fake_os, sparse_file("SHA256SUMS", max_list_bytes + 1));
-  EXPECT_EQ(error_of(result), "Checksum list is larger than 64 MiB");
+  EXPECT_EQ(error_of(result), "Checksum list is larger than 64 MB");
   EXPECT_EQ(fake_os.reads(), 0u);
   EXPECT_EQ(fake_os.open_descriptors(), 0);
 }
@@ -767,7 +767,7 @@ TEST_F(ReadListFileTest, ALargerFileIsRefusedWhateverItsMetadataSays) {
   fake_os.open_file_status = platform::FileStatus{false, true, 100};
   ObservedOs os(fake_os);
   const auto result = read_list_file(os, list);
-  EXPECT_EQ(error_of(result), "Checksum list is larger than 64 MiB");
+  EXPECT_EQ(error_of(result), "Checksum list is larger than 64 MB");
   EXPECT_GT(os.bytes_read, max_list_bytes);
   EXPECT_LE(os.bytes_read, max_list_bytes + 1);
   EXPECT_EQ(fake_os.open_descriptors(), 0);
@@ -795,7 +795,7 @@ TEST_F(ReadListFileTest, APipeThatKeepsWritingIsCutOffAfter64MiB) {
 
   pipe.close_reading();
   writer.join();
-  EXPECT_EQ(error_of(result), "Checksum list is larger than 64 MiB");
+  EXPECT_EQ(error_of(result), "Checksum list is larger than 64 MB");
   EXPECT_GT(os.bytes_read, max_list_bytes);
   EXPECT_LE(os.bytes_read, max_list_bytes + 1);
 }

@@ -7,6 +7,9 @@ Usage: cli.test.py PATH_TO_TARNWICK_CLI
 import hashlib
 import json
 import os
+import pty
+import re
+import select
 import signal
 import subprocess
 import sys
@@ -47,6 +50,63 @@ def wait_until_reading(pid, at_least=1 << 20, timeout=30):
             return
         time.sleep(0.01)
     raise AssertionError(f"process {pid} read less than {at_least} bytes in {timeout} s")
+
+
+# The app's figures (formatBytes, formatThroughput, formatDuration): binary steps named B to TB,
+# at most three significant figures.
+SIZE = r"\d+(?:\.\d{1,2})? (?:B|KB|MB|GB|TB)"
+DURATION = r"(?:< 1 ms|\d+ ms|\d+\.\d{1,2} s|\d+m \d+s)"
+# formatTimeLeft: a countdown in whole seconds, rounded up.
+TIME_LEFT = r"(?:\d+ s|\d+m \d\ds) left"
+SIZE_UNITS = {"B": 1, "KB": 1 << 10, "MB": 1 << 20, "GB": 1 << 30, "TB": 1 << 40}
+
+
+def size_in_bytes(text):
+    figure, unit = text.split(" ")
+    return float(figure) * SIZE_UNITS[unit]
+
+
+def seconds_left(text):
+    countdown = text.removesuffix(" left")
+    if countdown.endswith(" s"):
+        return int(countdown.removesuffix(" s"))
+    minutes, seconds = countdown.removesuffix("s").split("m ")
+    return int(minutes) * 60 + int(seconds)
+
+
+def drawn_on_a_terminal(args, accept, stdin=subprocess.DEVNULL, timeout=60):
+    """Runs tarnwick-cli with its standard error on a pseudo-terminal, as a person at a terminal
+    sees it, and reads the lines it draws ("\\rLINE\\x1b[K") until `accept` takes one or the program
+    ends; then interrupts it if it is still running. Returns the accepted line (or None), everything
+    written on the terminal, and the exit status."""
+    master, slave = pty.openpty()
+    process = subprocess.Popen([CLI, *args], stdin=stdin, stdout=subprocess.DEVNULL, stderr=slave)
+    os.close(slave)
+    drawn = b""
+    found = None
+    try:
+        deadline = time.monotonic() + timeout
+        while found is None and time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], max(0.0, deadline - time.monotonic()))
+            if not ready:
+                continue
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:  # EIO: the program has ended and closed the terminal
+                break
+            if not chunk:
+                break
+            drawn += chunk
+            for piece in drawn.split(b"\r"):
+                if piece.endswith(b"\x1b[K") and accept(piece[:-3].decode()):
+                    found = piece[:-3].decode()
+                    break
+    finally:
+        if process.poll() is None:
+            process.send_signal(signal.SIGINT)
+        status = process.wait(timeout=30)
+        os.close(master)
+    return found, drawn.decode(errors="replace"), status
 
 
 class CliTest(unittest.TestCase):
@@ -124,6 +184,45 @@ class CliTest(unittest.TestCase):
         self.assertEqual(process.returncode, 130)
         self.assertEqual(out, b"")
         self.assertIn("Cancelled", err.decode())
+
+    def test_progress_on_a_terminal_tells_the_rate_and_the_time_left_in_the_apps_units(self):
+        # A sparse file: its 4 GiB come from no disk, and the first lines are drawn long before
+        # the end.
+        sparse = os.path.join(self.dir.name, "sparse.bin")
+        with open(sparse, "wb") as f:
+            f.truncate(4 << 30)
+        form = re.compile(rf"({SIZE}) / 4\.00 GB  (\d{{1,3}}\.\d) %  ({SIZE})/s  ({TIME_LEFT})")
+        line, drawn, status = drawn_on_a_terminal(["-a", "sha256", sparse], form.fullmatch)
+        self.assertIsNotNone(line, drawn)
+        self.assertIn(status, (0, 130))
+        self.assertNotRegex(drawn, r"[KMGT]iB")
+        done, percent, rate, left = form.fullmatch(line).groups()
+        done, rate = size_in_bytes(done), size_in_bytes(rate)
+        self.assertAlmostEqual(float(percent), 100 * done / (4 << 30), delta=0.15)
+        # The time left is the bytes left at the rate shown, in whole seconds rounded up (the
+        # figures it is checked with are rounded to three digits).
+        estimate = ((4 << 30) - done) / rate
+        self.assertLessEqual(seconds_left(left) - 1, estimate * 1.02, line)
+        self.assertGreaterEqual(seconds_left(left), estimate * 0.98, line)
+
+        # Standard input from a pipe has no total: the bytes and the rate, no share, no time left.
+        with subprocess.Popen(["yes"], stdout=subprocess.PIPE) as source:
+            piped = re.compile(rf"({SIZE})  ({SIZE})/s")
+            line, drawn, status = drawn_on_a_terminal(["-a", "md5", "-"], piped.fullmatch, stdin=source.stdout)
+            source.kill()
+        self.assertIsNotNone(line, drawn)
+        self.assertEqual(status, 130)
+        self.assertNotIn("left", drawn)
+        self.assertNotIn("%", drawn)
+
+    def test_the_check_summary_on_a_terminal_uses_the_apps_units(self):
+        listed = os.path.join(self.dir.name, "data.sha256")
+        with open(listed, "w") as f:
+            f.write(f"{hashlib.sha256(self.data).hexdigest()}  data.bin\n")
+        _, drawn, status = drawn_on_a_terminal(["-c", listed], lambda line: False)
+        self.assertEqual(status, 0)
+        self.assertRegex(drawn, r"\r\x1b\[KChecked 1 files: 1 OK, 0 FAILED, 0 missing, 0 unreadable; 5\.00 MB in " +
+                         DURATION + r"\r\n$")
 
     def test_help_and_version(self):
         self.assertIn("Usage: tarnwick-cli", run("--help").stdout.decode())
