@@ -328,7 +328,7 @@ describe("axe-core finds no WCAG 2.1 A or AA violation", () => {
         await goTo(driver, "/checksums");
         await click(driver, button("Choose list"));
         await click(driver, button("Verify"));
-        await find(driver, text("1 of 2 files failed"), 30000);
+        await find(driver, text("small.txt is intact"), 30000);
         await assertAccessible(driver, "the Checksums page after a verification");
         await click(driver, tab("Create"));
         await find(driver, button("Choose folders"));

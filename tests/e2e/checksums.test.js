@@ -97,6 +97,10 @@ async function copyAll(driver) {
   return (await readClipboard(driver)).split("\n").map((line) => line.split(": "));
 }
 
+// The lines of an element's text, each paragraph in it one line.
+const linesOf = (driver, element) =>
+  driver.executeScript("return [...arguments[0].querySelectorAll('p')].map((line) => line.textContent);", element);
+
 async function openList(driver, list) {
   await answerOpenDialog(list, () => click(driver, button("Choose list")));
   await waitForFieldValue(driver, "Checksum list", list);
@@ -138,8 +142,10 @@ describe("the Checksums page", () => {
     await find(driver, paragraph(`Line 21 ${badLine} (not a checksum line)`));
 
     await click(driver, actionButton("Verify"));
-    await find(driver, text("3 of 50 files failed"), 60000);
-    await find(driver, text("OK: 47 · Failed: 1 · Missing: 1 · Error: 1"));
+    // The deleted file is not judged while missing files are ignored, as by sha256sum --ignore-missing.
+    await find(driver, text("2 of 49 files failed"), 60000);
+    await find(driver, text("OK: 47 · Failed: 1 · Error: 1"));
+    await find(driver, text("One listed file is not in this folder (not checked)"));
 
     const expected = names.map((name) => {
       const row = { status: "OK", name, algorithm: "SHA-256", hash: [original[name]] };
@@ -160,8 +166,14 @@ describe("the Checksums page", () => {
     // Only the problems, then the report, which must say what sha256sum -c says line for line.
     await setChecked(driver, "Show only problems", true);
     assert.deepEqual((await tableRows(driver)).map(({ name, status }) => [name, status]),
+      [["file-07.dat", "Failed"], ["file-41.dat", "Error"]]);
+    await setChecked(driver, "Ignore missing files", false);
+    await find(driver, text("3 of 50 files failed"));
+    await find(driver, text("OK: 47 · Failed: 1 · Missing: 1 · Error: 1"));
+    assert.deepEqual((await tableRows(driver)).map(({ name, status }) => [name, status]),
       [["file-07.dat", "Failed"], ["file-23.dat", "Missing"], ["file-41.dat", "Error"]]);
     await setChecked(driver, "Show only problems", false);
+    await setChecked(driver, "Ignore missing files", true);
 
     const checked = spawnSync("sha256sum", ["-c", "SHA256SUMS"], { cwd: folder });
     assert.equal(checked.status, 1);
@@ -170,6 +182,45 @@ describe("the Checksums page", () => {
     await answerSaveDialog(report, () => click(driver, menuItem("TXT")));
     await driver.wait(() => existsSync(report), 10000, "the report was not written");
     assert.equal(readFileSync(report, "utf8"), checked.stdout.toString());
+  });
+
+  test("a downloads folder with one of the three images its sha256sum.txt names", async () => {
+    const { driver, home } = app;
+    const folder = path.join(home.root, "Downloads");
+    mkdirSync(folder);
+    const images = ["linuxmint-22-cinnamon-64bit.iso", "linuxmint-22-mate-64bit.iso", "linuxmint-22-xfce-64bit.iso"];
+    const present = images[1];
+    const content = Buffer.from("the one image the user downloaded\n".repeat(3000));
+    writeFileSync(path.join(folder, present), content);
+    const digests = { [present]: sha256(content) };
+    for (const image of images) digests[image] ??= sha256(Buffer.from(`${image} as published\n`));
+    // Written as the distribution writes it, in the GNU form with the binary mark.
+    writeFileSync(path.join(folder, "sha256sum.txt"), images.map((image) => `${digests[image]} *${image}\n`).join(""));
+    const oracle = spawnSync("sha256sum", ["--ignore-missing", "-c", "sha256sum.txt"], { cwd: folder });
+    assert.equal(oracle.status, 0, oracle.stderr.toString());
+    assert.equal(oracle.stdout.toString(), `${present}: OK\n`);
+
+    await openList(driver, path.join(folder, "sha256sum.txt"));
+    await find(driver, paragraph("Entries: 3"));
+    await click(driver, actionButton("Verify"));
+    const verdict = await find(driver, By.css("[role='status'][style*='--mantine-color-green']"), 30000);
+    assert.deepEqual(await linesOf(driver, verdict),
+      [`${present} is intact`, "2 listed files are not in this folder (not checked)"]);
+
+    // Missing files counted, as sha256sum -c counts them without --ignore-missing: red at once, no new run.
+    assert.equal(spawnSync("sha256sum", ["-c", "sha256sum.txt"], { cwd: folder }).status, 1);
+    await setChecked(driver, "Ignore missing files", false);
+    const failed = await find(driver, By.css("[role='status'][style*='--mantine-color-red']"));
+    assert.deepEqual(await linesOf(driver, failed), ["2 of 3 files failed", "OK: 1 · Failed: 0 · Missing: 2 · Error: 0"]);
+    assert.equal(await isPresent(driver, progressBar), false, "the list was verified again");
+    await setChecked(driver, "Ignore missing files", true);
+    await find(driver, By.css("[role='status'][style*='--mantine-color-green']"));
+
+    // Without the image no listed file is there: no green verdict, and the folder named.
+    rmSync(path.join(folder, present));
+    await click(driver, actionButton("Verify"));
+    const none = await find(driver, text(`None of the 3 listed files is in ${folder}`), 30000);
+    assert.ok(await driver.executeScript("return !!arguments[0].closest(\"[role='status'][style*='--mantine-color-orange']\")", none));
   });
 
   test("Cancel stops a verification of large files, and the page says so", async () => {
@@ -299,7 +350,7 @@ describe("the Checksums page", () => {
     await openList(driver, list);
     await find(driver, paragraph("Entries: 1"));
     await click(driver, actionButton("Verify"));
-    await find(driver, text("The file is intact"), 30000);
+    await find(driver, text("caf\uFFFD.bin is intact"), 30000);
     assert.deepEqual(await tableRows(driver),
       [{ status: "OK", name: "caf\uFFFD.bin", algorithm: "SHA-256", hash: [sha256(content)] }]);
 

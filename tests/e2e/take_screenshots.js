@@ -61,7 +61,7 @@ try {
   await click(driver, button("Choose list"));
   await find(driver, text("SHA256SUMS"));
   await click(driver, button("Verify"));
-  await find(driver, text("2 of 8 files failed"), 60000);
+  await find(driver, text("1 of 7 files failed"), 60000);
   // The list's details, the summary and the first rows of the table in view.
   const listName = await find(driver, text("SHA256SUMS"));
   await driver.executeScript("arguments[0].scrollIntoView({ block: 'start' })", listName);

@@ -2,7 +2,7 @@ export { ChecksumsProvider, type ChecksumsProviderProps } from "./ChecksumsProvi
 export { useChecksumActions, useChecksums, type ChecksumActions, type ChecksumsView } from "./contexts";
 export { countResults, mergeResults, normaliseChecksumList, normaliseCreateAnswer, normaliseVerifyAnswer } from "./normalise";
 export { CHECKSUMS_ROUTE } from "./route";
-export { failedCount, isProblem, reportRecords, totalCount } from "./report";
+export { isProblem, reportRecords } from "./report";
 export {
   ENTRY_STATUSES,
   INITIAL_CREATE_STATE,
@@ -22,3 +22,11 @@ export {
   type VerifyProgress,
   type VerifyState,
 } from "./state";
+export {
+  countsAsFailure,
+  firstJudgedName,
+  judgeVerification,
+  listFolder,
+  type Verdict,
+  type VerdictTone,
+} from "./verdict";

@@ -1,18 +1,13 @@
 import type { HashResult } from "../commands/types";
-import type { EntryResult, EntryStatus, ListEntry, StatusCounts } from "./state";
+import type { EntryResult, EntryStatus, ListEntry } from "./state";
+import { countsAsFailure } from "./verdict";
 
-/** A result that needs the user's attention: anything but ok. An entry not verified is no problem (yet). */
-export function isProblem(result: EntryResult | undefined): boolean {
-  return result !== undefined && result.status !== "ok";
-}
-
-/** Entries that failed in any way: another hash, no file, or a file that could not be read. */
-export function failedCount(counts: StatusCounts): number {
-  return counts.failed + counts.missing + counts.error;
-}
-
-export function totalCount(counts: StatusCounts): number {
-  return counts.ok + failedCount(counts);
+/**
+ * A result that needs the user's attention: one that fails the verification (a missing file only while missing files
+ * count). An entry not verified is no problem (yet).
+ */
+export function isProblem(result: EntryResult | undefined, ignoreMissing: boolean): boolean {
+  return result !== undefined && countsAsFailure(result.status, ignoreMissing);
 }
 
 // The words `sha256sum -c` prints after each name, so that the report reads like the tools' own and tools that parse

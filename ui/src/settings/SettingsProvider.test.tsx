@@ -59,8 +59,9 @@ describe("setters", () => {
     localStorage.setItem("sha256", "false");
     localStorage.setItem("quickVerify", "true");
     localStorage.setItem("crlfLineEnds", "true");
+    localStorage.setItem("ignoreMissingFiles", "false");
     const { result } = renderSettings();
-    expect(result.current.settings).toMatchObject({ quickVerify: true, crlfLineEnds: true });
+    expect(result.current.settings).toMatchObject({ quickVerify: true, crlfLineEnds: true, ignoreMissingFiles: false });
     act(() => result.current.settings.resetSettings());
     expect(Object.fromEntries(Object.keys(localStorage).map((key) => [key, localStorage.getItem(key)]))).toEqual({
       locale: "en",
@@ -73,6 +74,7 @@ describe("setters", () => {
       exportFormat: "csv",
       quickVerify: "false",
       crlfLineEnds: "false",
+      ignoreMissingFiles: "true",
       sha256: "false",
     });
     expect(result.current.settings).toMatchObject({
@@ -81,6 +83,7 @@ describe("setters", () => {
       exportFormat: "csv",
       quickVerify: false,
       crlfLineEnds: false,
+      ignoreMissingFiles: true,
     });
   });
 

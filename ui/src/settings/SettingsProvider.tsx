@@ -78,6 +78,7 @@ export function SettingsProvider({ children, messageStore = shippedTables }: Set
       setUppercaseHashes: (value) => store("uppercaseHashes", value),
       setQuickVerify: (value) => store("quickVerify", value),
       setCrlfLineEnds: (value) => store("crlfLineEnds", value),
+      setIgnoreMissingFiles: (value) => store("ignoreMissingFiles", value),
       setExportFormat: (format) => {
         if (isExportFormat(format)) store("exportFormat", format);
       },

@@ -2,7 +2,7 @@ import { createContext, useContext } from "react";
 import type { LocaleCode, Messages } from "../i18n";
 import type { Settings } from "./settings";
 
-/** The eleven operations on the settings; the record never changes while the page lives. */
+/** The twelve operations on the settings; the record never changes while the page lives. */
 export interface SettingsActions {
   /** Stores and publishes `code` when it is one of the locale codes; ignores anything else. */
   setLocale(code: string): void;
@@ -14,6 +14,7 @@ export interface SettingsActions {
   setUppercaseHashes(value: boolean): void;
   setQuickVerify(value: boolean): void;
   setCrlfLineEnds(value: boolean): void;
+  setIgnoreMissingFiles(value: boolean): void;
   /** Stores and publishes `format` when it is one of the export formats; ignores anything else. */
   setExportFormat(format: string): void;
   /** Stores and publishes every default and forgets the legacy language index. */

@@ -40,6 +40,8 @@ describe("start-up load of the other settings", () => {
     [{ exportFormat: "pdf" }, { exportFormat: "csv" }],
     [{ exportFormat: "CSV" }, { exportFormat: "csv" }],
     [{ exportFormat: "html" }, { exportFormat: "html" }],
+    [{ ignoreMissingFiles: "false" }, { ignoreMissingFiles: false }],
+    [{ ignoreMissingFiles: "no" }, { ignoreMissingFiles: false }],
   ])("reads %j as %j without rewriting storage", (stored: Record<string, string>, expected) => {
     for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
     expect(loadSettings()).toEqual({ ...DEFAULT_SETTINGS, ...expected });

@@ -16,6 +16,11 @@ export interface Settings {
   quickVerify: boolean;
   /** The Text page hashes its text with every line end written as CR LF. */
   crlfLineEnds: boolean;
+  /**
+   * A verified list's files that are not in its folder are left out of the verdict, as `sha256sum -c --ignore-missing`
+   * leaves them out; otherwise they count as failures.
+   */
+  ignoreMissingFiles: boolean;
 }
 
 export type BooleanSettingKey = {
@@ -33,6 +38,7 @@ export const DEFAULT_SETTINGS: Readonly<Settings> = {
   exportFormat: "csv",
   quickVerify: false,
   crlfLineEnds: false,
+  ignoreMissingFiles: true,
 };
 
 export const BOOLEAN_SETTING_KEYS: readonly BooleanSettingKey[] = [
@@ -44,6 +50,7 @@ export const BOOLEAN_SETTING_KEYS: readonly BooleanSettingKey[] = [
   "uppercaseHashes",
   "quickVerify",
   "crlfLineEnds",
+  "ignoreMissingFiles",
 ];
 
 /** Earlier versions stored the language as an index into `LOCALES` under this key. */

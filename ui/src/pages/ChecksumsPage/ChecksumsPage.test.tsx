@@ -1,7 +1,7 @@
 import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { useChecksumActions } from "../../checksums";
+import { judgeVerification, useChecksumActions } from "../../checksums";
 import { DropZone } from "../../components/DropZone";
 import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
 import { ENGLISH_MESSAGES } from "../../i18n";
@@ -221,27 +221,116 @@ describe("a verification", () => {
     expect(verifyButton()).toBeEnabled();
   });
 
+  // Each line of the notice: the headline, then the counts that count, then the note on files not checked.
+  const noticeLines = () => [...(notice()?.querySelectorAll("p") ?? [])].map((line) => line.textContent);
+
   it.each([
-    ["all of several files intact", [ok, ok, ok], "All 3 files are intact", "green"],
-    ["a single intact file", [ok], "The file is intact", "green"],
-    ["a single missing file", [missing], "The file failed the check", "red"],
-    ["failed, missing and unreadable files, all counted", [ok, failed, missing, error], "3 of 4 files failed", "red"],
-  ])("sums up %s", async (_name, results, text, colour) => {
+    ["several intact files", ["a", "b", "c"], [ok, ok, ok], true, ["All 3 files are intact"], "green"],
+    ["a single intact file, by its name", ["distro.iso"], [ok], true, ["distro.iso is intact"], "green"],
+    [
+      "the one file present of three listed, intact",
+      ["mint-cinnamon.iso", "distro.iso", "mint-xfce.iso"],
+      [missing, ok, missing],
+      true,
+      ["distro.iso is intact", "2 listed files are not in this folder (not checked)"],
+      "green",
+    ],
+    [
+      "the same with missing files counted",
+      ["mint-cinnamon.iso", "distro.iso", "mint-xfce.iso"],
+      [missing, ok, missing],
+      false,
+      ["2 of 3 files failed", "OK: 1 · Failed: 0 · Missing: 2 · Error: 0"],
+      "red",
+    ],
+    [
+      "two present files intact and one not there",
+      ["a", "b", "c"],
+      [ok, missing, ok],
+      true,
+      ["All 2 files are intact", "One listed file is not in this folder (not checked)"],
+      "green",
+    ],
+    [
+      "present files that failed, beside one not there",
+      ["a", "b", "c", "d"],
+      [ok, failed, missing, error],
+      true,
+      ["2 of 3 files failed", "OK: 1 · Failed: 1 · Error: 1", "One listed file is not in this folder (not checked)"],
+      "red",
+    ],
+    [
+      "the same with missing files counted",
+      ["a", "b", "c", "d"],
+      [ok, failed, missing, error],
+      false,
+      ["3 of 4 files failed", "OK: 1 · Failed: 1 · Missing: 1 · Error: 1"],
+      "red",
+    ],
+    ["a single unreadable file, by its name", ["disk.img"], [error], true, ["disk.img failed the check", "OK: 0 · Failed: 0 · Error: 1"], "red"],
+    [
+      "one changed file beside one not there",
+      ["a.iso", "b.iso"],
+      [missing, failed],
+      true,
+      ["b.iso failed the check", "OK: 0 · Failed: 1 · Error: 0", "One listed file is not in this folder (not checked)"],
+      "red",
+    ],
+    ["no listed file there", ["a", "b", "c"], [missing, missing, missing], true, ["None of the 3 listed files is in /data"], "orange"],
+    [
+      "no listed file there, missing files counted",
+      ["a", "b", "c"],
+      [missing, missing, missing],
+      false,
+      ["None of the 3 listed files is in /data", "OK: 0 · Failed: 0 · Missing: 3 · Error: 0"],
+      "red",
+    ],
+    ["the one listed file not there", ["a"], [missing], true, ["The listed file is not in /data"], "orange"],
+  ])("sums up %s", async (_name, names, results, ignoreMissing, lines, colour) => {
+    localStorage.setItem("ignoreMissingFiles", String(ignoreMissing));
     await renderPage();
-    await startVerification(results.map((_, index) => `f${index}`));
+    await startVerification(names);
     await answer("verify_checksum_list", { status: "completed", results, summary: summaryOf(results) });
-    expect(notice()).toHaveTextContent(text);
-    expect(notice()?.getAttribute("style")).toContain(colour);
+    expect(noticeLines()).toEqual(lines);
+    expect(notice()?.getAttribute("style")).toContain(`--mantine-color-${colour}`);
+  });
+
+  it("judges again at once when the switch for missing files changes, and stores the switch", async () => {
+    await renderPage();
+    await startVerification(["mint-cinnamon.iso", "distro.iso", "mint-xfce.iso"]);
+    await answer("verify_checksum_list", { status: "completed", results: [missing, ok, missing], summary: summaryOf([missing, ok, missing]) });
+    const toggle = screen.getByRole("switch", { name: "Ignore missing files" });
+    expect(toggle).toBeChecked();
+    expect(noticeLines()[0]).toBe("distro.iso is intact");
+
+    await userEvent.click(toggle);
+    expect(noticeLines()).toEqual(["2 of 3 files failed", "OK: 1 · Failed: 0 · Missing: 2 · Error: 0"]);
+    expect(notice()?.getAttribute("style")).toContain("--mantine-color-red");
+    expect(localStorage.getItem("ignoreMissingFiles")).toBe("false");
+    await userEvent.click(toggle);
+    expect(noticeLines()[0]).toBe("distro.iso is intact");
+    expect(localStorage.getItem("ignoreMissingFiles")).toBe("true");
+    expect(bridge.callsOf("verify_checksum_list")).toHaveLength(1);
+  });
+
+  it("names the folder of a list whose path is not UTF-8 as it shows the path", async () => {
+    await renderPage();
+    await openList(listOf(["a.iso"]), BYTE_PATH);
+    await userEvent.click(verifyButton());
+    await answer("verify_checksum_list", { status: "completed", results: [missing], summary: summaryOf([missing]) });
+    expect(noticeLines()).toEqual(["The listed file is not in /data/caf\uFFFD"]);
   });
 
   it.each([
-    ["en", { ok: 20000, failed: 0, missing: 0, error: 0 }, "All 20,000 files are intact"],
-    ["de", { ok: 20000, failed: 0, missing: 0, error: 0 }, "Alle 20.000 Dateien sind unversehrt"],
-    ["de", { ok: 10000, failed: 1500, missing: 0, error: 0 }, "1.500 von 11.500 Dateien fehlerhaft"],
-    ["fr", { ok: 19999, failed: 0, missing: 1, error: 0 }, "En échec\u00a0: 1 sur 20\u202f000 fichiers"],
-  ])("writes the counts of the summary as the language groups digits (%s)", (locale, counts, text) => {
+    ["en", { ok: 20000, failed: 0, missing: 0, error: 0 }, false, "All 20,000 files are intact"],
+    ["de", { ok: 20000, failed: 0, missing: 0, error: 0 }, false, "Alle 20.000 Dateien sind unversehrt"],
+    ["de", { ok: 10000, failed: 1500, missing: 0, error: 0 }, false, "1.500 von 11.500 Dateien fehlerhaft"],
+    ["fr", { ok: 19999, failed: 0, missing: 1, error: 0 }, false, "En échec\u00a0: 1 sur 20\u202f000 fichiers"],
+    ["fr", { ok: 19999, failed: 0, missing: 1, error: 0 }, true, "Les 19\u202f999 fichiers sont intacts"],
+    ["de", { ok: 0, failed: 0, missing: 1200, error: 0 }, true, "Keine der 1.200 aufgeführten Dateien liegt in /data"],
+  ])("writes the counts of the summary as the language groups digits (%s)", (locale, counts, ignoreMissing, text) => {
     const t = locale === "en" ? ENGLISH_MESSAGES : (localeMessages[locale] as typeof ENGLISH_MESSAGES);
-    expect(summaryText(t, locale, counts)).toBe(text);
+    expect(summaryText(t, locale, judgeVerification(counts, ignoreMissing), counts, "", "/data")).toBe(text);
   });
 
   it("counts the results itself when the answer's summary cannot be read", async () => {
@@ -251,12 +340,14 @@ describe("a verification", () => {
     expect(notice()).toHaveTextContent("1 of 2 files failed");
   });
 
-  it("shows only the problems while the filter is ticked", async () => {
+  it("shows only the problems while the filter is ticked, missing files among them only while they count", async () => {
     await renderPage();
     await startVerification(["a", "b", "c", "d"]);
     await answer("verify_checksum_list", { status: "completed", results: [ok, failed, ok, missing] });
     const filter = screen.getByRole("checkbox", { name: "Show only problems" });
     await userEvent.click(filter);
+    expect(statuses()).toEqual(["b Failed"]);
+    await userEvent.click(screen.getByRole("switch", { name: "Ignore missing files" }));
     expect(statuses()).toEqual(["b Failed", "d Missing"]);
     await userEvent.click(filter);
     expect(statuses()).toHaveLength(4);

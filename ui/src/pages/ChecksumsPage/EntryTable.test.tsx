@@ -19,9 +19,11 @@ function entry(name: string, algorithms = ["SHA-256"]): ListEntry {
 function renderTable(
   entries: readonly ListEntry[],
   results: readonly (EntryResult | undefined)[],
-  { running = false, onlyProblems = false } = {},
+  { running = false, onlyProblems = false, ignoreMissing = true } = {},
 ) {
-  return renderInApp(<EntryTable entries={entries} results={results} running={running} onlyProblems={onlyProblems} />);
+  return renderInApp(
+    <EntryTable entries={entries} results={results} running={running} onlyProblems={onlyProblems} ignoreMissing={ignoreMissing} />,
+  );
 }
 
 const table = () => screen.getByRole("table", { name: "Entries" });
@@ -83,11 +85,13 @@ describe("the problems filter", () => {
   const failed: EntryResult = { status: "failed", algorithm: "SHA-256", actual: ACTUAL, error: null };
   const missing: EntryResult = { status: "missing", algorithm: null, actual: null, error: "gone" };
 
-  it.each<[string, (EntryResult | undefined)[], string[] | string]>([
-    ["shows failed and missing entries, in list order", [ok, failed, ok, missing, undefined], ["b", "d"]],
-    ["says so when there are none", [ok, ok, undefined, ok, ok], "No problems found"],
-  ])("%s", (_name, results, expected) => {
-    renderTable(entries, results, { onlyProblems: true });
+  it.each<[string, (EntryResult | undefined)[], boolean, string[] | string]>([
+    ["shows failed and missing entries, in list order", [ok, failed, ok, missing, undefined], false, ["b", "d"]],
+    ["leaves missing entries out while they do not count", [ok, failed, ok, missing, undefined], true, ["b"]],
+    ["says so when there are none", [ok, ok, undefined, ok, ok], false, "No problems found"],
+    ["says so when only missing files that do not count are left", [ok, missing, undefined, ok, ok], true, "No problems found"],
+  ])("%s", (_name, results, ignoreMissing, expected) => {
+    renderTable(entries, results, { onlyProblems: true, ignoreMissing });
     if (typeof expected === "string") {
       expect(screen.queryByRole("table")).not.toBeInTheDocument();
       expect(screen.getByText(expected)).toBeInTheDocument();

@@ -49,6 +49,8 @@ export interface EntryTableProps {
   running: boolean;
   /** Shows only entries whose result is a problem. */
   onlyProblems: boolean;
+  /** Missing files are no problem: the verdict leaves them out. */
+  ignoreMissing: boolean;
 }
 
 interface EntryRowProps {
@@ -113,7 +115,7 @@ const EntryRow = memo(function EntryRow({ entry, result, running, rowIndex, top 
  * The entries of a list with their results, as a table that draws only the rows in view: a list of a hundred
  * thousand entries costs no more to show, or to update while the results come in, than one of twenty.
  */
-export function EntryTable({ entries, results, running, onlyProblems }: EntryTableProps) {
+export function EntryTable({ entries, results, running, onlyProblems, ignoreMissing }: EntryTableProps) {
   const { t } = useLocale();
   const scroller = useRef<HTMLDivElement>(null);
   // The scroll position belongs to the rows it was taken over: another list or filter starts at the top.
@@ -124,9 +126,9 @@ export function EntryTable({ entries, results, running, onlyProblems }: EntryTab
   const shown = useMemo(() => {
     if (!onlyProblems) return null;
     const indices: number[] = [];
-    for (let index = 0; index < entries.length; index += 1) if (isProblem(results[index])) indices.push(index);
+    for (let index = 0; index < entries.length; index += 1) if (isProblem(results[index], ignoreMissing)) indices.push(index);
     return indices;
-  }, [onlyProblems, entries, results]);
+  }, [onlyProblems, entries, results, ignoreMissing]);
   const rowCount = shown === null ? entries.length : shown.length;
 
   useLayoutEffect(() => {

@@ -1,6 +1,13 @@
-import { Button, Card, Checkbox, Group, Stack, TextInput } from "@mantine/core";
+import { Button, Card, Checkbox, Group, Stack, Switch, TextInput } from "@mantine/core";
 import { useMemo, useRef, useState } from "react";
-import { reportRecords, useChecksumActions, useChecksums, type ChecksumError } from "../../checksums";
+import {
+  firstJudgedName,
+  listFolder,
+  reportRecords,
+  useChecksumActions,
+  useChecksums,
+  type ChecksumError,
+} from "../../checksums";
 import { selectFile, type FileDialogFilter } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
@@ -9,7 +16,7 @@ import { MessageDialog } from "../../components/MessageDialog";
 import { useFocusWhenLost, useIsShown } from "../../hooks";
 import type { Messages } from "../../i18n";
 import { ExportButton } from "../../results";
-import { useLocale } from "../../settings";
+import { useLocale, useSettings } from "../../settings";
 import { RunRow } from "./ChecksumProgress";
 import { EntryTable } from "./EntryTable";
 import { ListDetails } from "./ListDetails";
@@ -35,6 +42,7 @@ export function errorMessage(t: Messages, error: ChecksumError): string {
  */
 export function VerifyPanel() {
   const { t } = useLocale();
+  const { ignoreMissingFiles, setIgnoreMissingFiles } = useSettings();
   const { verify, create } = useChecksums();
   const { openList, verifyList, cancelVerification, clearVerification, setVerifyError } = useChecksumActions();
   const { listPath, list, reading, results, running, cancelling, progress, outcome, error } = verify;
@@ -125,17 +133,35 @@ export function VerifyPanel() {
           </Button>
         }
       />
-      <VerifySummary outcome={outcome} />
+      <VerifySummary
+        outcome={outcome}
+        ignoreMissing={ignoreMissingFiles}
+        judgedName={list === null ? "" : (firstJudgedName(list.entries, results, ignoreMissingFiles) ?? "")}
+        folder={listPath === null ? "" : listFolder(displayPath(listPath))}
+      />
       {list !== null && (
         <Stack gap="xs">
           {list.entries.length > 0 && (
-            <Checkbox
-              label={t.onlyProblems}
-              checked={onlyProblems}
-              onChange={(event) => setOnlyProblems(event.currentTarget.checked)}
-            />
+            <Group gap="lg">
+              <Checkbox
+                label={t.onlyProblems}
+                checked={onlyProblems}
+                onChange={(event) => setOnlyProblems(event.currentTarget.checked)}
+              />
+              <Switch
+                label={t.ignoreMissingFiles}
+                checked={ignoreMissingFiles}
+                onChange={(event) => setIgnoreMissingFiles(event.currentTarget.checked)}
+              />
+            </Group>
           )}
-          <EntryTable entries={list.entries} results={results} running={running} onlyProblems={onlyProblems} />
+          <EntryTable
+            entries={list.entries}
+            results={results}
+            running={running}
+            onlyProblems={onlyProblems}
+            ignoreMissing={ignoreMissingFiles}
+          />
         </Stack>
       )}
     </Stack>
