@@ -13,9 +13,10 @@
 //   for on the host's condition variable; libFuzzer's -timeout catches a call left unanswered),
 //   and no second one comes, up to the dispatcher's destruction, which waits for every job;
 // - a rejection carries a text;
-// - only export_hashes opens the save dialog, once, with its format's filter; an export that
-//   answers true wrote exactly the rendering of its list to the file the dialog's answer names,
-//   and one that answers false had its dialog cancelled;
+// - only the two exports (export_hashes, export_verification_report) open the save dialog, once,
+//   with their format's filter; an export that answers true wrote exactly the rendering of its
+//   list or report to the file the dialog's answer names, and one that answers false had its
+//   dialog cancelled;
 // - a completed text or file calculation lists exactly the algorithms asked for, in result
 //   order, each as lower-case hexadecimal of its length, and its SHA-256 and MD5 equal
 //   OpenSSL's digest of the text or file (so the bytes hashed are the bytes sent); a file's
@@ -44,6 +45,7 @@
 #include "export/export_path.h"
 #include "export/hash_list.h"
 #include "export/render.h"
+#include "export/report_argument.h"
 #include "fuzz_check.h"
 #include "hasher/catalogue.h"
 #include "hasher/hash_options.h"
@@ -292,8 +294,11 @@ void check_export(const Json& args, const std::optional<std::string>& dialog_ans
   const auto target = tarnwick::exporting::export_path_from_dialog(*dialog_answer, *format);
   FUZZ_CHECK(target.path.has_value(), "export answered true for an unusable path: " + target.error);
   const std::string expected =
-      tarnwick::exporting::render_export(*format, tarnwick::exporting::decode_hash_list(args.at("hashes")));
-  FUZZ_CHECK(read_whole(*target.path) == expected, "the exported file is not the rendering of the list");
+      args.contains("hashes")
+          ? tarnwick::exporting::render_export(*format, tarnwick::exporting::decode_hash_list(args.at("hashes")))
+          : tarnwick::exporting::render_verification_report(
+                *format, tarnwick::exporting::decode_verification_report(args.at("report")));
+  FUZZ_CHECK(read_whole(*target.path) == expected, "the exported file is not the rendering of its content");
 }
 
 // The answer of the save dialog for this input: cancelled, or a file in the scratch folder, with
@@ -363,15 +368,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto dialogs = host.dialogs();
   FUZZ_CHECK(dialogs.size() <= 1, "the save dialog opened twice for one call");
-  FUZZ_CHECK(dialogs.empty() || (request->command == "export_hashes" && !faulty),
-             "the save dialog opened for " + request->command);
+  const bool exports = request->command == "export_hashes" || request->command == "export_verification_report";
+  FUZZ_CHECK(dialogs.empty() || (exports && !faulty), "the save dialog opened for " + request->command);
   for (const fs::path& opened : host.opened()) {
     FUZZ_CHECK(opened == folder.root() / "docs" / "help.pdf", "asked the system to open " + opened.string());
   }
   if (!faulty) {
     if (request->command == "calculate_text_hash" || request->command == "calculate_file_hash") {
       check_calculation(request->command, args, answer, host, folder);
-    } else if (request->command == "export_hashes") {
+    } else if (exports) {
       check_export(args, dialog_answer, answer, host);
     }
   }

@@ -25,6 +25,24 @@ def write_corpus(target, seeds):
         (folder / f"seed-{i:03d}").write_bytes(seed if isinstance(seed, bytes) else seed.encode())
 
 
+def report_seed():
+    digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"
+    return {
+        "list": "/srv/isos/SHA256SUMS", "algorithms": ["SHA-256", "BLAKE3"], "date": "2025-03-01T14:05:09.120Z",
+        "summary": {"ok": 1, "failed": 1, "missing": 1, "error": 1}, "ignoreMissing": False,
+        "entries": [
+            {"name": "a, \"b\"\n\\c", "status": "ok", "algorithm": "BLAKE3", "expected": digest, "actual": None,
+             "error": None},
+            {"name": "<b>&'", "status": "failed", "algorithm": "SHA-256", "expected": digest, "actual": "0" * 64,
+             "error": None},
+            {"name": "\ufffd-odd", "status": "missing", "algorithm": None, "expected": digest, "actual": None,
+             "error": "Failed to open file: No such file or directory"},
+            {"name": "dir", "status": "error", "algorithm": None, "expected": "00", "actual": None,
+             "error": "Selected path is a directory, not a file"},
+        ],
+    }
+
+
 def dispatcher_seeds():
     everything = {key: True for key in [
         "md4", "md5", "sha1", "sha224", "sha256", "sha384", "sha512", "sha3256", "sha3512", "ripemd160",
@@ -58,6 +76,16 @@ def dispatcher_seeds():
         ("export_hashes", {"format": "txt", "defaultFileName": "list", "hashes": []}),
         ("export_hashes", {"format": "txt", "defaultFileName": "list", "hashes": [["only one"]]}),
         ("export_hashes", {"format": "xml", "defaultFileName": "a", "hashes": []}),
+        ("export_verification_report", {"format": "txt", "defaultFileName": "SHA256SUMS-verification",
+                                        "report": report_seed()}),
+        ("export_verification_report", {"format": "csv", "defaultFileName": "r", "report": report_seed()}),
+        ("export_verification_report", {"format": "html", "defaultFileName": "r",
+                                        "report": dict(report_seed(), signature="Good <signature>")}),
+        ("export_verification_report", {"format": "json", "defaultFileName": "r",
+                                        "report": dict(report_seed(), ignoreMissing=True, date="2025-03-01T14:05")}),
+        ("export_verification_report", {"format": "json", "defaultFileName": "r",
+                                        "report": dict(report_seed(), summary={"ok": 9, "failed": 0, "missing": 0,
+                                                                               "error": 0})}),
         ("open_help_documentation", {}),
         ("is_flatpak", None),
         ("unknown_command", {}),

@@ -68,18 +68,8 @@ Json list_answer(const checksums::ChecksumList& list, const std::string& list_pa
           {"badLineCount", list.bad_line_count}};
 }
 
-const char* status_text(EntryStatus status) {
-  switch (status) {
-    case EntryStatus::ok: return "ok";
-    case EntryStatus::failed: return "failed";
-    case EntryStatus::missing: return "missing";
-    case EntryStatus::error: return "error";
-  }
-  return "error";
-}
-
 Json result_json(const checksums::EntryResult& result) {
-  Json out{{"status", status_text(result.status)},
+  Json out{{"status", checksums::status_code(result.status)},
            {"algorithm", result.algorithm ? Json(label(*result.algorithm)) : Json()}};
   if (result.status == EntryStatus::failed) out["actual"] = result.actual;
   if (!result.error.empty()) out["error"] = display_name(result.error);

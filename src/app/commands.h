@@ -63,6 +63,7 @@ void calculate_text_hash(CommandContext& context, CallId call, const std::string
 void cancel_file_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
 void cancel_text_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
 void export_hashes(CommandContext& context, CallId call, const std::string& command, Json& args);
+void export_verification_report(CommandContext& context, CallId call, const std::string& command, Json& args);
 void open_help_documentation(CommandContext& context, CallId call, const std::string& command, Json& args);
 void is_flatpak(CommandContext& context, CallId call, const std::string& command, Json& args);
 void read_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);

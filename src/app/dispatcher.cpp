@@ -26,12 +26,13 @@ struct CommandEntry {
 };
 
 // Looked up by exact, case-sensitive name.
-constexpr std::array<CommandEntry, 12> command_table{{
+constexpr std::array<CommandEntry, 13> command_table{{
     {"calculate_file_hash", calculate_file_hash},
     {"calculate_text_hash", calculate_text_hash},
     {"cancel_file_hash", cancel_file_hash},
     {"cancel_text_hash", cancel_text_hash},
     {"export_hashes", export_hashes},
+    {"export_verification_report", export_verification_report},
     {"open_help_documentation", open_help_documentation},
     {"is_flatpak", is_flatpak},
     {"read_checksum_list", read_checksum_list},

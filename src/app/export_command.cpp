@@ -1,4 +1,5 @@
-// export_hashes: renders the list, asks for the target in the save dialog, writes it safely.
+// export_hashes and export_verification_report: render the content, ask for the target in the
+// save dialog, write it safely.
 
 #include "app/arguments.h"
 #include "app/commands.h"
@@ -6,31 +7,18 @@
 #include "export/export_path.h"
 #include "export/hash_list.h"
 #include "export/render.h"
+#include "export/report_argument.h"
 #include "export/safe_write.h"
+#include "export/verification_report.h"
 
 namespace tarnwick::app {
+namespace {
 
-void export_hashes(CommandContext& context, CallId call, const std::string& command, Json& args) {
-  const Arguments arguments(command, args);
-  const std::string code = arguments.required_string("format");
-  std::string default_file_name = arguments.required_string("defaultFileName");
-  const std::vector<hasher::HashResult> hashes =
-      arguments.decode("hashes", [](const Json& value) { return exporting::decode_hash_list(value); });
-
-  const auto format = exporting::parse_export_format(code);
-  if (!format) {
-    context.host.reject(call, "Unsupported export format: " + code);
-    return;
-  }
-  // Rendered before any dialog opens, so a list that cannot be written is refused at once.
-  std::string content;
-  try {
-    content = exporting::render_export(*format, hashes);
-  } catch (const exporting::RenderError& error) {
-    context.host.reject(call, error.what());
-    return;
-  }
-
+// The part both exports share once their content is rendered: the save dialog with the format's
+// one filter and the suggested name, the path it answers, and the safe write. Answers true when
+// saved, false when the dialog was dismissed.
+void save_export(CommandContext& context, CallId call, exporting::ExportFormat format, std::string content,
+                 std::string default_file_name) {
   SaveDialogTurn& save_dialog = context.save_dialog;
   if (!save_dialog.take()) {
     context.host.reject(call, SaveDialogTurn::busy_text);
@@ -40,7 +28,7 @@ void export_hashes(CommandContext& context, CallId call, const std::string& comm
   platform::Os& os = context.environment.os;
   run_waiting_on_main(
       context, call, "Export task failed: ",
-      [&host, &os, &save_dialog, format = *format, content = std::move(content),
+      [&host, &os, &save_dialog, format, content = std::move(content),
        name = std::move(default_file_name)]() -> Reply {
         std::optional<std::string> answer;
         {
@@ -57,6 +45,49 @@ void export_hashes(CommandContext& context, CallId call, const std::string& comm
         return Reply::success(true);
       },
       [&save_dialog] { save_dialog.give_back(); });
+}
+
+// Renders with `render`, answering its RenderError as the call's error. Rendered before any
+// dialog opens, so that content which cannot be written is refused at once.
+template <typename Render>
+void render_and_save(CommandContext& context, CallId call, const std::string& code, std::string default_file_name,
+                     Render&& render) {
+  const auto format = exporting::parse_export_format(code);
+  if (!format) {
+    context.host.reject(call, "Unsupported export format: " + code);
+    return;
+  }
+  std::string content;
+  try {
+    content = render(*format);
+  } catch (const exporting::RenderError& error) {
+    context.host.reject(call, error.what());
+    return;
+  }
+  save_export(context, call, *format, std::move(content), std::move(default_file_name));
+}
+
+}  // namespace
+
+void export_hashes(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  const std::string code = arguments.required_string("format");
+  std::string default_file_name = arguments.required_string("defaultFileName");
+  const std::vector<hasher::HashResult> hashes =
+      arguments.decode("hashes", [](const Json& value) { return exporting::decode_hash_list(value); });
+  render_and_save(context, call, code, std::move(default_file_name),
+                  [&](exporting::ExportFormat format) { return exporting::render_export(format, hashes); });
+}
+
+void export_verification_report(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  const std::string code = arguments.required_string("format");
+  std::string default_file_name = arguments.required_string("defaultFileName");
+  const exporting::VerificationReport report =
+      arguments.decode("report", [](const Json& value) { return exporting::decode_verification_report(value); });
+  render_and_save(context, call, code, std::move(default_file_name), [&](exporting::ExportFormat format) {
+    return exporting::render_verification_report(format, report);
+  });
 }
 
 }  // namespace tarnwick::app

@@ -74,6 +74,16 @@ EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::F
 
 }  // namespace
 
+std::string_view status_code(EntryStatus status) {
+  switch (status) {
+    case EntryStatus::ok: return "ok";
+    case EntryStatus::failed: return "failed";
+    case EntryStatus::missing: return "missing";
+    case EntryStatus::error: return "error";
+  }
+  return "error";
+}
+
 std::string resolve_entry_path(const std::string& base_folder, const std::string& name) {
   if (base_folder.empty() || platform::is_absolute_path(name)) return name;
   if (platform::is_separator(base_folder.back())) return base_folder + name;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -26,6 +27,9 @@ enum class EntryStatus {
   missing,  // the file does not exist
   error,    // the file could not be hashed: a folder, a special file, a read error...
 };
+
+// "ok", "failed", "missing", "error": the status in the commands' answers and in reports.
+std::string_view status_code(EntryStatus status);
 
 struct EntryResult {
   EntryStatus status = EntryStatus::error;

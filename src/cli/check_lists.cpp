@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "checksums/check_output.h"
 #include "checksums/list_reader.h"
-#include "checksums/name_escaping.h"
 #include "cli/exit_status.h"
 #include "cli/figures.h"
 #include "cli/progress_meter.h"
@@ -19,12 +19,6 @@ namespace {
 using checksums::EntryStatus;
 
 constexpr const char* program = "tarnwick-cli: ";
-
-// As `sha256sum -c` shows names: escaped, after a leading "\", only when they hold a line feed
-// (which would otherwise split the verdict line); a backslash or carriage return alone stays.
-std::string shown_name(const std::string& name) {
-  return name.find('\n') != std::string::npos ? "\\" + checksums::escape_name(name) : name;
-}
 
 std::string display_list_name(const std::string& path) { return path == "-" ? "standard input" : path; }
 
@@ -53,7 +47,8 @@ void keep_only(checksums::ChecksumList& list, const hasher::HashOptions& algorit
       kept.push_back(std::move(entry));
     } else {
       if (list.bad_line_count++ < checksums::max_kept_bad_lines) {
-        list.bad_lines.push_back({entry.line_number, shown_name(entry.name), "not a line of the algorithms of -a"});
+        list.bad_lines.push_back(
+            {entry.line_number, checksums::checked_name(entry.name), "not a line of the algorithms of -a"});
       }
     }
   }
@@ -157,7 +152,7 @@ class ListCheck {
     meter_.finish();
     if (unread && !options_.check.status) {
       std::cout << std::flush;
-      std::cerr << program << shown_name(entry.name) << ": " << result.error << "\n";
+      std::cerr << program << checksums::checked_name(entry.name) << ": " << result.error << "\n";
     }
     std::cout << line;
   }
@@ -172,27 +167,10 @@ class ListCheck {
 std::string check_result_line(const checksums::ListEntry& entry, const checksums::EntryResult& result,
                               const CheckOptions& options) {
   if (options.status) return {};
-  std::string verdict;
-  switch (result.status) {
-    case EntryStatus::ok:
-      if (options.quiet) return {};
-      verdict = "OK";
-      if (entry.candidates.size() > 1 && result.algorithm) {
-        verdict += " (" + std::string(hasher::info(*result.algorithm).label) + ")";
-      }
-      break;
-    case EntryStatus::failed:
-      verdict = "FAILED";
-      break;
-    case EntryStatus::missing:
-      if (options.ignore_missing) return {};
-      verdict = "FAILED open or read";
-      break;
-    case EntryStatus::error:
-      verdict = "FAILED open or read";
-      break;
-  }
-  return shown_name(entry.name) + ": " + verdict + "\n";
+  if (result.status == EntryStatus::ok && options.quiet) return {};
+  if (result.status == EntryStatus::missing && options.ignore_missing) return {};
+  const bool say_which = result.status == EntryStatus::ok && entry.candidates.size() > 1 && result.algorithm;
+  return checksums::verdict_line(entry.name, result.status, say_which ? hasher::info(*result.algorithm).label : "");
 }
 
 std::string count_warning(std::size_t count, const char* one, const char* many) {

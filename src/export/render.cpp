@@ -1,5 +1,6 @@
 #include "export/render.h"
 
+#include "export/escaping.h"
 #include "export/utf8.h"
 
 namespace tarnwick::exporting {
@@ -7,19 +8,17 @@ namespace {
 
 using hasher::HashResult;
 
-constexpr std::string_view head =
+// The document up to the first row, around the style sheet every HTML export shares.
+constexpr std::string_view head_before_style =
     "<!doctype html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
     "<meta charset=\"UTF-8\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"
     "<title>Tarnwick Export</title>\n"
-    "<style>\n"
-    ":root { color-scheme: light dark; }\n"
-    "body { font-family: system-ui, -apple-system, sans-serif; margin: 2rem; }\n"
-    "table { border-collapse: collapse; width: 100%; }\n"
-    "th, td { border: 1px solid #8884; padding: 0.5rem 0.75rem; text-align: left; }\n"
-    "code { word-break: break-all; }\n"
+    "<style>\n";
+
+constexpr std::string_view head_after_style =
     "</style>\n"
     "</head>\n"
     "<body>\n"
@@ -29,6 +28,12 @@ constexpr std::string_view head =
     "<tr><th>Algorithm</th><th>Hash</th></tr>\n"
     "</thead>\n"
     "<tbody>\n";
+
+const std::string& head() {
+  static const std::string text =
+      std::string(head_before_style).append(html_style_rules).append(head_after_style);
+  return text;
+}
 
 constexpr std::string_view tail =
     "</tbody>\n"
@@ -47,20 +52,6 @@ std::string render_text(const std::vector<HashResult>& results) {
   return out;
 }
 
-// RFC 4180 quoting, applied only where a field needs it.
-void append_csv_field(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 std::string render_csv(const std::vector<HashResult>& results) {
   std::string out;
   for (const HashResult& result : results) {
@@ -72,38 +63,12 @@ std::string render_csv(const std::vector<HashResult>& results) {
   return out;
 }
 
-// Escapes only what RFC 8259 requires (plus the short forms it offers), and writes every other
-// character, the solidus and non-ASCII included, as its UTF-8 bytes. The JSON library's own
-// writer would differ (it escapes differently and rejects bad UTF-8 by throwing its own error).
-void append_json_string(std::string& out, std::string_view text, std::size_t record, std::string_view field) {
-  if (const auto bad = first_invalid_utf8_byte(text)) {
-    throw RenderError("Failed to serialize JSON: invalid UTF-8 byte at index " + std::to_string(*bad) + " of record " +
-                      std::to_string(record) + "'s " + std::string(field));
+void append_json_field(std::string& out, std::string_view text, std::size_t record, std::string_view field) {
+  if (!append_json_string(out, text)) {
+    throw RenderError("Failed to serialize JSON: invalid UTF-8 byte at index " +
+                      std::to_string(*first_invalid_utf8_byte(text)) + " of record " + std::to_string(record) + "'s " +
+                      std::string(field));
   }
-  constexpr std::string_view hex_digits = "0123456789abcdef";
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default: {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20) {
-          out += "\\u00";
-          out += hex_digits[byte >> 4];
-          out += hex_digits[byte & 0x0F];
-        } else {
-          out += c;
-        }
-      }
-    }
-  }
-  out += '"';
 }
 
 std::string render_json(const std::vector<HashResult>& results) {
@@ -111,9 +76,9 @@ std::string render_json(const std::vector<HashResult>& results) {
   std::string out = "[\n";
   for (std::size_t i = 0; i < results.size(); ++i) {
     out += "  {\n    \"type\": ";
-    append_json_string(out, results[i].type, i, "type");
+    append_json_field(out, results[i].type, i, "type");
     out += ",\n    \"hash\": ";
-    append_json_string(out, results[i].hash, i, "hash");
+    append_json_field(out, results[i].hash, i, "hash");
     out += "\n  }";
     if (i + 1 < results.size()) out += ',';
     out += '\n';
@@ -122,21 +87,8 @@ std::string render_json(const std::vector<HashResult>& results) {
   return out;
 }
 
-void append_html_escaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '\'': out += "&#39;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-}
-
 std::string render_html(const std::vector<HashResult>& results) {
-  std::string out(head);
+  std::string out(head());
   for (const HashResult& result : results) {
     out += "      <tr><td>";
     append_html_escaped(out, result.type);
@@ -160,7 +112,7 @@ std::string render_export(ExportFormat format, const std::vector<HashResult>& re
   throw std::logic_error("render_export: unknown export format");
 }
 
-std::string_view html_head() { return head; }
+std::string_view html_head() { return head(); }
 
 std::string_view html_tail() { return tail; }
 
