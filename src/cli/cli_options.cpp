@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "checksums/list_algorithms.h"
+
 namespace tarnwick::cli {
 namespace {
 
@@ -20,7 +22,8 @@ hasher::HashOptions parse_algorithms(const std::string& list) {
   std::string key;
   while (std::getline(items, key, ',')) {
     if (key.empty()) continue;
-    const auto algorithm = hasher::algorithm_from_key(key);
+    // The spellings of the tags the checksum tools write, which take in our keys and labels too.
+    const auto algorithm = checksums::algorithm_from_tag(key);
     if (!algorithm) throw UsageError("unknown algorithm '" + key + "' (known: " + known_keys() + ", or all)");
     options.set(*algorithm);
   }
@@ -149,7 +152,9 @@ std::string usage_text() {
          "  -a, --algorithms KEYS  comma-separated algorithm keys, or all; default: the twelve\n"
          "                         the app enables at first (all but sha3256, sha3512, crc1,\n"
          "                         crc8, crc16, crc24 and xxh364); with --compare alone, the\n"
-         "                         algorithms whose hashes have the length of HASH\n"
+         "                         algorithms whose hashes have the length of HASH; keys take\n"
+         "                         any letter case and the usual spellings (SHA-256, sha3-512,\n"
+         "                         BLAKE2b-512, blake2b, blake2s, xxh3, XXH3-64, crc-32...)\n"
          "  -f, --format FORMAT    output as txt (default), json, csv or html; or sums: one\n"
          "                         'HASH  NAME' line per file, as sha256sum writes them\n"
          "      --tag              one 'ALGO (NAME) = HASH' line per file, as sha256sum --tag\n"

@@ -158,6 +158,30 @@ class CliTest(unittest.TestCase):
         self.assertEqual(miss.returncode, 1)
         self.assertIn("No match", miss.stderr.decode())
 
+    def test_algorithm_keys_take_the_usual_spellings(self):
+        cases = [
+            ("sha3-256", "sha3256"), ("SHA256", "sha256"), ("sha-256", "sha256"), ("SHA3_512", "sha3512"),
+            ("BLAKE2b-512", "blake2b512"), ("BLAKE2s-256", "blake2s256"), ("XXH3-64", "xxh364"), ("CRC32", "crc32"),
+            ("RIPEMD-160", "ripemd160"), ("SHA-1", "sha1"), ("blake2b", "blake2b512"), ("blake2s", "blake2s256"),
+            ("xxh3", "xxh364"), ("crc-32", "crc32"), ("crc32", "crc32"), ("Md5,SHA-256", "md5,sha256"),
+        ]
+        for spelling, key in cases:
+            with self.subTest(spelling):
+                ours = run("-a", spelling, "-f", "json", self.path)
+                self.assertEqual(ours.stdout, run("-a", key, "-f", "json", self.path).stdout)
+                self.assertEqual(ours.stderr, b"")
+                self.assertEqual(len(self.results(ours)), len(key.split(",")))
+        self.assertEqual(self.results(run("-a", "SHA-256", "-f", "json", self.path))["SHA-256"],
+                         hashlib.sha256(self.data).hexdigest())
+
+        # -c's -a takes them too.
+        listing = "".join(f"{digest.hexdigest()}  {self.path}\n" for digest in (hashlib.sha256(self.data),
+                                                                                 hashlib.md5(self.data)))
+        spelt = run("-c", "-a", "Sha-256", "-", input_bytes=listing.encode())
+        self.assertEqual(spelt.returncode, 0, spelt.stderr)
+        self.assertEqual(spelt.stdout, run("-c", "-a", "sha256", "-", input_bytes=listing.encode()).stdout)
+        self.assertEqual(spelt.stdout, f"{self.path}: OK\n".encode())
+
     def test_errors_use_the_apps_texts_and_exit_2(self):
         cases = [
             (["-a", "md5", os.path.join(self.dir.name, "missing")],

@@ -42,6 +42,42 @@ TEST(CliOptions, ReadsEveryOption) {
   EXPECT_TRUE(parse_cli_options({"--version"}).show_version);
 }
 
+TEST(CliOptions, AlgorithmKeysTakeTheUsualSpellings) {
+  struct Case {
+    const char* spelling;
+    Algorithm algorithm;
+  };
+  const Case cases[] = {
+      {"sha3-256", Algorithm::sha3_256}, {"SHA256", Algorithm::sha256}, {"sha-256", Algorithm::sha256},
+      {"Sha_256", Algorithm::sha256}, {"sha2-384", Algorithm::sha384}, {"SHA3_512", Algorithm::sha3_512},
+      {"SHA-1", Algorithm::sha1}, {"MD4", Algorithm::md4}, {"RIPEMD-160", Algorithm::ripemd160},
+      {"BLAKE2b-512", Algorithm::blake2b_512}, {"BLAKE2s-256", Algorithm::blake2s_256}, {"BLAKE3", Algorithm::blake3},
+      {"XXH3-64", Algorithm::xxh3_64}, {"CRC32", Algorithm::crc32}, {"CRC-16", Algorithm::crc16},
+      {"blake2b", Algorithm::blake2b_512}, {"blake2s", Algorithm::blake2s_256}, {"xxh3", Algorithm::xxh3_64},
+      {"crc-32", Algorithm::crc32}, {"crc32", Algorithm::crc32},
+  };
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"-a", c.spelling, "f"},
+                                                      std::vector<std::string>{"-c", "-a", c.spelling, "list"}}) {
+      const CliOptions options = parse_cli_options(arguments);
+      EXPECT_EQ(options.algorithms.enabled.count(), 1u) << c.spelling;
+      EXPECT_TRUE(options.algorithms.is_enabled(c.algorithm)) << c.spelling;
+    }
+  }
+  // Each canonical key reads as itself, and spellings mix in a list.
+  for (const hasher::AlgorithmInfo& row : hasher::catalogue) {
+    for (const std::string_view spelling : {row.key, row.label}) {
+      const CliOptions options = parse_cli_options({"-a", std::string(spelling), "f"});
+      EXPECT_EQ(options.algorithms.enabled.count(), 1u) << spelling;
+      EXPECT_TRUE(options.algorithms.is_enabled(row.algorithm)) << spelling;
+    }
+  }
+  const CliOptions mixed = parse_cli_options({"-a", "SHA-256,blake2b,xxh364", "f"});
+  EXPECT_EQ(mixed.algorithms.enabled.count(), 3u);
+  EXPECT_TRUE(mixed.algorithms.is_enabled(Algorithm::blake2b_512));
+  EXPECT_TRUE(mixed.algorithms.is_enabled(Algorithm::xxh3_64));
+}
+
 TEST(CliOptions, ReadsTheChecksumListForms) {
   const CliOptions sums = parse_cli_options({"-f", "sums", "-r", "a", "-", "--", "-b"});
   EXPECT_TRUE(sums.list_lines());
@@ -78,6 +114,8 @@ TEST(CliOptions, RejectsWhatItCannotRun) {
       {{"-c", "--text", "l"}, "-c reads lists from files, not --text"},
       {{"--quiet", "a"}, "--quiet, --status, --ignore-missing, --strict and -w go with -c"},
       {{"-a", "sha256,sha999", "f"}, "unknown algorithm 'sha999' (known: md4, md5,"},
+      {{"-a", "blake2b-256", "f"}, "unknown algorithm 'blake2b-256' (known: md4, md5,"},
+      {{"-c", "-a", "sha-3", "l"}, "unknown algorithm 'sha-3' (known: md4, md5,"},
       {{"-a", ",", "f"}, "-a needs at least one algorithm key, or all"},
       {{"-f"}, "-f needs a value"},
       {{"--bogus", "f"}, "unknown option --bogus"},
