@@ -188,6 +188,26 @@ describe("the File page", () => {
     }
   });
 
+  test("while a large file is hashed, the progress tells the rate and the time left", async () => {
+    const { driver, home } = app;
+    const large = path.join(home.root, "large-for-rate.img");
+    execFileSync("truncate", ["-s", "16G", large]);
+    try {
+      await click(driver, button("Clear"));
+      await answerOpenDialog(large, () => click(driver, button("Select")));
+      await click(driver, button("Calculate"));
+      // Both appear once the page has measured the rate on its own clock.
+      const left = await waitForLeafText(driver, / left$/);
+      assert.match(left, /^(\d+ s|\d+m \d\ds) left$/);
+      assert.match(await waitForLeafText(driver, /\/s$/), /^\d+(\.\d+)? (B|KB|MB|GB)\/s$/);
+      await click(driver, button("Cancel"));
+      await find(driver, button("Calculate"), 30000);
+      assert.equal(await leafText(driver, / left$/), null, "the time left outlived its calculation");
+    } finally {
+      rmSync(large, { force: true });
+    }
+  });
+
   test("a file dropped during a calculation abandons it and shows the dropped path", async () => {
     const { driver, home } = app;
     const large = path.join(home.root, "large-for-drop.img");
@@ -229,6 +249,22 @@ describe("the File page", () => {
     await waitGone(driver, dialog("An error occurred"));
   });
 });
+
+// The text of the first element without children whose text matches `pattern`, or null.
+function leafText(driver, pattern) {
+  return driver.executeScript(
+    "const pattern = new RegExp(arguments[0]);" +
+      "const hit = [...document.querySelectorAll('p, span, div')].find((e) => e.children.length === 0 && pattern.test(e.textContent.trim()));" +
+      "return hit ? hit.textContent.trim() : null;",
+    pattern.source,
+  );
+}
+
+async function waitForLeafText(driver, pattern, timeout = 30000) {
+  let found = null;
+  await driver.wait(async () => (found = await leafText(driver, pattern)) !== null, timeout, `no text matching ${pattern}`);
+  return found;
+}
 
 async function percentText(driver) {
   return driver.executeScript(

@@ -3,27 +3,35 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, removeBridge, renderInApp } from "../../test-utils";
 import { ProgressRow } from "./ProgressRow";
+import { RATE_SAMPLE_MS } from "./rateEstimate";
 
 beforeEach(() => {
   installFakeBridge();
 });
 afterEach(removeBridge);
 
-function renderRow({ value = 0, cancelling = false } = {}) {
+interface RowProps {
+  value: number;
+  cancelling: boolean;
+  bytes?: { done: number; total: number };
+}
+
+function renderRow({ value = 0, cancelling = false, bytes }: Partial<RowProps> = {}) {
   const onCancel = vi.fn();
-  const row = (props: { value: number; cancelling: boolean }) => (
+  const row = (props: RowProps) => (
     <ProgressRow
       label="Hash calculation"
       value={props.value}
       startText="1.50 KB / 3.00 KB"
       endText="50%"
+      bytes={props.bytes}
       cancelling={props.cancelling}
       onCancel={onCancel}
       cancelLabel="Cancel"
     />
   );
-  const view = renderInApp(row({ value, cancelling }));
-  return { onCancel, rerender: (props: { value: number; cancelling: boolean }) => view.rerender(row(props)) };
+  const view = renderInApp(row({ value, cancelling, bytes }));
+  return { onCancel, rerender: (props: RowProps) => view.rerender(row(props)) };
 }
 
 describe("the bar", () => {
@@ -78,5 +86,46 @@ describe("Cancel", () => {
     renderRow();
     expect(field).toHaveFocus();
     act(() => field.remove());
+  });
+});
+
+describe("the rate and the time left", () => {
+  const MIB = 1024 ** 2;
+  const rateText = () => screen.queryByText(/\/s$/)?.textContent ?? null;
+  const timeLeftText = () => screen.queryByText(/ left$/)?.textContent ?? null;
+
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "setInterval", "clearInterval", "performance"] });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it.each<[string, number, number, string | null, string | null]>([
+    ["show both once bytes have been read and the total is known", MIB, 131 * MIB, "2.00 MB/s", "1m 05s left"],
+    ["show the rate alone while the total is not known", MIB, 0, "2.00 MB/s", null],
+    ["show nothing while no bytes have been read", 0, 131 * MIB, null, null],
+  ])("%s", (_name, done, total, rate, left) => {
+    const { rerender } = renderRow({ bytes: { done: 0, total } });
+    expect([rateText(), timeLeftText()]).toEqual([null, null]);
+    rerender({ value: 0, cancelling: false, bytes: { done, total } });
+    // Measured on the page's clock: nothing is known until the first measurement, half a second in.
+    expect([rateText(), timeLeftText()]).toEqual([null, null]);
+    act(() => vi.advanceTimersByTime(RATE_SAMPLE_MS));
+    expect([rateText(), timeLeftText()]).toEqual([rate, left]);
+  });
+
+  it("counts the time left down from the bytes read now", () => {
+    const { rerender } = renderRow({ bytes: { done: 0, total: 131 * MIB } });
+    rerender({ value: 0, cancelling: false, bytes: { done: MIB, total: 131 * MIB } });
+    act(() => vi.advanceTimersByTime(RATE_SAMPLE_MS));
+    rerender({ value: 0, cancelling: false, bytes: { done: 11 * MIB, total: 131 * MIB } });
+    expect(timeLeftText()).toBe("1m 00s left");
+  });
+
+  it("is left out of a row whose job tells no bytes", () => {
+    renderRow();
+    act(() => vi.advanceTimersByTime(10 * RATE_SAMPLE_MS));
+    expect([rateText(), timeLeftText()]).toEqual([null, null]);
   });
 });

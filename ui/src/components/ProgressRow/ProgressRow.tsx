@@ -2,8 +2,10 @@ import { Button, Group, Progress, Stack, Text, Tooltip } from "@mantine/core";
 import { useEffect, useRef } from "react";
 import { focusIsLost } from "../../hooks";
 import { ariaKeyShortcuts, SHORTCUTS, useShortcut, withShortcut } from "../../keyboard";
-import { formatPercent } from "../../results/format";
+import { formatPercent, formatThroughput, formatTimeLeft } from "../../results/format";
 import { useLocale } from "../../settings";
+import { timeLeftMs } from "./rateEstimate";
+import { useRateEstimate } from "./useRateEstimate";
 
 export interface ProgressRowProps {
   /** What is under way: the bar's accessible name ("Hash calculation"). */
@@ -13,6 +15,12 @@ export interface ProgressRowProps {
   /** The texts under the bar, at its start and at its end. */
   startText: string;
   endText: string;
+  /**
+   * The bytes read and the bytes to read, when the job tells them: the row then shows the rate and the time left
+   * between the two texts, once it knows them (the time left also needs the total).
+   * @default none
+   */
+  bytes?: { done: number; total: number };
   /** A cancel request is pending: the Cancel button is busy and cannot be pressed again. */
   cancelling: boolean;
   onCancel: () => void;
@@ -29,12 +37,42 @@ export function wholePercent(value: number): number {
   return Math.min(99, Math.max(0, Math.floor(value)));
 }
 
+/** The rate and the time left of a job reading `done` of `total` bytes, as far as they are known yet. */
+function RateText({ done, total }: { done: number; total: number }) {
+  const language = useLocale();
+  const estimate = useRateEstimate(done);
+  const rate = estimate.bytesPerSecond;
+  if (rate === null) return null;
+  const left = timeLeftMs(estimate, done, total);
+  return (
+    <Group gap="md" wrap="nowrap">
+      <Text size="sm" c="dimmed">
+        {formatThroughput(rate, 1000, language)}
+      </Text>
+      {left !== null && (
+        <Text size="sm" c="dimmed">
+          {formatTimeLeft(left, language)}
+        </Text>
+      )}
+    </Group>
+  );
+}
+
 /**
- * A job under way: a bar, two lines of figures under it, and the Cancel button beside it, which Escape presses too.
+ * A job under way: a bar, a line of figures under it, and the Cancel button beside it, which Escape presses too.
  * The bar tells assistive technology its name and its whole percentage. The row takes the place of the button that
  * started the job: when that button took the focus with it, Cancel gets it.
  */
-export function ProgressRow({ label, value, startText, endText, cancelling, onCancel, cancelLabel }: ProgressRowProps) {
+export function ProgressRow({
+  label,
+  value,
+  startText,
+  endText,
+  bytes,
+  cancelling,
+  onCancel,
+  cancelLabel,
+}: ProgressRowProps) {
   const { locale, t } = useLocale();
   const cancelButton = useRef<HTMLButtonElement>(null);
   useEffect(() => {
@@ -62,6 +100,7 @@ export function ProgressRow({ label, value, startText, endText, cancelling, onCa
           <Text size="sm" c="dimmed">
             {startText}
           </Text>
+          {bytes !== undefined && <RateText done={bytes.done} total={bytes.total} />}
           <Text size="sm" c="dimmed">
             {endText}
           </Text>

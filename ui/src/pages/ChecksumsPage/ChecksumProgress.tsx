@@ -33,7 +33,10 @@ export function shareDone(done: number, total: number, bytesDone: number, bytesT
 
 const NOTHING_YET: JobCounts = { done: 0, total: 0, bytesDone: 0, bytesTotal: 0 };
 
-/** A running verification or creation: a bar, the count and bytes done of their totals, and Cancel. */
+/**
+ * A running verification or creation: a bar, the count and bytes done of their totals, the rate, the time left and
+ * Cancel.
+ */
 export function ChecksumProgress({ label, countTemplate, counts, cancelling, onCancel }: ChecksumProgressProps) {
   const language = useLocale();
   const { done, total, bytesDone, bytesTotal } = counts ?? NOTHING_YET;
@@ -43,6 +46,7 @@ export function ChecksumProgress({ label, countTemplate, counts, cancelling, onC
       value={shareDone(done, total, bytesDone, bytesTotal)}
       startText={fillMessage(countTemplate, { x: formatCount(done, language.locale), n: formatCount(total, language.locale) })}
       endText={`${formatBytes(bytesDone, language)} / ${formatBytes(bytesTotal, language)}`}
+      bytes={{ done: bytesDone, total: bytesTotal }}
       cancelling={cancelling}
       onCancel={onCancel}
       cancelLabel={language.t.cancel}

@@ -14,18 +14,23 @@ function orZero(value: number | undefined): number {
   return typeof value === "number" && Number.isFinite(value) ? value : 0;
 }
 
-/** The running file calculation: a bar, the bytes read of the total, the percentage and the Cancel button. */
+/**
+ * The running file calculation: a bar, the bytes read of the total, the rate and the time left, the percentage and the
+ * Cancel button.
+ */
 export function CalculationProgress({ cancelling, onCancel, cancelLabel }: CalculationProgressProps) {
   const language = useLocale();
   const progress = useHashProgress();
   const percentage = orZero(progress?.percentage);
-  const bytes = (value: number | undefined) => formatBytes(orZero(value), language);
+  const done = orZero(progress?.bytesProcessed);
+  const total = orZero(progress?.totalBytes);
   return (
     <ProgressRow
       label={language.t.calculationProgress}
       value={percentage}
-      startText={`${bytes(progress?.bytesProcessed)} / ${bytes(progress?.totalBytes)}`}
+      startText={`${formatBytes(done, language)} / ${formatBytes(total, language)}`}
       endText={formatPercent(wholePercent(percentage), language.locale)}
+      bytes={{ done, total }}
       cancelling={cancelling}
       onCancel={onCancel}
       cancelLabel={cancelLabel}

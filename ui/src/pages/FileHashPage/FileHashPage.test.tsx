@@ -195,6 +195,15 @@ describe("progress", () => {
     expect(screen.queryByRole("button", { name: "Calculate" })).not.toBeInTheDocument();
   });
 
+  it("tells the rate and the time left once it has measured them on the page's clock", async () => {
+    await renderPage();
+    await startCalculation();
+    act(() => bridge.progressChannel(0).onmessage({ bytesProcessed: 1048576, totalBytes: 1024 ** 4, percentage: 0 }));
+    const rate = await screen.findByText(/^[\d.]+ [KMGT]?B\/s$/);
+    const left = screen.getByText(/^(\d+ s|\d+m \d\ds) left$/);
+    expect(rate.parentElement).toBe(left.parentElement);
+  });
+
   it("reads the bytes and the percentage as the chosen language writes them", async () => {
     localStorage.setItem("locale", "tr");
     await renderPage();
