@@ -4,15 +4,17 @@
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { readFileSync, existsSync, writeFileSync, rmSync, mkdirSync } from "node:fs";
 import path from "node:path";
 import { startApp, freshHome, installUrlCatcher } from "./harness.js";
 import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
-import { answerOpenDialog, answerSaveDialog, dragTo, openContextMenu, startDragSource } from "./desktop.js";
+import { answerOpenDialog, answerSaveDialog, dragTo, openContextMenu, startDragSource, xdotool } from "./desktop.js";
 import {
   Key, button, click, dialog, field, find, goTo, isPresent, menuItem, readClipboard, setChecked, text, textContaining,
   typeInto, waitGone, writeClipboard,
 } from "./ui.js";
+import { until } from "selenium-webdriver";
 
 const DEFAULT_LABELS = ["SHA-224", "SHA-256", "SHA-384", "SHA-512", "BLAKE2b-512", "BLAKE2s-256", "BLAKE3", "MD4",
   "MD5", "SHA-1", "RIPEMD-160", "CRC32"];
@@ -203,6 +205,36 @@ describe("the File page", () => {
       await click(driver, button("Cancel"));
       await find(driver, button("Calculate"), 30000);
       assert.equal(await leafText(driver, / left$/), null, "the time left outlived its calculation");
+    } finally {
+      rmSync(large, { force: true });
+    }
+  });
+
+  test("a double click on Calculate ends in results: its second click lands on Cancel and is ignored", async () => {
+    const { driver, home } = app;
+    const size = 256 * 1024 * 1024;
+    const large = path.join(home.root, "double-click.img");
+    execFileSync("truncate", ["-s", String(size), large]);
+    try {
+      await click(driver, button("Clear"));
+      await answerOpenDialog(large, () => click(driver, button("Select")));
+      const calculate = await find(driver, button("Calculate"));
+      await driver.wait(until.elementIsEnabled(calculate), 10000);
+      // Which button each click reached, seen before the page's own handlers.
+      await driver.executeScript(
+        "window.__clicked = []; document.addEventListener('click', (e) => window.__clicked.push(e.target.closest('button')?.textContent ?? null), true);",
+      );
+      const [x, y] = await driver.executeScript(
+        "const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];",
+        calculate,
+      );
+      xdotool("mousemove", x, y);
+      xdotool("click", "--repeat", 2, "--delay", 1, 1);
+      await driver.wait(async () => (await driver.executeScript("return window.__clicked.length")) === 2, 10000);
+      assert.deepEqual(await driver.executeScript("return window.__clicked"), ["Calculate", "Cancel"]);
+      await waitForResults(driver);
+      const sha256 = createHash("sha256").update(Buffer.alloc(size)).digest("hex");
+      assert.equal((await copyAll(driver)).find(({ type }) => type === "SHA-256").hash, sha256);
     } finally {
       rmSync(large, { force: true });
     }

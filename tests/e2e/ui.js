@@ -63,6 +63,9 @@ export function click(driver, locator, timeout = 10000) {
     const element = await find(driver, locator, left);
     await driver.wait(until.elementIsEnabled(element), left, `disabled: ${locator}`);
     await settled(driver, element);
+    // A Cancel button that has just taken the place of the button pressed ignores presses for a moment (the end
+    // of a double click); it says so with data-settling.
+    await driver.wait(async () => (await element.getAttribute("data-settling")) === null, left, `settling: ${locator}`);
     await element.click();
     return element;
   }, timeout);

@@ -1,4 +1,5 @@
 import { Text, TextInput } from "@mantine/core";
+import { useMergedRef } from "@mantine/hooks";
 import { useMemo, useRef } from "react";
 import {
   clipboardFailureText,
@@ -11,6 +12,7 @@ import { useHashAlgorithms } from "../hash";
 import { useIsShown } from "../hooks";
 import { useLocale } from "../settings";
 import { analyseCompareHash } from "./compareHash";
+import { useCompareTarget } from "./compareTarget";
 import { fillMessage } from "../i18n/placeholders";
 import { joinAlgorithmLabels } from "./hintText";
 
@@ -36,6 +38,8 @@ export function CompareHashInput({ value, onChange, onError }: CompareHashInputP
   const { locale, t } = useLocale();
   const { algorithms } = useHashAlgorithms();
   const field = useRef<HTMLInputElement>(null);
+  const target = useCompareTarget();
+  const fieldRef = useMergedRef(field, target.field);
   const isShown = useIsShown();
 
   const analysis = useMemo(() => analyseCompareHash(value, algorithms), [value, algorithms]);
@@ -67,7 +71,7 @@ export function CompareHashInput({ value, onChange, onError }: CompareHashInputP
   return (
     <CopyPasteMenu onCopy={value === "" ? undefined : copy} onPaste={paste}>
       <TextInput
-        ref={field}
+        ref={fieldRef}
         w="100%"
         value={value}
         onChange={(event) => onChange(event.currentTarget.value)}

@@ -12,3 +12,4 @@ export { CompareHashInput, type CompareHashInputProps } from "./CompareHashInput
 export { CompareNotice, type CompareNoticeProps } from "./CompareNotice";
 export { CompareBox, type CompareBoxProps } from "./CompareBox";
 export { quickVerifyAlgorithms, quickVerifyKeys } from "./quickVerify";
+export { CompareTargetContext, useCompareTarget, type CompareTarget } from "./compareTarget";

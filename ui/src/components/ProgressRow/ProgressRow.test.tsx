@@ -1,9 +1,10 @@
-import { act, screen } from "@testing-library/react";
+import { act, fireEvent, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, removeBridge, renderInApp } from "../../test-utils";
 import { ProgressRow } from "./ProgressRow";
 import { RATE_SAMPLE_MS } from "./rateEstimate";
+import { PRESS_GUARD_MS } from "./usePressGuard";
 
 beforeEach(() => {
   installFakeBridge();
@@ -86,6 +87,38 @@ describe("Cancel", () => {
     renderRow();
     expect(field).toHaveFocus();
     act(() => field.remove());
+  });
+});
+
+describe("Cancel in its first half second", () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  // The second click of a double click on the start button lands on Cancel a few milliseconds after it appeared.
+  it.each([
+    [0, 0],
+    [PRESS_GUARD_MS - 1, 0],
+    [PRESS_GUARD_MS, 1],
+    [2 * PRESS_GUARD_MS, 1],
+  ])("after %d ms a click counts %d times, and the button stays enabled and focusable", (shownFor, counted) => {
+    const { onCancel } = renderRow();
+    act(() => vi.advanceTimersByTime(shownFor));
+    const cancel = screen.getByRole("button", { name: "Cancel" });
+    fireEvent.click(cancel);
+    expect(onCancel).toHaveBeenCalledTimes(counted);
+    expect(cancel).toBeEnabled();
+    cancel.focus();
+    expect(cancel).toHaveFocus();
+  });
+
+  it("lets Escape cancel at once: no press of the start button sends it", () => {
+    const { onCancel } = renderRow();
+    fireEvent.keyDown(window, { key: "Escape" });
+    expect(onCancel).toHaveBeenCalledTimes(1);
   });
 });
 

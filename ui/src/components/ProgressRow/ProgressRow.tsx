@@ -5,6 +5,7 @@ import { ariaKeyShortcuts, SHORTCUTS, useShortcut, withShortcut } from "../../ke
 import { formatPercent, formatThroughput, formatTimeLeft } from "../../results/format";
 import { useLocale } from "../../settings";
 import { timeLeftMs } from "./rateEstimate";
+import { usePressGuard } from "./usePressGuard";
 import { useRateEstimate } from "./useRateEstimate";
 
 export interface ProgressRowProps {
@@ -61,7 +62,9 @@ function RateText({ done, total }: { done: number; total: number }) {
 /**
  * A job under way: a bar, a line of figures under it, and the Cancel button beside it, which Escape presses too.
  * The bar tells assistive technology its name and its whole percentage. The row takes the place of the button that
- * started the job: when that button took the focus with it, Cancel gets it.
+ * started the job: when that button took the focus with it, Cancel gets it; and a click on Cancel in its first half
+ * second is the second click of a double click on that button, so it is ignored (Escape is not: no press of the
+ * start button sends it).
  */
 export function ProgressRow({
   label,
@@ -75,6 +78,7 @@ export function ProgressRow({
 }: ProgressRowProps) {
   const { locale, t } = useLocale();
   const cancelButton = useRef<HTMLButtonElement>(null);
+  const settling = usePressGuard();
   useEffect(() => {
     if (focusIsLost()) cancelButton.current?.focus();
   }, []);
@@ -113,7 +117,11 @@ export function ProgressRow({
           loading={cancelling}
           disabled={cancelling}
           aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.cancel)}
-          onClick={onCancel}
+          // Marks the button while it ignores presses, for tests that drive the page as a user does.
+          data-settling={settling || undefined}
+          onClick={() => {
+            if (!settling) onCancel();
+          }}
         >
           {cancelLabel}
         </Button>

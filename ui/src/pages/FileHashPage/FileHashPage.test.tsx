@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from "@testing-library/react";
+import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { DropZone } from "../../components/DropZone";
@@ -56,6 +56,12 @@ const cancelButton = () => screen.getByRole("button", { name: "Cancel" });
 const dialogCount = () => bridge.invoke.mock.calls.filter(([command]) => command === "shell:open_file_dialog").length;
 const cancelCalls = () =>
   bridge.invoke.mock.calls.filter(([command]) => command === "cancel_file_hash").map(([, args]) => args?.calcId);
+
+/** Presses Cancel once it takes presses: in its first half second it ignores them, as the end of a double click. */
+async function pressCancel() {
+  await waitFor(() => expect(cancelButton()).not.toHaveAttribute("data-settling"));
+  await userEvent.click(cancelButton());
+}
 
 async function choosePath(path: string) {
   await userEvent.click(selectButton());
@@ -233,7 +239,7 @@ describe("cancel", () => {
   it("is disabled while the request is pending; a cancelled answer leaves no results and no error", async () => {
     await renderPage();
     await startCalculation();
-    await userEvent.click(cancelButton());
+    await pressCancel();
     expect(cancelButton()).toBeDisabled();
     await userEvent.click(cancelButton());
     expect(cancelCalls()).toEqual([2]);
@@ -248,7 +254,20 @@ describe("cancel", () => {
   it("shows the results when the calculation completed before the cancel", async () => {
     await renderPage();
     await startCalculation();
+    await pressCancel();
+    expect(cancelCalls()).toEqual([2]);
+    await answerCalculation(0, COMPLETED);
+    expect(screen.getByRole("heading", { name: "Output" })).toBeInTheDocument();
+  });
+
+  it("is not pressed by the second click of a double click on Calculate, which lands on it", async () => {
+    await renderPage();
+    await choosePath("/data/a.iso");
+    await userEvent.click(calculateButton());
+    // The second click comes a few milliseconds later, at the same place, where Cancel now is.
     await userEvent.click(cancelButton());
+    expect(cancelCalls()).toEqual([]);
+    expect(cancelButton()).toBeEnabled();
     await answerCalculation(0, COMPLETED);
     expect(screen.getByRole("heading", { name: "Output" })).toBeInTheDocument();
   });
@@ -359,6 +378,32 @@ describe("the expected hash beside the file", () => {
     await userEvent.click(calculateButton());
     await answerCalculation(0, COMPLETED);
     expect(screen.getByText("Match found: SHA-256")).toBeInTheDocument();
+  });
+
+  it.each([
+    ["to Calculate", () => {}, calculateButton],
+    [
+      "to the compare field while no algorithm is on, as Calculate cannot take it",
+      () => ALL_ALGORITHMS.forEach(({ key }) => localStorage.setItem(key, "false")),
+      () => screen.getByPlaceholderText("Your hash here"),
+    ],
+  ])("after Use sends the focus %s, not to the page's body", async (_name, arrange, focused) => {
+    arrange();
+    await renderPage();
+    await choosePath("/data/a.iso");
+    await act(async () => lookups[0].resolve(EXPECTED));
+    (useButton() as HTMLElement).focus();
+    await userEvent.keyboard("{Enter}");
+    expect(useButton()).not.toBeInTheDocument();
+    expect(focused()).toHaveFocus();
+  });
+
+  it("after Use during a calculation sends the focus to the compare field", async () => {
+    await renderPage();
+    await startCalculation();
+    await act(async () => lookups[0].resolve(EXPECTED));
+    await userEvent.click(useButton() as HTMLElement);
+    expect(screen.getByPlaceholderText("Your hash here")).toHaveFocus();
   });
 
   it.each([

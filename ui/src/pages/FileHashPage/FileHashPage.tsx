@@ -1,9 +1,9 @@
 import { Button, Group, TextInput, Tooltip } from "@mantine/core";
-import { useRef } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { selectFile } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
-import { quickVerifyKeys } from "../../compare";
+import { CompareTargetContext, quickVerifyKeys } from "../../compare";
 import { HashPageLayout } from "../../components/HashPageLayout";
 import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
 import { useFocusWhenLost, useIsShown, useLatest } from "../../hooks";
@@ -49,17 +49,30 @@ export function FileHashPage() {
     void runFileCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms));
   };
 
+  const calculateButton = useRef<HTMLButtonElement>(null);
+  const compareField = useRef<HTMLInputElement>(null);
+  const compareTarget = useMemo(() => ({ field: compareField }), []);
+  // Counts the presses of Use, whose button goes away once the compare field holds the expected hash.
+  const [expectedTaken, setExpectedTaken] = useState(0);
   const takeExpectedHash = (hash: string) => {
     setFileCompareHash(hash);
     setFileComparing(true);
+    setExpectedTaken((count) => count + 1);
   };
+  // The next step is to calculate: the focus goes on to Calculate, or to the compare field when Calculate cannot
+  // take it (no algorithm is on, or a calculation is under way), but never back to the page's body.
+  useEffect(() => {
+    if (expectedTaken === 0) return;
+    const calculate = calculateButton.current;
+    if (calculate !== null && !calculate.disabled) calculate.focus();
+    else compareField.current?.focus();
+  }, [expectedTaken]);
 
   const hasResults = hashes !== null && hashes.length > 0;
   const somethingToClear = Boolean(path) || hasResults || (comparing && compareHash !== "");
   const canCalculate = Boolean(path) && hasEnabledAlgorithms;
 
   const pathField = useRef<HTMLInputElement>(null);
-  const calculateButton = useRef<HTMLButtonElement>(null);
   // Calculate comes back in the place of the progress row when the calculation ends.
   useFocusWhenLost(calculateButton, !loading);
   useShortcut(SHORTCUTS.chooseFile, () => void chooseFile(), !loading);
@@ -72,80 +85,87 @@ export function FileHashPage() {
   };
 
   return (
-    <HashPageLayout
-      title={t.file}
-      subtitle={t.fileSubtitle}
-      error={error}
-      onError={setFileError}
-      input={
-        <Group align="flex-end" gap="sm" wrap="nowrap">
-          <TextInput
-            ref={pathField}
-            readOnly
-            aria-label={t.filePath}
-            placeholder={t.filePath}
-            value={path === null ? "" : displayPath(path)}
-            disabled={loading}
-            onClick={() => void chooseFile()}
-            onKeyDown={(event) => {
-              if (event.key === "Enter") void chooseFile();
-            }}
-            style={{ flex: 1 }}
-            styles={{ input: { cursor: loading ? "default" : "pointer" } }}
-          />
-          <Tooltip label={withShortcut(t.select, SHORTCUTS.chooseFile, t)}>
-            <Button
+    <CompareTargetContext.Provider value={compareTarget}>
+      <HashPageLayout
+        title={t.file}
+        subtitle={t.fileSubtitle}
+        error={error}
+        onError={setFileError}
+        input={
+          <Group align="flex-end" gap="sm" wrap="nowrap">
+            <TextInput
+              ref={pathField}
+              readOnly
+              aria-label={t.filePath}
+              placeholder={t.filePath}
+              value={path === null ? "" : displayPath(path)}
               disabled={loading}
-              aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.chooseFile)}
               onClick={() => void chooseFile()}
-            >
-              {t.select}
-            </Button>
-          </Tooltip>
-        </Group>
-      }
-      comparing={comparing}
-      compareHash={compareHash}
-      onComparingChange={setFileComparing}
-      onCompareHashChange={setFileCompareHash}
-      belowCompare={
-        <ExpectedHashOffer expected={expected} compareHash={compareHash} comparing={comparing} onUse={takeExpectedHash} />
-      }
-      hasEnabledAlgorithms={hasEnabledAlgorithms}
-      actions={
-        loading ? (
-          <CalculationProgress cancelling={cancelling} onCancel={cancelFileCalculation} cancelLabel={t.cancel} />
-        ) : (
-          <Group justify="space-between">
-            <Group gap="xs">
-              {somethingToClear && (
-                <Button variant="default" onClick={clear}>
-                  {t.clear}
-                </Button>
-              )}
-              {hasResults && (
-                <>
-                  <VirusTotalButton hashes={hashes} onError={setFileError} />
-                  <ExportButton hashes={hashes} onError={setFileError} />
-                </>
-              )}
-            </Group>
-            <Tooltip label={withShortcut(t.calculate, SHORTCUTS.calculate, t)}>
+              onKeyDown={(event) => {
+                if (event.key === "Enter") void chooseFile();
+              }}
+              style={{ flex: 1 }}
+              styles={{ input: { cursor: loading ? "default" : "pointer" } }}
+            />
+            <Tooltip label={withShortcut(t.select, SHORTCUTS.chooseFile, t)}>
               <Button
-                ref={calculateButton}
-                disabled={!canCalculate}
-                aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.calculate)}
-                onClick={calculate}
+                disabled={loading}
+                aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.chooseFile)}
+                onClick={() => void chooseFile()}
               >
-                {t.calculate}
+                {t.select}
               </Button>
             </Tooltip>
           </Group>
-        )
-      }
-      hashes={hashes}
-      stats={stats}
-      quickVerify={quickVerify}
-    />
+        }
+        comparing={comparing}
+        compareHash={compareHash}
+        onComparingChange={setFileComparing}
+        onCompareHashChange={setFileCompareHash}
+        belowCompare={
+          <ExpectedHashOffer
+            expected={expected}
+            compareHash={compareHash}
+            comparing={comparing}
+            onUse={takeExpectedHash}
+          />
+        }
+        hasEnabledAlgorithms={hasEnabledAlgorithms}
+        actions={
+          loading ? (
+            <CalculationProgress cancelling={cancelling} onCancel={cancelFileCalculation} cancelLabel={t.cancel} />
+          ) : (
+            <Group justify="space-between">
+              <Group gap="xs">
+                {somethingToClear && (
+                  <Button variant="default" onClick={clear}>
+                    {t.clear}
+                  </Button>
+                )}
+                {hasResults && (
+                  <>
+                    <VirusTotalButton hashes={hashes} onError={setFileError} />
+                    <ExportButton hashes={hashes} onError={setFileError} />
+                  </>
+                )}
+              </Group>
+              <Tooltip label={withShortcut(t.calculate, SHORTCUTS.calculate, t)}>
+                <Button
+                  ref={calculateButton}
+                  disabled={!canCalculate}
+                  aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.calculate)}
+                  onClick={calculate}
+                >
+                  {t.calculate}
+                </Button>
+              </Tooltip>
+            </Group>
+          )
+        }
+        hashes={hashes}
+        stats={stats}
+        quickVerify={quickVerify}
+      />
+    </CompareTargetContext.Provider>
   );
 }
