@@ -1,6 +1,7 @@
 #pragma once
 // Reading one line of a checksum list, once the list's armour, comments and line ends are gone.
-// Internal to the reader; exposed for its tests and the fuzz target.
+// Used by the reader, and by tarnwick-cli --compare for the one line it is given; exposed for
+// the tests and the fuzz target too.
 
 #include <optional>
 #include <string>

@@ -162,7 +162,11 @@ std::string usage_text() {
          "  -r, --recursive        with -f sums or --tag, every file under the folders given\n"
          "      --uppercase        write hashes in upper case\n"
          "      --compare HASH     exit with 1 unless a result equals HASH (0x, spaces, colons\n"
-         "                         and letter case are ignored)\n"
+         "                         and letter case are ignored). HASH may be a checksum line\n"
+         "                         or a sidecar's content ('HASH  NAME', 'SHA256 (NAME) = HASH'):\n"
+         "                         a tag leaves only its algorithm to compare, and a NAME that\n"
+         "                         is not FILE's name is refused with 1 (for standard input\n"
+         "                         and --text, which have no name, the hash alone counts)\n"
          "      --text TEXT        hash the UTF-8 bytes of TEXT\n"
          "  -                      hash standard input (or read a list from it, with -c)\n"
          "  -c, --check            verify the files named in checksum lists: GNU and BSD lines,\n"
@@ -178,9 +182,9 @@ std::string usage_text() {
          "\n"
          "Algorithm keys: " + known_keys() + "\n"
          "\n"
-         "Exit status: 0 done (matched, all verified); 1 no result matched --compare, or a file\n"
-         "failed, was missing or unreadable (-c, -f sums, --tag); 2 bad usage, an unusable list\n"
-         "or an error; 130 interrupted.\n";
+         "Exit status: 0 done (matched, all verified); 1 no result matched --compare or its line\n"
+         "is for another file, or a file failed, was missing or unreadable (-c, -f sums, --tag);\n"
+         "2 bad usage, an unusable list or an error; 130 interrupted.\n";
 }
 
 }  // namespace tarnwick::cli

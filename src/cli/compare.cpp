@@ -4,6 +4,10 @@
 #include <array>
 #include <cctype>
 
+#include "checksums/line_parser.h"
+#include "checksums/list_algorithms.h"
+#include "platform/path_syntax.h"
+
 namespace tarnwick::cli {
 namespace {
 
@@ -55,7 +59,57 @@ std::string_view trim(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+// The lines of `text` that hold more than white space, each trimmed.
+std::vector<std::string_view> filled_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.find('\r'));
+    const std::string_view line = trim(text.substr(0, end));
+    if (!line.empty()) lines.push_back(line);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return lines;
+}
+
 }  // namespace
+
+std::variant<CompareTarget, std::string> read_compare_text(std::string_view text) {
+  const std::string hash = normalise_compare_hash(text);
+  if (hash.empty()) return std::string("no hash given");
+  const bool hex = is_hex(hash);
+  if (hex) {
+    std::vector<hasher::Algorithm> candidates = checksums::algorithms_of_length(hash.size());
+    if (!candidates.empty()) return CompareTarget{hash, std::move(candidates), std::nullopt};
+  }
+  // Not a hash, or one of no known length: perhaps "HASH  NAME" with a name of hexadecimal digits.
+  const std::vector<std::string_view> lines = filled_lines(text);
+  if (lines.size() > 1) {
+    return "the text holds " + std::to_string(lines.size()) + " lines; give one hash or one checksum line";
+  }
+  std::string reason;
+  if (lines.size() == 1) {
+    // A digest alone in a sidecar is for the file the sidecar is named after; here it names none.
+    checksums::ListHints hints;
+    hints.sidecar_name = "-";
+    checksums::LineReading reading = checksums::read_line(lines.front(), hints);
+    if (auto* entry = std::get_if<checksums::ListEntry>(&reading)) {
+      std::optional<std::string> name;
+      if (entry->form != checksums::LineForm::digest_only) name = std::move(entry->name);
+      return CompareTarget{std::move(entry->expected), std::move(entry->candidates), std::move(name)};
+    }
+    reason = std::get<std::string>(reading);
+  }
+  if (hex) return "no algorithm has a hash of " + std::to_string(hash.size()) + " hexadecimal digits";
+  std::string problem = "'" + hash + "' is not a hexadecimal hash or a checksum line";
+  // The line reader's word for a text that is no line at all would only say that again.
+  if (!reason.empty() && reason != "not a checksum line") problem += ": " + reason;
+  return problem;
+}
+
+std::string_view last_name(std::string_view path) {
+  const std::size_t separator = platform::last_separator(path);
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
 
 bool is_hex(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(),

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <iostream>
 
-#include "checksums/list_algorithms.h"
+#include "checksums/check_output.h"
 #include "cli/compare.h"
 #include "cli/exit_status.h"
 #include "cli/input_hashing.h"
@@ -14,13 +14,25 @@
 namespace tarnwick::cli {
 namespace {
 
-int report_comparison(const std::vector<hasher::HashResult>& results, const std::string& expected) {
+std::string labels_of(const std::vector<hasher::Algorithm>& algorithms) {
+  std::string labels;
+  for (const hasher::Algorithm algorithm : algorithms) {
+    labels += (labels.empty() ? "" : ", ") + std::string(hasher::info(algorithm).label);
+  }
+  return labels;
+}
+
+// Only the results of the target's candidates count: a tagged line's algorithm, or those of its
+// hash's length.
+int report_comparison(const std::vector<hasher::HashResult>& results, const CompareTarget& target) {
   std::string matched;
   for (const hasher::HashResult& result : results) {
-    if (same_hash(result.hash, expected)) matched += (matched.empty() ? "" : ", ") + result.type;
+    const bool candidate = std::any_of(target.candidates.begin(), target.candidates.end(),
+                                       [&](hasher::Algorithm a) { return hasher::info(a).label == result.type; });
+    if (candidate && same_hash(result.hash, target.digest)) matched += (matched.empty() ? "" : ", ") + result.type;
   }
   if (matched.empty()) {
-    std::cerr << "No match: no result equals " << expected << "\n";
+    std::cerr << "No match: no result equals " << target.digest << "\n";
     return exit_failed;
   }
   std::cerr << "Match: " << matched << "\n";
@@ -35,28 +47,37 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
     std::cerr << "Unsupported export format: " << options.format << "\n";
     return exit_error;
   }
+  const std::string& input = options.inputs.front();
   hasher::HashOptions algorithms = options.algorithms;
-  std::string expected;
+  std::optional<CompareTarget> target;
   if (options.compare) {
-    // A hash that cannot be compared is bad input, found before any file is read.
-    expected = normalise_compare_hash(*options.compare);
-    if (!is_hex(expected)) {
-      std::cerr << "Compare: '" << expected << "' is not a hexadecimal hash\n";
+    // What cannot be compared is bad input, found before any file is read.
+    auto reading = read_compare_text(*options.compare);
+    if (const auto* problem = std::get_if<std::string>(&reading)) {
+      std::cerr << "Compare: " << *problem << "\n";
       return exit_error;
     }
+    target = std::move(std::get<CompareTarget>(reading));
+    // A line for another file does not pass for this one's. Standard input and a text have no
+    // name to hold it against: their lines are compared by the hash alone.
+    const bool named_input = options.input_kind == InputKind::files && input != "-";
+    if (target->name && named_input && last_name(*target->name) != last_name(input)) {
+      std::cerr << "tarnwick-cli: This line is for " << checksums::checked_name(*target->name) << ", not " << input
+                << "\n";
+      return exit_failed;
+    }
     if (!options.algorithms_given) {
-      // Only the algorithms whose hashes have the length of the one to compare with.
       algorithms = {};
-      for (hasher::Algorithm algorithm : checksums::algorithms_of_length(expected.size())) algorithms.set(algorithm);
-      if (algorithms.enabled.none()) {
-        std::cerr << "Compare: no algorithm has a hash of " << expected.size() << " hexadecimal digits\n";
-        return exit_error;
-      }
+      for (hasher::Algorithm algorithm : target->candidates) algorithms.set(algorithm);
+    } else if (std::none_of(target->candidates.begin(), target->candidates.end(),
+                            [&](hasher::Algorithm a) { return algorithms.is_enabled(a); })) {
+      std::cerr << "Compare: none of the algorithms the hash can be of (" << labels_of(target->candidates)
+                << ") is among those of -a\n";
+      return exit_error;
     }
   }
 
   ProgressMeter meter(stderr);
-  const std::string& input = options.inputs.front();
   hasher::FileJobOutcome outcome = options.input_kind == InputKind::text ? hash_text(input, algorithms, token)
                                    : input == "-" ? hash_standard_input(algorithms, token, meter)
                                                   : hash_path(input, algorithms, token, meter);
@@ -89,7 +110,7 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
     std::cerr << "Failed to write the results to standard output\n";
     return exit_error;
   }
-  return options.compare ? report_comparison(results, expected) : exit_ok;
+  return target ? report_comparison(results, *target) : exit_ok;
 }
 
 }  // namespace tarnwick::cli

@@ -4,6 +4,7 @@
 Usage: cli.test.py PATH_TO_TARNWICK_CLI
 """
 
+import base64
 import hashlib
 import json
 import os
@@ -181,6 +182,69 @@ class CliTest(unittest.TestCase):
         self.assertEqual(spelt.returncode, 0, spelt.stderr)
         self.assertEqual(spelt.stdout, run("-c", "-a", "sha256", "-", input_bytes=listing.encode()).stdout)
         self.assertEqual(spelt.stdout, f"{self.path}: OK\n".encode())
+
+    def test_compare_takes_whole_checksum_lines(self):
+        sha256 = hashlib.sha256(self.data).hexdigest()
+        blake2b = hashlib.blake2b(self.data).hexdigest()
+        other = hashlib.sha256(b"other").hexdigest()
+        as_base64 = base64.b64encode(hashlib.sha256(self.data).digest()).decode()
+        sha256sum = subprocess.run(["sha256sum", self.path], capture_output=True, check=True).stdout.decode()
+        self.assertEqual(sha256sum.split()[0], sha256)
+        length_64 = ["SHA-256", "SHA3-256", "BLAKE2s-256", "BLAKE3"]
+        # (what, -a, --compare, input, status, in stderr, the results written)
+        cases = [
+            ("a bare hash", [], sha256, "file", 0, "Match: SHA-256\n", length_64),
+            ("GNU", [], f"{sha256}  data.bin", "file", 0, "Match: SHA-256\n", length_64),
+            ("GNU, binary mark", [], f"{sha256} *data.bin", "file", 0, "Match: SHA-256\n", length_64),
+            ("GNU, in a folder", [], f"{sha256}  ./isos/data.bin", "file", 0, "Match: SHA-256\n", length_64),
+            ("GNU, a name of digits", [], f"{sha256}  2024", "file", 1,
+             f"tarnwick-cli: This line is for 2024, not {self.path}\n", []),
+            ("BSD tag", [], f"SHA256 (data.bin) = {sha256}", "file", 0, "Match: SHA-256\n", ["SHA-256"]),
+            ("BSD tag, base64", [], f"SHA256 (data.bin) = {as_base64}", "file", 0, "Match: SHA-256\n", ["SHA-256"]),
+            ("BSD tag, BLAKE2b", [], f"BLAKE2b (data.bin) = {blake2b}", "file", 0, "Match: BLAKE2b-512\n",
+             ["BLAKE2b-512"]),
+            ("OpenSSL", [], f"SHA2-256(data.bin)= {sha256}", "file", 0, "Match: SHA-256\n", ["SHA-256"]),
+            ("sidecar: a digest", [], f"{sha256}\n", "file", 0, "Match: SHA-256\n", length_64),
+            ("sidecar: sha256sum's line", [], sha256sum, "file", 0, "Match: SHA-256\n", length_64),
+            ("sidecar: CR LF", [], f"\ufeff{sha256}  data.bin\r\n", "file", 0, "Match: SHA-256\n", length_64),
+            ("GNU, mismatching", [], f"{other}  data.bin", "file", 1, f"No match: no result equals {other}\n",
+             length_64),
+            ("BSD tag, mismatching", [], f"SHA256 (data.bin) = {other}", "file", 1, "No match", ["SHA-256"]),
+            ("GNU, another file", [], f"{sha256}  other.iso", "file", 1,
+             f"tarnwick-cli: This line is for other.iso, not {self.path}\n", []),
+            ("BSD tag, another file", [], f"SHA256 (isos/other.iso) = {sha256}", "file", 1,
+             f"tarnwick-cli: This line is for isos/other.iso, not {self.path}\n", []),
+            # The tag decides: the SHA-256 digest under SHA3-256's tag matches nothing.
+            ("the tag restricts", [], f"SHA3-256 (data.bin) = {sha256}", "file", 1, "No match", ["SHA3-256"]),
+            ("the tag restricts -a", ["-a", "sha256,blake3"], f"BLAKE3 (data.bin) = {sha256}", "file", 1,
+             "No match", ["SHA-256", "BLAKE3"]),
+            ("the tag within -a", ["-a", "md5,sha256"], f"SHA256 (data.bin) = {sha256}", "file", 0,
+             "Match: SHA-256\n", ["SHA-256", "MD5"]),
+            ("-a without the tag", ["-a", "md5"], f"SHA256 (data.bin) = {sha256}", "file", 2,
+             "Compare: none of the algorithms the hash can be of (SHA-256) is among those of -a\n", []),
+            # Standard input and a text have no name: their lines are compared by the hash alone.
+            ("standard input", [], f"SHA256 (other.iso) = {sha256}", "stdin", 0, "Match: SHA-256\n", ["SHA-256"]),
+            ("a text", [], f"{hashlib.sha256(b'abc').hexdigest()}  other.txt", "text", 0, "Match: SHA-256\n",
+             length_64),
+            ("a bad digest", [], "SHA256 (data.bin) = abc", "file", 2,
+             "Compare: 'SHA256 (data.bin) = abc' is not a hexadecimal hash or a checksum line: "
+             "SHA-256 digest of 3 hexadecimal digits, expected 64\n", []),
+            ("an unknown tag", [], f"SHA999 (data.bin) = {sha256}", "file", 2, "unsupported algorithm SHA999", []),
+            ("two lines", [], f"{sha256}  data.bin\n{other}  b\n", "file", 2,
+             "Compare: the text holds 2 lines; give one hash or one checksum line\n", []),
+        ]
+        for what, algorithms, compare, source, status, message, written in cases:
+            with self.subTest(what):
+                arguments = [*algorithms, "-f", "csv", "--compare", compare]
+                if source == "file":
+                    out = run(*arguments, self.path)
+                elif source == "stdin":
+                    out = run(*arguments, "-", input_bytes=self.data)
+                else:
+                    out = run(*arguments, "--text", "abc")
+                self.assertEqual(out.returncode, status, out.stderr)
+                self.assertIn(message, out.stderr.decode())
+                self.assertEqual([line.split(b",")[0].decode() for line in out.stdout.splitlines()], written)
 
     def test_errors_use_the_apps_texts_and_exit_2(self):
         cases = [

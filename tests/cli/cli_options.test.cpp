@@ -149,6 +149,73 @@ TEST(CompareHash, NormalisesLikeTheCompareField) {
   for (const Case& c : cases) EXPECT_EQ(normalise_compare_hash(c.typed), c.normalised) << c.typed;
 }
 
+TEST(CompareHash, ReadsAHashOrOneChecksumLine) {
+  const std::string sha256(64, 'a');
+  const std::string upper(64, 'A');
+  const std::vector<Algorithm> length_64{Algorithm::sha256, Algorithm::sha3_256, Algorithm::blake2s_256,
+                                         Algorithm::blake3};
+  struct Case {
+    std::string text;
+    std::string digest;
+    std::vector<Algorithm> candidates;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {
+      {" 0x" + upper + "\n", upper, length_64, std::nullopt},
+      {upper + "  ubuntu.iso", sha256, length_64, "ubuntu.iso"},
+      {upper + " *dir/ubuntu.iso\r\n", sha256, length_64, "dir/ubuntu.iso"},
+      {"\\" + sha256 + "  new\\nline", sha256, length_64, "new\nline"},
+      {"SHA256 (ubuntu (1).iso) = " + upper, sha256, {Algorithm::sha256}, "ubuntu (1).iso"},
+      {"BLAKE2s-256 (a) = " + sha256, sha256, {Algorithm::blake2s_256}, "a"},
+      {"SHA2-256(a)= " + sha256, sha256, {Algorithm::sha256}, "a"},
+      {"CRC32 (a) = 0000000A", "0000000a", {Algorithm::crc32}, "a"},
+      {"SHA1 (a) = qZk+NkcGgWq6PiVxeFDCbJzQ2J0=", "a9993e364706816aba3e25717850c26c9cd0d89d", {Algorithm::sha1}, "a"},
+      {"XXH3_0123456789abcdef  a", "0123456789abcdef", {Algorithm::xxh3_64}, "a"},
+      {"XXH3_0123456789abcdef\n", "0123456789abcdef", {Algorithm::xxh3_64}, std::nullopt},  // a sidecar's digest
+      {"\n\n" + sha256 + "  2024\n\n", sha256, length_64, "2024"},  // the name's digits do not make a hash
+      {"cd  ab", "cdab", {Algorithm::crc16}, std::nullopt},  // as on the page: blanks inside a hash are dropped
+  };
+  for (const Case& c : cases) {
+    const auto reading = read_compare_text(c.text);
+    const auto* target = std::get_if<CompareTarget>(&reading);
+    if (target == nullptr) {
+      ADD_FAILURE() << c.text << ": " << std::get<std::string>(reading);
+      continue;
+    }
+    EXPECT_EQ(target->digest, c.digest) << c.text;
+    EXPECT_EQ(target->candidates, c.candidates) << c.text;
+    EXPECT_EQ(target->name, c.name) << c.text;
+  }
+
+  struct Refusal {
+    std::string text;
+    std::string reason;
+  };
+  const Refusal refusals[] = {
+      {"", "no hash given"},
+      {" \n ", "no hash given"},
+      {"xyz", "'xyz' is not a hexadecimal hash or a checksum line"},
+      {"abc", "no algorithm has a hash of 3 hexadecimal digits"},
+      {"SHA256 (a) = abc", "'SHA256 (a) = abc' is not a hexadecimal hash or a checksum line: SHA-256 digest of 3 "
+                           "hexadecimal digits, expected 64"},
+      {"WHIRLPOOL (a) = " + sha256,
+       "'WHIRLPOOL (a) = " + sha256 + "' is not a hexadecimal hash or a checksum line: unsupported algorithm WHIRLPOOL"},
+      {sha256 + "  a\n" + sha256 + "  b", "the text holds 2 lines; give one hash or one checksum line"},
+  };
+  for (const Refusal& r : refusals) {
+    const auto reading = read_compare_text(r.text);
+    ASSERT_TRUE(std::holds_alternative<std::string>(reading)) << r.text;
+    EXPECT_EQ(std::get<std::string>(reading), r.reason);
+  }
+}
+
+TEST(CompareHash, TheLastNameOfAPath) {
+  EXPECT_EQ(last_name("ubuntu.iso"), "ubuntu.iso");
+  EXPECT_EQ(last_name("./isos/ubuntu.iso"), "ubuntu.iso");
+  EXPECT_EQ(last_name("/"), "");
+  EXPECT_EQ(last_name("-"), "-");
+}
+
 TEST(CompareHash, MatchesIgnoringCaseButNotLength) {
   EXPECT_TRUE(same_hash("ABCDEF01", "abcdef01"));
   EXPECT_FALSE(same_hash("abcdef0", "abcdef01"));
