@@ -11,6 +11,7 @@
 #include "shell/asset_scheme.h"
 #include "shell/automation.h"
 #include "shell/bridge.h"
+#include "shell/context_menu.h"
 #include "shell/drag_drop.h"
 #include "shell/file_dialogs.h"
 #include "shell/gobject_ptr.h"
@@ -139,6 +140,7 @@ Session* open_window(GtkApplication* application, const app::AppContext& context
   // 75 MiB less for its layers and tiles (bench/README.md, "Start-up and memory").
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   lock_navigation(view, GTK_WINDOW(window));
+  limit_context_menu(view);
   if (context.window.accepts_file_drops) {
     session->drop_target.emplace(window, GTK_WIDGET(view), [session](const std::string& type, Json payload) {
       session->bridge.queue_event(type, std::move(payload));

@@ -28,15 +28,61 @@ async function waitForWindows(count, what, timeout = 10000) {
   throw new Error(`${what} (${shownProgramWindows().length} program windows shown)`);
 }
 
+// A right-click from the X server at a point of the page (the window's top left corner is the
+// screen's). WebDriver's own right-click also sends a primary click, which no mouse does.
+export function rightClickAt(x, y) {
+  xdotool("mousemove", Math.round(x), Math.round(y));
+  xdotool("click", 3);
+}
+
 // A right-click on an element from the X server, which opens the page's own Copy and Paste menu.
-// WebDriver's own right-click also sends a primary click, which no mouse does.
 export async function openContextMenu(driver, element) {
   const [x, y] = await driver.executeScript(
     "const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + 12), Math.round(r.top + r.height / 2)];",
     element,
   );
-  xdotool("mousemove", x, y);
-  xdotool("click", 3);
+  rightClickAt(x, y);
+}
+
+// The menus the program `pid` shows in windows of their own (the web view's context menu), as
+// atspi_menus.py reads them over AT-SPI: next(what) gives the next report, {shown: [entries]} or
+// {hidden: true}, in the order they came, and fails with `what` when none comes; call stop() when
+// done.
+export async function watchMenus(pid) {
+  const watcher = spawn("/usr/bin/python3", [path.join(here, "atspi_menus.py"), String(pid)], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const reports = [];
+  let arrived = () => {};
+  let ready;
+  const listening = new Promise((resolve) => (ready = resolve));
+  createInterface({ input: watcher.stdout }).on("line", (line) => {
+    if (line === "ready") ready();
+    else reports.push(JSON.parse(line));
+    arrived();
+  });
+  const ended = new Promise((resolve, reject) => {
+    watcher.once("exit", (code) => reject(new Error(`the menu watcher ended with ${code}`)));
+  });
+  ended.catch(() => {});
+  await Promise.race([listening, ended]);
+  let taken = 0;
+  const next = (what, timeout = 20000) =>
+    new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        arrived = () => {};
+        reject(new Error(what));
+      }, timeout);
+      const check = () => {
+        if (taken >= reports.length) return;
+        clearTimeout(timer);
+        arrived = () => {};
+        resolve(reports[taken++]);
+      };
+      arrived = check;
+      check();
+    });
+  return { next, stop: () => watcher.kill() };
 }
 
 // What the window shows, as a digest of its pixels (ImageMagick); null while it cannot be read.

@@ -1,0 +1,184 @@
+// The window is a program, not a web browser: a right-click never offers Back, Forward, Stop or
+// Reload, only a text field's editing actions where the page leaves the web view's own menu in
+// place.
+import { test, describe, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
+import path from "node:path";
+import { freshHome, startApp } from "./harness.js";
+import { expectedHashesOfBytes } from "./oracles.js";
+import { rightClickAt, shownProgramWindows, watchMenus, xdotool } from "./desktop.js";
+import { By, button, click, field, find, goTo, menuItem, text, waitForFieldValue } from "./ui.js";
+
+// The web view's menu in a text field, once its other entries are gone.
+const EDITING = ["Cut", "Copy", "Paste", "Delete", "separator", "Select All"];
+
+const bytes = Buffer.from("Not a web page.\n".repeat(2000));
+const sha256Of = (hashes) => hashes.find(({ type }) => type === "SHA-256").hash;
+
+// A small folder of three files and the SHA256SUMS that sha256sum writes for them.
+function makeList(root) {
+  const folder = path.join(root, "listed");
+  mkdirSync(folder);
+  const names = ["one.txt", "two.txt", "three.txt"];
+  names.forEach((name, i) => writeFileSync(path.join(folder, name), `file ${i}\n`.repeat(100 * (i + 1))));
+  const list = path.join(folder, "SHA256SUMS");
+  writeFileSync(list, execFileSync("sha256sum", names, { cwd: folder }));
+  return list;
+}
+
+// Records every right-click the page is told of ({target, prevented}: what was under the pointer,
+// and whether the page's own menu took it), once per page load.
+const RECORD_RIGHT_CLICKS = `
+  if (!window.__rightClicks) {
+    window.__rightClicks = [];
+    window.addEventListener("contextmenu", (event) => {
+      const target = event.target;
+      window.__rightClicks.push({
+        target: target.tagName.toLowerCase() + (target.closest(".mantine-Card-root") ? " in a card" : ""),
+        prevented: event.defaultPrevented,
+      });
+    });
+  }
+  return window.__rightClicks.length;`;
+
+// A plain text field of the test's own in the corner of the page: its menu is the web view's, so a
+// right-click on it is a menu that must be shown, after any that an earlier click opened.
+const CONTROL_FIELD = `
+  let control = document.getElementById("test-control-field");
+  if (!control) {
+    control = document.createElement("input");
+    control.id = "test-control-field";
+    Object.assign(control.style, { position: "fixed", right: "24px", bottom: "24px", zIndex: "2147483647" });
+    document.body.append(control);
+  }
+  const r = control.getBoundingClientRect();
+  return [r.left + 12, r.top + r.height / 2];`;
+
+// Where a right-click on `element` goes: inside it, near its left edge, scrolled into view.
+async function pointIn(driver, element, what) {
+  const point = await driver.executeScript(`
+    const element = arguments[0];
+    element.scrollIntoView({ block: "center" });
+    const r = element.getBoundingClientRect();
+    const point = [r.left + Math.min(12, r.width / 2), r.top + r.height / 2];
+    return element.contains(document.elementFromPoint(...point)) ? point : null;`, element);
+  assert.ok(point, `${what} is not where a click reaches it`);
+  return point;
+}
+
+describe("a right-click offers no web browser's actions", () => {
+  let app;
+  let menus;
+  let small;
+  let list;
+  before(async () => {
+    const home = freshHome();
+    small = path.join(home.root, "small.bin");
+    writeFileSync(small, bytes);
+    list = makeList(home.root);
+    // The suite switches the accessibility bridge off for speed; the menus are read through it.
+    app = await startApp({
+      home,
+      env: { NO_AT_BRIDGE: undefined, TARNWICK_E2E_DIALOG_ANSWERS: [small, list, ""].join("\n") },
+    });
+    menus = await watchMenus(app.pid());
+  });
+  after(async () => {
+    menus?.stop();
+    await app?.close();
+  });
+
+  // Right-clicks `point` through the X server and waits until the page has been told of it; gives
+  // what the page saw.
+  async function rightClick(point, what) {
+    const { driver } = app;
+    const before = await driver.executeScript(RECORD_RIGHT_CLICKS);
+    rightClickAt(...point);
+    await driver.wait(async () => (await driver.executeScript("return window.__rightClicks.length")) > before, 10000,
+      `${what}: the right-click did not reach the page`);
+    return driver.executeScript("return window.__rightClicks[arguments[0]]", before);
+  }
+
+  // The entries of the web view's menu that a right-click on `point` opens; the menu is closed again.
+  async function menuAt(point, what) {
+    rightClickAt(...point);
+    const report = await menus.next(`${what}: no menu was shown`);
+    xdotool("key", "Escape");
+    assert.deepEqual(await menus.next(`${what}: the menu was not closed`), { hidden: true });
+    return report.shown;
+  }
+
+  // A right-click on `point` that must show no menu of the web view. The control field's menu is
+  // opened after it: the web view handles right-clicks in turn and AT-SPI reports the menus in
+  // turn, so the first menu reported afterwards is the one of the click on `point` if it had one.
+  // `pageItem` names an item of the page's own menu where that menu is expected instead.
+  async function assertNoMenuAt(point, what, { pageItem } = {}) {
+    const seen = await rightClick(point, what);
+    const pageMenu = pageItem !== undefined;
+    assert.equal(seen.prevented, pageMenu, `${what}: ${pageMenu ? "the page's own menu did not take it" : "the page took it"}`);
+    if (pageMenu) await find(app.driver, menuItem(pageItem));
+    const shown = await menuAt(await app.driver.executeScript(CONTROL_FIELD), `${what}, then the control field`);
+    assert.deepEqual(shown, EDITING, `${what} showed the web view's menu`);
+    return seen;
+  }
+
+  const pageTitle = async () => pointIn(app.driver, await find(app.driver, By.css("h2")), "the page's title");
+  const fieldPoint = async (label) => pointIn(app.driver, await find(app.driver, field(label)), `the field ${label}`);
+
+  test("on every page: nothing on the header, between cards or on a list's row, editing alone in a field", async () => {
+    const { driver } = app;
+    // The File page: its title, its path field, and around its results.
+    await assertNoMenuAt(await pageTitle(), "the File page's title");
+    assert.deepEqual(await menuAt(await fieldPoint("File path"), "the path field"), EDITING);
+
+    await click(driver, button("Select"));
+    await waitForFieldValue(driver, "File path", small);
+    await click(driver, button("Calculate"));
+    await find(driver, text(sha256Of(expectedHashesOfBytes(bytes))), 60000);
+    const between = await driver.executeScript(`
+      const cards = [...document.querySelectorAll(".mantine-Card-root")]
+        .filter((card) => card.querySelector("[aria-label^='Copy ']"));
+      const [upper, lower] = [cards[0].getBoundingClientRect(), cards[1].getBoundingClientRect()];
+      const point = [upper.left + 40, (upper.bottom + lower.top) / 2];
+      const gap = lower.top - upper.bottom >= 4;
+      return gap && !document.elementFromPoint(...point).closest(".mantine-Card-root") ? point : null;`);
+    assert.ok(between, "no gap between the first two result cards");
+    await assertNoMenuAt(between, "between two result cards");
+    // A result card has the page's own Copy and Paste menu, which the web view leaves to it.
+    const card = await find(driver,
+      By.xpath("//*[contains(@class, 'mantine-Card-root')][.//*[@aria-label='Copy SHA-256']]"));
+    const seen = await assertNoMenuAt(await pointIn(driver, card, "a result card"), "a result card", { pageItem: "Copy SHA-256" });
+    assert.match(seen.target, / in a card$/);
+
+    // The Text page: its title, and its text field with the page's own menu.
+    await goTo(driver, "/text");
+    await assertNoMenuAt(await pageTitle(), "the Text page's title");
+    await assertNoMenuAt(await fieldPoint("Your text here"), "the text field", { pageItem: "Paste" });
+
+    // The Checksums page: its title, its list field, and a row of a verified list.
+    await goTo(driver, "/checksums");
+    await assertNoMenuAt(await pageTitle(), "the Checksums page's title");
+    assert.deepEqual(await menuAt(await fieldPoint("Checksum list"), "the list field"), EDITING);
+    await click(driver, button("Choose list"));
+    await waitForFieldValue(driver, "Checksum list", list);
+    await click(driver, By.xpath("//button[not(@role='tab')][normalize-space(.)='Verify']"));
+    await find(driver, text("All 3 files are intact"), 60000);
+    const row = await find(driver, By.xpath("//*[@role='row'][.//*[normalize-space(text())='two.txt']]"));
+    await assertNoMenuAt(await pointIn(driver, row, "the row of two.txt"), "a verified row of the list");
+
+    // Settings and About, and the Menu key's menu outside the page's own menus.
+    for (const route of ["/settings", "/about"]) {
+      await goTo(driver, route);
+      await assertNoMenuAt(await pageTitle(), `the title of ${route}`);
+    }
+    await driver.executeScript("document.activeElement?.blur()");
+    const before = await driver.executeScript(RECORD_RIGHT_CLICKS);
+    xdotool("key", "--window", shownProgramWindows()[0], "shift+F10");
+    await driver.wait(async () => (await driver.executeScript("return window.__rightClicks.length")) > before, 10000,
+      "Shift+F10 did not reach the page");
+    const control = await driver.executeScript(CONTROL_FIELD);
+    assert.deepEqual(await menuAt(control, "Shift+F10, then the control field"), EDITING, "Shift+F10 showed the web view's menu");
+  });
+});
