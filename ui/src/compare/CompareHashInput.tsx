@@ -15,6 +15,7 @@ import { analyseCompareHash } from "./compareHash";
 import { useCompareTarget } from "./compareTarget";
 import { fillMessage } from "../i18n/placeholders";
 import { joinAlgorithmLabels } from "./hintText";
+import { otherFileHint } from "./otherFile";
 
 export interface CompareHashInputProps {
   /** The compare text as the user typed or pasted it; the field never rewrites it. */
@@ -32,7 +33,7 @@ interface Hint {
 
 /**
  * The field for a known hash, with hints under it: whether the text is hexadecimal, which algorithms produce a hash
- * of its length, and whether all of those are switched off.
+ * of its length, and whether all of those are switched off, or, for a pasted line for another file, that it is.
  */
 export function CompareHashInput({ value, onChange, onError }: CompareHashInputProps) {
   const { locale, t } = useLocale();
@@ -43,13 +44,17 @@ export function CompareHashInput({ value, onChange, onError }: CompareHashInputP
   const isShown = useIsShown();
 
   const analysis = useMemo(() => analyseCompareHash(value, algorithms), [value, algorithms]);
+  const otherFile = otherFileHint(analysis, target.fileName, t);
   const hints: Hint[] = [];
   if (analysis !== null && !analysis.isValidHex) {
     hints.push({ text: t.compareInvalidHex, colour: "orange" });
   } else if (analysis !== null && analysis.candidates.length > 0) {
     const algos = joinAlgorithmLabels(analysis.candidates, locale);
     hints.push({ text: fillMessage(t.compareLengthHint, { len: analysis.length, algos }), colour: "dimmed" });
-    if (analysis.allCandidatesDisabled) {
+    // A line for another file cannot match whatever is switched on: that is what to tell.
+    if (otherFile !== null) {
+      hints.push({ text: otherFile, colour: "orange" });
+    } else if (analysis.allCandidatesDisabled) {
       hints.push({ text: fillMessage(t.compareDisabledHint, { x: algos }), colour: "orange" });
     }
   }

@@ -21,37 +21,46 @@ const toBase64 = (hex: string) => Buffer.from(hex, "hex").toString("base64");
 
 describe("readChecksumLine", () => {
   // Each line as the named tool writes it.
-  it.each<[string, string, string, string | null]>([
-    ["sha256sum", `${SHA256}  a.iso`, SHA256, null],
-    ["sha256sum in binary mode", `${SHA256} *a.iso`, SHA256, null],
-    ["md5sum with an escaped name", `\\${MD5}  new\\nline.iso`, MD5, null],
-    ["b3sum", `${HEX_64}  a.iso`, HEX_64, null],
-    ["openssl dgst -r", `${SHA512} *a.iso`, SHA512, null],
-    ["xxhsum 0.8.2", `XXH3_${HEX_16}  a.iso`, HEX_16, "XXH3-64"],
-    ["sha256sum --tag", `SHA256 (a.iso) = ${SHA256}`, SHA256, "SHA-256"],
-    ["sha3sum --tag (coreutils cksum -a sha3)", `SHA3-256 (a.iso) = ${SHA3_256}`, SHA3_256, "SHA3-256"],
-    ["b2sum --tag", `BLAKE2b (a.iso) = ${BLAKE2B}`, BLAKE2B, "BLAKE2b-512"],
-    ["cksum --base64", `SHA256 (a.iso) = ${toBase64(SHA256)}`, SHA256, "SHA-256"],
-    ["cksum with an escaped name", `\\SHA1 (back\\\\slash) = ${SHA1}`, SHA1, "SHA-1"],
-    ["a tag line whose name holds parentheses and ' = '", `MD5 (x (1) = y) = ${MD5}`, MD5, "MD5"],
-    ["b3sum --tag", `BLAKE3 (a.iso) = ${HEX_64}`, HEX_64, "BLAKE3"],
-    ["xxhsum --tag", `XXH3 (a.iso) = ${HEX_16}`, HEX_16, "XXH3-64"],
-    ["rhash --ripemd160", `RMD160 (a.iso) = ${RIPEMD}`, RIPEMD, "RIPEMD-160"],
-    ["rhash --crc32 --bsd", "CRC32 (a.iso) = 352441C2", "352441C2", "CRC32"],
-    ["rhash --blake2s", `BLAKE2S (a.iso) = ${BLAKE2S}`, BLAKE2S, "BLAKE2s-256"],
-    ["openssl dgst -sha256", `SHA2-256(a.iso)= ${SHA256}`, SHA256, "SHA-256"],
-    ["openssl dgst -ripemd160", `RIPEMD-160(a.iso)= ${RIPEMD}`, RIPEMD, "RIPEMD-160"],
-    ["openssl dgst -blake2s256", `BLAKE2S-256(a.iso)= ${BLAKE2S}`, BLAKE2S, "BLAKE2s-256"],
-    ["openssl dgst -sha3-256", `SHA3-256(a.iso)= ${SHA3_256}`, SHA3_256, "SHA3-256"],
-    ["OpenSSL 1.1 reading standard input", `(stdin)= ${SHA1}`, SHA1, null],
-    ["a sidecar's content with its line end", `  ${SHA256.toUpperCase()}  a.iso\r\n`, SHA256.toUpperCase(), null],
-    ["a tagged line between empty lines", `\n\nSHA512 (a.iso) = ${SHA512}\n\n`, SHA512, "SHA-512"],
-  ])("reads %s", (_tool, line, expectedDigest, algorithm) => {
+  it.each<[string, string, string, string | null, string | null]>([
+    ["sha256sum", `${SHA256}  a.iso`, SHA256, null, "a.iso"],
+    ["sha256sum in binary mode", `${SHA256} *a.iso`, SHA256, null, "a.iso"],
+    ["sha256sum of a file in a folder", `${SHA256}  ./sub/a.iso`, SHA256, null, "./sub/a.iso"],
+    ["md5sum with an escaped name", `\\${MD5}  new\\nline.iso`, MD5, null, "new\nline.iso"],
+    ["b3sum", `${HEX_64}  a.iso`, HEX_64, null, "a.iso"],
+    ["openssl dgst -r", `${SHA512} *a.iso`, SHA512, null, "a.iso"],
+    ["xxhsum 0.8.2", `XXH3_${HEX_16}  a.iso`, HEX_16, "XXH3-64", "a.iso"],
+    ["sha256sum --tag", `SHA256 (a.iso) = ${SHA256}`, SHA256, "SHA-256", "a.iso"],
+    ["sha3sum --tag (coreutils cksum -a sha3)", `SHA3-256 (a.iso) = ${SHA3_256}`, SHA3_256, "SHA3-256", "a.iso"],
+    ["b2sum --tag", `BLAKE2b (a.iso) = ${BLAKE2B}`, BLAKE2B, "BLAKE2b-512", "a.iso"],
+    ["cksum --base64", `SHA256 (a.iso) = ${toBase64(SHA256)}`, SHA256, "SHA-256", "a.iso"],
+    ["cksum with an escaped name", `\\SHA1 (back\\\\slash) = ${SHA1}`, SHA1, "SHA-1", "back\\slash"],
+    ["a tag line whose name holds parentheses and ' = '", `MD5 (x (1) = y) = ${MD5}`, MD5, "MD5", "x (1) = y"],
+    ["b3sum --tag", `BLAKE3 (a.iso) = ${HEX_64}`, HEX_64, "BLAKE3", "a.iso"],
+    ["xxhsum --tag", `XXH3 (a.iso) = ${HEX_16}`, HEX_16, "XXH3-64", "a.iso"],
+    ["rhash --ripemd160", `RMD160 (a.iso) = ${RIPEMD}`, RIPEMD, "RIPEMD-160", "a.iso"],
+    ["rhash --crc32 --bsd", "CRC32 (a.iso) = 352441C2", "352441C2", "CRC32", "a.iso"],
+    ["rhash --blake2s", `BLAKE2S (a.iso) = ${BLAKE2S}`, BLAKE2S, "BLAKE2s-256", "a.iso"],
+    ["openssl dgst -sha256", `SHA2-256(a.iso)= ${SHA256}`, SHA256, "SHA-256", "a.iso"],
+    ["openssl dgst -ripemd160", `RIPEMD-160(a.iso)= ${RIPEMD}`, RIPEMD, "RIPEMD-160", "a.iso"],
+    ["openssl dgst -blake2s256", `BLAKE2S-256(a.iso)= ${BLAKE2S}`, BLAKE2S, "BLAKE2s-256", "a.iso"],
+    ["openssl dgst -sha3-256", `SHA3-256(a.iso)= ${SHA3_256}`, SHA3_256, "SHA3-256", "a.iso"],
+    ["OpenSSL 1.1 reading standard input", `(stdin)= ${SHA1}`, SHA1, null, null],
+    ["a sidecar's content with its line end", `  ${SHA256.toUpperCase()}  a.iso\r\n`, SHA256.toUpperCase(), null, "a.iso"],
+    ["a tagged line between empty lines", `\n\nSHA512 (a.iso) = ${SHA512}\n\n`, SHA512, "SHA-512", "a.iso"],
+  ])("reads %s", (_tool, line, expectedDigest, algorithm, name) => {
     const read = readChecksumLine(line);
-    expect({ digest: read?.digest, algorithm: read?.algorithm?.label ?? null }).toEqual({
+    expect({ digest: read?.digest, algorithm: read?.algorithm?.label ?? null, name: read?.name }).toEqual({
       digest: expectedDigest,
       algorithm,
+      name,
     });
+  });
+
+  it.each([
+    ["sha256sum reading standard input", `${SHA256}  -`],
+    ["a tagged line for standard input", `SHA256 (-) = ${SHA256}`],
+  ])("names no file for %s", (_name, line) => {
+    expect(readChecksumLine(line)).toMatchObject({ digest: SHA256, name: null });
   });
 
   it.each([

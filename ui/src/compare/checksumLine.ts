@@ -2,12 +2,14 @@ import type { AlgorithmKey } from "../commands/types";
 import type { AlgorithmEntry } from "../settings/algorithms";
 import { HEX_LENGTH_CANDIDATES, HEX_LENGTH_OF, algorithmEntry } from "./digestLengths";
 
-/** What a pasted checksum line says about the hash: its digest, and the algorithm its tag names. */
+/** What a pasted checksum line says about the hash: its digest, the algorithm its tag names, and the file it is for. */
 export interface ChecksumLine {
   /** Hexadecimal digits: as written, or in lower case when the line gave the digest in base64. */
   digest: string;
   /** Null for a line without a tag: then only the digest's length tells the algorithm. */
   algorithm: AlgorithmEntry | null;
+  /** The file's name as the line gives it (a path, perhaps), unescaped; null for standard input. */
+  name: string | null;
 }
 
 /**
@@ -51,11 +53,11 @@ export function algorithmOfTag(tag: string): AlgorithmEntry | null {
 }
 
 // "HASH  NAME" and "HASH *NAME" (coreutils, b3sum, `openssl dgst -r`), "XXH3_HASH  NAME" (xxhsum 0.8.2 and later).
-const GNU_LINE = /^(XXH3_)?([0-9a-fA-F]+) [ *].+$/;
+const GNU_LINE = /^(XXH3_)?([0-9a-fA-F]+) [ *](.+)$/;
 // "ALGO (NAME) = DIGEST" (coreutils --tag, rhash, b3sum --tag) and "ALGO(NAME)= HASH" (OpenSSL). The name runs to
 // the last ") = " or ")= ", so it may hold parentheses itself.
-const TAGGED_LINE = /^([A-Za-z0-9_/-]{1,40}) ?\(.+\)(?: = |= )(\S+)$/;
-// "(stdin)= HASH": OpenSSL 1.1 reading standard input writes no tag.
+const TAGGED_LINE = /^([A-Za-z0-9_/-]{1,40}) ?\((.+)\)(?: = |= )(\S+)$/;
+// "(stdin)= HASH": OpenSSL 1.1 reading standard input writes no tag, and no name.
 const UNTAGGED_OPENSSL_LINE = /^\(.+\)= ([0-9a-fA-F]+)$/;
 const HEX = /^[0-9a-fA-F]+$/;
 const BASE64 = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
@@ -65,38 +67,49 @@ function base64ToHex(text: string): string | null {
   return [...atob(text)].map((character) => character.charCodeAt(0).toString(16).padStart(2, "0")).join("");
 }
 
-function untagged(digest: string): ChecksumLine | null {
-  return HEX_LENGTH_CANDIDATES.has(digest.length) ? { digest, algorithm: null } : null;
+// The escapes of a line that starts with a backslash, as coreutils writes names holding one of these characters.
+const ESCAPES: Readonly<Record<string, string>> = { "\\\\": "\\", "\\n": "\n", "\\r": "\r" };
+
+/** The file's name in a line: unescaped when the line is escaped; "-", standard input, names no file. */
+function fileName(written: string, escaped: boolean): string | null {
+  const name = escaped ? written.replace(/\\[\\nr]/g, (escape) => ESCAPES[escape]) : written;
+  return name === "-" ? null : name;
+}
+
+function untagged(digest: string, name: string | null): ChecksumLine | null {
+  return HEX_LENGTH_CANDIDATES.has(digest.length) ? { digest, algorithm: null, name } : null;
 }
 
 /** A tagged digest fits its algorithm in hexadecimal, or in base64 as `cksum --base64` writes it. */
-function tagged(tag: string, digestText: string): ChecksumLine | null {
+function tagged(tag: string, digestText: string, name: string | null): ChecksumLine | null {
   const algorithm = algorithmOfTag(tag);
   if (algorithm === null) return null;
   const length = HEX_LENGTH_OF.get(algorithm.key);
-  if (HEX.test(digestText) && digestText.length === length) return { digest: digestText, algorithm };
+  if (HEX.test(digestText) && digestText.length === length) return { digest: digestText, algorithm, name };
   const decoded = base64ToHex(digestText);
-  return decoded !== null && decoded.length === length ? { digest: decoded, algorithm } : null;
+  return decoded !== null && decoded.length === length ? { digest: decoded, algorithm, name } : null;
 }
 
 /**
  * Reads one line of a checksum list or a sidecar file as the tools write them. A backslash in front marks a line
- * whose name is escaped; only the digest is wanted here, so it is simply dropped. Several lines, an unknown tag, or
- * a digest that fits no algorithm (or not the tagged one) give null.
+ * whose name is escaped. Several lines, an unknown tag, or a digest that fits no algorithm (or not the tagged one)
+ * give null.
  */
 export function readChecksumLine(text: string): ChecksumLine | null {
   const lines = text.split(/\r\n|\r|\n/).filter((line) => line.trim() !== "");
   if (lines.length !== 1) return null;
-  const line = lines[0].trim().replace(/^\\/, "");
+  const trimmed = lines[0].trim();
+  const escaped = trimmed.startsWith("\\");
+  const line = escaped ? trimmed.slice(1) : trimmed;
 
   const gnu = GNU_LINE.exec(line);
   if (gnu !== null) {
-    const [, xxh3Prefix, digest] = gnu;
-    if (xxh3Prefix === undefined) return untagged(digest);
-    return tagged("XXH3", digest);
+    const [, xxh3Prefix, digest, name] = gnu;
+    if (xxh3Prefix === undefined) return untagged(digest, fileName(name, escaped));
+    return tagged("XXH3", digest, fileName(name, escaped));
   }
   const tagLine = TAGGED_LINE.exec(line);
-  if (tagLine !== null) return tagged(tagLine[1], tagLine[2]);
+  if (tagLine !== null) return tagged(tagLine[1], tagLine[3], fileName(tagLine[2], escaped));
   const openSsl = UNTAGGED_OPENSSL_LINE.exec(line);
-  return openSsl === null ? null : untagged(openSsl[1]);
+  return openSsl === null ? null : untagged(openSsl[1], null);
 }

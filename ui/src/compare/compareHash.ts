@@ -19,6 +19,8 @@ export interface CompareAnalysis {
   allCandidatesDisabled: boolean;
   /** The algorithm named by the tag of a pasted checksum line; it is then the only candidate and the only match. */
   tag: AlgorithmEntry | null;
+  /** The file a pasted checksum line is for, as the line names it; null for a plain hash and for standard input. */
+  lineName: string | null;
 }
 
 export interface CompareMatch {
@@ -77,6 +79,7 @@ export function analyseCompareHash(
     disabledCandidates,
     allCandidatesDisabled: candidates.length > 0 && disabledCandidates.length === candidates.length,
     tag,
+    lineName: line?.name ?? null,
   };
 }
 

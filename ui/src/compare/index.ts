@@ -13,3 +13,4 @@ export { CompareNotice, type CompareNoticeProps } from "./CompareNotice";
 export { CompareBox, type CompareBoxProps } from "./CompareBox";
 export { quickVerifyAlgorithms, quickVerifyKeys } from "./quickVerify";
 export { CompareTargetContext, useCompareTarget, type CompareTarget } from "./compareTarget";
+export { chosenFileName, otherFileHint, otherFileNamed } from "./otherFile";

@@ -111,8 +111,9 @@ describe("file calculation", () => {
 
   it("abandons the running calculation when the path changes: cancel sent, answer and progress dropped", async () => {
     const { result } = renderStore();
-    act(() => result.current.actions.setFilePath("/data/a.iso"));
+    // A compare text entered before any file was chosen waits for its file: it stays through every choice.
     act(() => result.current.actions.setFileCompareHash("e3b0"));
+    act(() => result.current.actions.setFilePath("/data/a.iso"));
     const run = startFile(result);
     const channel = bridge.progressChannel(0);
     act(() => channel.onmessage({ bytesProcessed: 5, totalBytes: 10, percentage: 50 }));
@@ -208,6 +209,43 @@ describe("file calculation", () => {
     expect(result.current.progress).toEqual({ bytesProcessed: 10, totalBytes: 10, percentage: 100 });
     void startFile(result);
     expect(result.current.progress).toEqual({ bytesProcessed: 0, totalBytes: 0, percentage: 0 });
+  });
+
+  it.each<[string, (actions: Store["current"]["actions"]) => void, string]>([
+    ["entered before any file was chosen, stays", (actions) => actions.setFileCompareHash("e3b0"), "e3b0"],
+    [
+      "entered while another file was chosen, goes with that file",
+      (actions) => {
+        actions.setFilePath("/data/a.iso");
+        actions.setFileCompareHash("e3b0");
+      },
+      "",
+    ],
+    [
+      "entered before, then edited while another file was chosen, goes with that file",
+      (actions) => {
+        actions.setFileCompareHash("e3b0");
+        actions.setFilePath("/data/a.iso");
+        actions.setFileCompareHash("e3b0c4");
+      },
+      "",
+    ],
+    [
+      "entered while the same file was chosen, stays",
+      (actions) => {
+        actions.setFilePath("/data/b.iso");
+        actions.setFileCompareHash("e3b0");
+      },
+      "e3b0",
+    ],
+  ])("choosing /data/b.iso: a compare text %s", (_name, arrange, expected) => {
+    const { result } = renderStore();
+    act(() => {
+      result.current.actions.setFileComparing(true);
+      arrange(result.current.actions);
+    });
+    act(() => result.current.actions.setFilePath("/data/b.iso"));
+    expect(result.current.file.file).toMatchObject({ path: "/data/b.iso", compareHash: expected, comparing: true });
   });
 
   it("clearFile during a calculation turns the compare box off and empties the compare text", () => {

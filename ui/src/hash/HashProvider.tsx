@@ -90,21 +90,28 @@ export function HashProvider({ children }: HashProviderProps) {
       resetAlgorithms: () => setAlgorithms(storeDefaultAlgorithmToggles()),
       setFilePath: (path) => {
         abortFile();
-        setFile((previous) => ({
-          ...previous,
-          path,
-          hashes: null,
-          stats: null,
-          quickVerify: null,
-          expected: null,
-          error: null,
-          loading: false,
-          cancelling: false,
-        }));
+        setFile((previous) => {
+          // A compare text entered for another file is that file's expected hash, not this one's.
+          const forAnother = previous.compareHashFor !== null && previous.compareHashFor !== path;
+          return {
+            ...previous,
+            path,
+            hashes: null,
+            stats: null,
+            quickVerify: null,
+            expected: null,
+            compareHash: forAnother ? "" : previous.compareHash,
+            compareHashFor: forAnother ? null : previous.compareHashFor,
+            error: null,
+            loading: false,
+            cancelling: false,
+          };
+        });
         lookUpExpectedHash(path);
       },
       setFileComparing: (comparing) => setFile((previous) => ({ ...previous, comparing })),
-      setFileCompareHash: (compareHash) => setFile((previous) => ({ ...previous, compareHash })),
+      setFileCompareHash: (compareHash) =>
+        setFile((previous) => ({ ...previous, compareHash, compareHashFor: compareHash === "" ? null : previous.path })),
       setFileError: (error) => setFile((previous) => ({ ...previous, error })),
       clearFile: () => {
         abortFile();

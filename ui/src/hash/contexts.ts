@@ -8,11 +8,14 @@ export interface HashActions {
   setAlgorithmEnabled(key: AlgorithmKey, enabled: boolean): void;
   resetAlgorithms(): void;
   /**
-   * Abandons any file calculation and drops earlier results; the compare fields stay. Then asks the core for the
-   * hash that the file's folder expects; an answer for a path no longer chosen is dropped, a failure ignored.
+   * Abandons any file calculation and drops earlier results. The Compare box stays, and so does a compare text
+   * entered before any file was chosen or for this same path; one entered while another file was chosen goes with
+   * that file. Then asks the core for the hash that the file's folder expects; an answer for a path no longer chosen
+   * is dropped, a failure ignored.
    */
   setFilePath(path: string): void;
   setFileComparing(comparing: boolean): void;
+  /** Sets the compare text, which then belongs to the file chosen now (if any). */
   setFileCompareHash(compareHash: string): void;
   /** Null closes the file page's error dialog. */
   setFileError(error: string | null): void;

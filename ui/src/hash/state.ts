@@ -28,6 +28,11 @@ export interface FileHashState {
   comparing: boolean;
   /** What the user typed or pasted, unnormalised. */
   compareHash: string;
+  /**
+   * The path that was chosen when the compare text was entered: it is that file's expected hash, and goes when another
+   * file is chosen. Null for a text entered before any file was chosen, which waits for its file.
+   */
+  compareHashFor: string | null;
   loading: boolean;
   cancelling: boolean;
   error: string | null;
@@ -52,6 +57,7 @@ export const INITIAL_FILE_STATE: FileHashState = {
   expected: null,
   comparing: false,
   compareHash: "",
+  compareHashFor: null,
   loading: false,
   cancelling: false,
   error: null,

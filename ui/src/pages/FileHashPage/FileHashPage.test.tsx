@@ -418,6 +418,24 @@ describe("the expected hash beside the file", () => {
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
   });
 
+  it.each([
+    ["chosen in the dialog", () => choosePath("/data/b.iso")],
+    ["dropped on the window", async () => act(() => bridge.emit({ type: "drop", paths: ["/data/b.iso"] }))],
+  ])("goes from the compare field when another file is %s", async (_name, chooseAnother) => {
+    await renderPage();
+    await choosePath("/data/a.iso");
+    await act(async () => lookups[0].resolve(EXPECTED));
+    await userEvent.click(useButton() as HTMLElement);
+    await chooseAnother();
+    expect(pathField()).toHaveValue("/data/b.iso");
+    expect(screen.getByRole("checkbox", { name: "Compare" })).toBeChecked();
+    expect(screen.getByPlaceholderText("Your hash here")).toHaveValue("");
+    // Nothing of a.iso's is left to compare b.iso's results with.
+    await userEvent.click(calculateButton());
+    await answerCalculation(0, COMPLETED);
+    expect(screen.queryByText("No matching hash found")).not.toBeInTheDocument();
+  });
+
   it("drops a late answer for a file no longer chosen, or chosen again since, and takes the latest one", async () => {
     await renderPage();
     await choosePath("/data/a.iso");
@@ -440,6 +458,44 @@ describe("the expected hash beside the file", () => {
     await userEvent.click(screen.getByRole("button", { name: "Clear" }));
     await act(async () => lookups[0].resolve(EXPECTED));
     expect(useButton()).not.toBeInTheDocument();
+  });
+});
+
+describe("a pasted checksum line", () => {
+  const SHA3_256 = "3a985da74fe225b2045c172d6bd390bd855f086e3e9d525b46bfe24511431532";
+  const disabledHint = "Disabled in Settings: SHA3-256";
+  const otherFileHint = "This line is for distro-netinst.iso, not distro.iso";
+
+  // SHA3-256 is off by default: a line for the chosen file sends the user to switch it on, one for another file
+  // says that instead, under the field and in the notice over the results.
+  it.each([
+    ["for another file says so", "distro-netinst.iso", otherFileHint, disabledHint],
+    ["for another file in a folder says so", "./images/distro-netinst.iso", otherFileHint, disabledHint],
+    ["for the chosen file names the algorithm to switch on", "./distro.iso", disabledHint, otherFileHint],
+  ])("%s", async (_name, lineName, shown, notShown) => {
+    await renderPage();
+    await choosePath("/data/distro.iso");
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await userEvent.click(screen.getByPlaceholderText("Your hash here"));
+    await userEvent.paste(`SHA3-256 (${lineName}) = ${SHA3_256}`);
+    const field = screen.getByPlaceholderText("Your hash here");
+    expect(field).toHaveAccessibleDescription(`64 hex characters (SHA3-256) ${shown}`);
+    await userEvent.click(calculateButton());
+    await answerCalculation(0, COMPLETED);
+    const notice = screen.getByText("No matching hash found").closest(".mantine-Alert-root");
+    expect(notice).toHaveTextContent(shown);
+    expect(notice).not.toHaveTextContent(notShown);
+  });
+
+  it("for another file still matches when the file's hash is the line's", async () => {
+    await renderPage();
+    await choosePath("/data/distro.iso");
+    await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
+    await userEvent.click(screen.getByPlaceholderText("Your hash here"));
+    await userEvent.paste(`${SHA256.hash}  distro-copy.iso`);
+    await userEvent.click(calculateButton());
+    await answerCalculation(0, COMPLETED);
+    expect(screen.getByText("Match found: SHA-256")).toBeInTheDocument();
   });
 });
 

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { selectFile } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
-import { CompareTargetContext, quickVerifyKeys } from "../../compare";
+import { chosenFileName, CompareTargetContext, quickVerifyKeys } from "../../compare";
 import { HashPageLayout } from "../../components/HashPageLayout";
 import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
 import { useFocusWhenLost, useIsShown, useLatest } from "../../hooks";
@@ -51,7 +51,7 @@ export function FileHashPage() {
 
   const calculateButton = useRef<HTMLButtonElement>(null);
   const compareField = useRef<HTMLInputElement>(null);
-  const compareTarget = useMemo(() => ({ field: compareField }), []);
+  const compareTarget = useMemo(() => ({ fileName: chosenFileName(path), field: compareField }), [path]);
   // Counts the presses of Use, whose button goes away once the compare field holds the expected hash.
   const [expectedTaken, setExpectedTaken] = useState(0);
   const takeExpectedHash = (hash: string) => {
