@@ -6,6 +6,7 @@
 #include "app/dispatcher.h"
 #include "app/path_text.h"
 #include "fake_host.h"
+#include "support/abc_digests.h"
 #include "support/scratch_dir.h"
 
 namespace tarnwick::app {
@@ -13,9 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Digests of "abc" (FIPS 180-2, RFC 1321).
-constexpr const char* abc_sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-constexpr const char* abc_md5 = "900150983cd24fb0d6963f7d28e17f72";
+using testing::abc_md5;
+using testing::abc_sha256;
 
 using testing::read_file;
 using testing::write_file;

@@ -12,6 +12,7 @@
 
 #include "app/dispatcher.h"
 #include "fake_host.h"
+#include "support/abc_digests.h"
 #include "support/scratch_dir.h"
 
 namespace tarnwick::app {
@@ -21,8 +22,8 @@ namespace fs = std::filesystem;
 using testing::read_file;
 using testing::write_file;
 
-constexpr const char* abc_sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-constexpr const char* abd_sha256 = "a52d159f262b2c6ddb724a61840befc36eb30c88877a4030b65cbe86298449c9";
+using testing::abc_sha256;
+using testing::abd_sha256;
 
 std::string shell_quoted(const std::string& text) {
   std::string out = "'";

@@ -7,15 +7,15 @@
 
 #include "export/render.h"
 #include "export/report_argument.h"
+#include "support/abc_digests.h"
 
 namespace tarnwick::exporting {
 namespace {
 
 using checksums::EntryStatus;
 
-// Digests of "abc" (FIPS 180-2) and of "abd".
-constexpr const char* abc_sha256 = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-constexpr const char* abd_sha256 = "a52d159f262b2c6ddb724a61840befc36eb30c88877a4030b65cbe86298449c9";
+using testing::abc_sha256;
+using testing::abd_sha256;
 
 // A report as the page sends it: names with a comma and quotes, a line feed, a backslash, a
 // byte that was not UTF-8 (shown as U+FFFD), HTML's special characters and a leading "=".
@@ -43,10 +43,10 @@ Json sample_report() {
   })");
 }
 
-VerificationReport sample() { return decode_verification_report(sample_report()); }
+VerificationReport sample_verification() { return decode_verification_report(sample_report()); }
 
 TEST(VerificationReportArgument, ASampleReadsBackFieldByField) {
-  const VerificationReport report = sample();
+  const VerificationReport report = sample_verification();
   EXPECT_EQ(report.list, "/srv/isos/SHA256SUMS");
   EXPECT_EQ(report.algorithms, std::vector<std::string>{"SHA-256"});
   EXPECT_EQ(report.date, "2025-03-01T14:05:09.120Z");
@@ -160,7 +160,7 @@ TEST(VerificationReportArgument, DatesAreIso8601WithATimeOfDay) {
 }
 
 TEST(VerificationReport, TextIsTheVerdictsOfSha256sumThenTheSummary) {
-  VerificationReport report = sample();
+  VerificationReport report = sample_verification();
   const std::string verdicts =
       "plain.iso: OK\n"
       "with, comma \"quoted\": FAILED\n"
@@ -235,14 +235,14 @@ TEST(VerificationReport, JsonParsesBackToTheReport) {
       EXPECT_EQ(written["entries"][i].dump(), given["entries"][i].dump());
     }
   }
-  VerificationReport empty = sample();
+  VerificationReport empty = sample_verification();
   empty.entries.clear();
   EXPECT_EQ(Json::parse(render_verification_report(ExportFormat::json, empty))["entries"], Json::array());
 }
 
 TEST(VerificationReport, NoFormatAddsCarriageReturnsOrAByteOrderMark) {
   // The only carriage return is the one in a name, which every format but text quotes or escapes.
-  VerificationReport report = sample();
+  VerificationReport report = sample_verification();
   report.entries[3].name = "back\\slash";
   for (const ExportFormat format : {ExportFormat::txt, ExportFormat::html, ExportFormat::json, ExportFormat::csv}) {
     const std::string content = render_verification_report(format, report);
@@ -254,7 +254,7 @@ TEST(VerificationReport, NoFormatAddsCarriageReturnsOrAByteOrderMark) {
 
 TEST(VerificationReport, JsonRefusesTextThatIsNotUtf8) {
   // The decoder refuses such text first; the renderer still cannot write it.
-  VerificationReport report = sample();
+  VerificationReport report = sample_verification();
   report.entries[2].error = "bad \xFF";
   try {
     (void)render_verification_report(ExportFormat::json, report);
