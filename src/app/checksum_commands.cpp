@@ -143,12 +143,18 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
         const checksums::VerifyEnvironment environment{
             os, clock, hasher::logical_processor_count(os),
             [&](const checksums::VerifyProgress& progress) {
+              Json active = Json::array();
+              for (const checksums::ActiveEntry& entry : progress.active) {
+                active.push_back(
+                    {{"index", entry.index}, {"bytesDone", entry.bytes_done}, {"bytesTotal", entry.bytes_total}});
+              }
               host.send(channel, {{"entriesDone", progress.entries_done},
                                   {"entriesTotal", progress.entries_total},
                                   {"bytesDone", progress.bytes_done},
                                   {"bytesTotal", progress.bytes_total},
                                   {"firstIndex", first_pending},
-                                  {"results", std::exchange(pending, Json::array())}});
+                                  {"results", std::exchange(pending, Json::array())},
+                                  {"active", std::move(active)}});
               first_pending = progress.entries_done;
             },
             [&](std::size_t, const checksums::EntryResult& result) { pending.push_back(result_json(result)); }};

@@ -19,14 +19,14 @@ class Batch {
  public:
   Batch(const std::vector<BatchFile>& files, const hasher::CancelToken& token, const BatchEnvironment& environment,
         const FileDone& file_done, std::size_t workers)
-      : files_(files), token_(token), environment_(environment), file_done_(file_done), in_flight_(workers, 0) {
+      : files_(files), token_(token), environment_(environment), file_done_(file_done), in_flight_(workers) {
     for (const BatchFile& file : files_) progress_.bytes_total += file.size;
     progress_.files_total = files_.size();
     last_report_ = environment_.clock.now();
   }
 
   // Takes files until none is left or the token is set. `slot` is this worker's own place for
-  // the bytes of the file it is hashing.
+  // the file it is hashing and its bytes so far.
   void work(std::size_t slot) {
     for (;;) {
       if (token_.is_set() || failed()) return;
@@ -41,7 +41,7 @@ class Batch {
       const unsigned processors = files_.size() == 1 ? environment_.processors : 1;
       const hasher::FileJobEnvironment job_environment{
           environment_.os, environment_.clock, processors,
-          [this, slot](const hasher::FileHashProgress& progress) { note_bytes(slot, progress.bytes_processed); }};
+          [this, slot, index](const hasher::FileHashProgress& progress) { note_bytes(slot, index, progress); }};
       const hasher::FileJobOutcome outcome = hasher::run_file_job(file.path, file.algorithms, token_, job_environment);
       if (std::holds_alternative<hasher::JobCancelled>(outcome)) {
         stopped_.store(true, std::memory_order_relaxed);
@@ -70,16 +70,16 @@ class Batch {
 
   void finish(std::size_t index, const hasher::FileJobOutcome& outcome, std::size_t slot) {
     std::lock_guard lock(mutex_);
-    in_flight_[slot] = 0;
+    in_flight_[slot] = {};
     finished_bytes_ += files_[index].size;
     ++done_;
     file_done_(index, outcome);
     report(false);
   }
 
-  void note_bytes(std::size_t slot, std::uint64_t bytes) {
+  void note_bytes(std::size_t slot, std::size_t index, const hasher::FileHashProgress& progress) {
     std::lock_guard lock(mutex_);
-    in_flight_[slot] = bytes;
+    in_flight_[slot] = {true, ActiveFile{index, progress.bytes_processed, progress.total_bytes}};
     report(false);
   }
 
@@ -89,7 +89,14 @@ class Batch {
     const auto now = environment_.clock.now();
     if (!always && now - last_report_ < progress_interval) return;
     std::uint64_t bytes = finished_bytes_;
-    for (std::uint64_t part : in_flight_) bytes += part;
+    progress_.active.clear();
+    for (const InFlight& part : in_flight_) {
+      if (!part.reading) continue;
+      bytes += part.file.bytes_done;
+      progress_.active.push_back(part.file);
+    }
+    std::sort(progress_.active.begin(), progress_.active.end(),
+              [](const ActiveFile& a, const ActiveFile& b) { return a.index < b.index; });
     // Files that grew since they were first seen must not push the count past the total.
     progress_.bytes_done = std::min(bytes, progress_.bytes_total);
     progress_.files_done = done_;
@@ -105,9 +112,15 @@ class Batch {
   std::atomic<bool> stopped_{false};
   std::atomic<bool> failed_{false};
 
+  // What one worker's job has read of its file so far.
+  struct InFlight {
+    bool reading = false;
+    ActiveFile file;
+  };
+
   std::mutex mutex_;  // guards everything below
   std::size_t done_ = 0;
-  std::vector<std::uint64_t> in_flight_;
+  std::vector<InFlight> in_flight_;  // one per worker
   std::uint64_t finished_bytes_ = 0;
   BatchProgress progress_;
   hasher::MonotonicClock::time_point last_report_;

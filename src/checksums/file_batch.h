@@ -27,11 +27,21 @@ struct BatchFile {
   std::optional<hasher::JobError> skip_with;
 };
 
+// A file whose job is reading it at the moment of a progress report.
+struct ActiveFile {
+  std::size_t index = 0;         // into the batch's files
+  std::uint64_t bytes_done = 0;  // read and hashed so far
+  std::uint64_t bytes_total = 0;  // its size when its job opened it
+};
+
 struct BatchProgress {
   std::uint64_t bytes_done = 0;  // never above bytes_total
   std::uint64_t bytes_total = 0;
   std::size_t files_done = 0;
   std::size_t files_total = 0;
+  // The files being read, by index, each from its job's first progress record to its end;
+  // empty when none is.
+  std::vector<ActiveFile> active;
 };
 
 struct BatchEnvironment {

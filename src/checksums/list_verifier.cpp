@@ -112,7 +112,8 @@ VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_fold
     std::vector<EntryResult> results(list.entries.size());
     std::vector<bool> known(list.entries.size(), false);
     std::size_t handed_on = 0;
-    VerifyProgress progress{0, list.entries.size(), 0, 0};
+    VerifyProgress progress;
+    progress.entries_total = list.entries.size();
 
     // Both callbacks run under the batch's lock.
     const FileDone file_done = [&](std::size_t index, const hasher::FileJobOutcome& outcome) {
@@ -131,6 +132,14 @@ VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_fold
           progress.entries_done = handed_on;
           progress.bytes_done = bytes.bytes_done;
           progress.bytes_total = bytes.bytes_total;
+          progress.active.clear();
+          for (const ActiveFile& file : bytes.active) {
+            for (std::size_t entry : plan.entries_of[file.index]) {
+              progress.active.push_back({entry, file.bytes_done, file.bytes_total});
+            }
+          }
+          std::sort(progress.active.begin(), progress.active.end(),
+                    [](const ActiveEntry& a, const ActiveEntry& b) { return a.index < b.index; });
           environment.progress(progress);
         }};
 

@@ -40,11 +40,20 @@ struct EntryResult {
   std::string path;    // the path that was opened (the name resolved against the list's folder)
 };
 
+// An entry whose file is being read at the moment of a progress report.
+struct ActiveEntry {
+  std::size_t index = 0;          // into the list's entries
+  std::uint64_t bytes_done = 0;   // of its file, read so far
+  std::uint64_t bytes_total = 0;  // its file's size when its job opened it
+};
+
 struct VerifyProgress {
   std::size_t entries_done = 0;
   std::size_t entries_total = 0;
   std::uint64_t bytes_done = 0;
   std::uint64_t bytes_total = 0;  // the sizes of the distinct files as first seen
+  // Every entry naming a file that is being read, in list order; empty when no file is.
+  std::vector<ActiveEntry> active;
 };
 
 struct VerifyEnvironment {

@@ -7,6 +7,7 @@
 #include "app/path_text.h"
 #include "fake_host.h"
 #include "support/abc_digests.h"
+#include "support/rushing_clock.h"
 #include "support/scratch_dir.h"
 
 namespace tarnwick::app {
@@ -79,6 +80,50 @@ TEST_F(ChecksumCommandsTest, AListIsReadForShowingAndVerifiedWithProgress) {
   const Json last = host_.messages(5).back();
   EXPECT_EQ(last["entriesDone"], 4);
   EXPECT_EQ(last["bytesDone"], last["bytesTotal"]);
+}
+
+// The entries whose file is being read come in each message with that file's progress.
+TEST(ChecksumCommandsProgress, MessagesNameTheEntriesBeingReadWithTheirFilesBytes) {
+  testing::ScratchDir dir;
+  testing::RushingClock clock;
+  FakeHost host;
+  Dispatcher dispatcher{host, DispatcherEnvironment{.clock = clock, .flatpak_marker = dir.path() / ".flatpak-info"}};
+  constexpr std::size_t size = (1 << 20) + 1;  // five reads
+  write_file(dir.path() / "big", std::string(size, 'x'));
+  write_file(dir.path() / "abc", "abc");
+  write_file(dir.path() / "SHA256SUMS", std::string(64, '0') + "  big\n" + abc_sha256 + "  abc\n" +
+                                            std::string(64, '1') + "  big\n");
+  dispatcher.dispatch(1, "verify_checksum_list", Json{{"listPath", (dir.path() / "SHA256SUMS").string()},
+                                                     {"calcId", 1},
+                                                     {"onProgress", {{"__channel", 9}}}});
+  const Answer verified = host.wait_for(1);
+  ASSERT_TRUE(verified.ok) << verified.error;
+  EXPECT_EQ(verified.value["summary"].dump(), R"({"ok":1,"failed":2,"missing":0,"error":0})");
+
+  const std::vector<Json> messages = host.messages(9);
+  ASSERT_FALSE(messages.empty());
+  bool big_midway = false;
+  for (const Json& message : messages) {
+    ASSERT_TRUE(message.contains("active")) << message.dump();
+    ASSERT_TRUE(message["active"].is_array()) << message.dump();
+    std::vector<std::uint64_t> indexes;
+    for (const Json& active : message["active"]) {
+      ASSERT_EQ(active.size(), 3u) << active.dump();
+      const std::uint64_t index = active.at("index");
+      const std::uint64_t done = active.at("bytesDone");
+      const std::uint64_t total = active.at("bytesTotal");
+      indexes.push_back(index);
+      EXPECT_EQ(total, index == 1 ? 3u : size) << message.dump();
+      EXPECT_LE(done, total);
+      if (index == 0 && done > 0 && done < total) big_midway = true;
+    }
+    // Both entries of "big" or neither.
+    const bool first = std::find(indexes.begin(), indexes.end(), 0u) != indexes.end();
+    const bool third = std::find(indexes.begin(), indexes.end(), 2u) != indexes.end();
+    EXPECT_EQ(first, third) << message.dump();
+  }
+  EXPECT_TRUE(big_midway) << "no message while big was half read";
+  EXPECT_EQ(messages.back()["active"], Json::array());
 }
 
 TEST_F(ChecksumCommandsTest, PathsThatAreNotUTF8TravelAsBase64) {

@@ -11,6 +11,7 @@
 
 #include "support/forwarding_os.h"
 #include "support/job_inputs.h"
+#include "support/rushing_clock.h"
 #include "support/scratch_dir.h"
 #include "support/system_texts.h"
 
@@ -257,6 +258,78 @@ TEST_P(ListVerifierTest, CancelStopsTheListWithoutHandingOnTheRest) {
   EXPECT_TRUE(std::holds_alternative<hasher::JobCancelled>(run.outcome));
   // Entries are handed on in list order, so none past the cancelled one.
   EXPECT_LE(run.handed_on.size(), 2u);
+}
+
+// Files of several reads each, one of them named by two entries: while a file is read, every
+// progress report names each entry of it with the file's bytes so far and its size.
+TEST_P(ListVerifierTest, ProgressNamesEveryEntryWhoseFileIsBeingRead) {
+  constexpr std::size_t size = 2 * testing::MiB + 1;  // nine reads of the sequential path
+  ChecksumList list;
+  for (int i = 0; i < 4; ++i) {
+    const auto bytes = testing::generated_bytes(size, static_cast<std::uint64_t>(i + 7));
+    const std::string name = "big" + std::to_string(i);
+    dir.write(name, bytes);
+    const std::string digest = testing::reference_hashes(bytes, testing::options_of({Algorithm::sha256}))[0].hash;
+    list.entries.push_back(entry(name, {Algorithm::sha256}, i == 3 ? std::string(64, '0') : digest));
+  }
+  dir.write("abc", abc);
+  list.entries.push_back(entry("abc", {Algorithm::md5}, abc_md5));
+  list.entries.push_back(entry("big1", {Algorithm::md5}, std::string(32, '0')));  // big1 again, read once
+
+  testing::RushingClock clock;
+  std::vector<VerifyProgress> reports;
+  std::set<std::size_t> handed_on;
+  const VerifyEnvironment environment{platform::system_os(), clock, GetParam(),
+                                      [&](const VerifyProgress& p) {
+                                        // Called under the verification's lock, like entry_done.
+                                        for (const ActiveEntry& active : p.active) {
+                                          EXPECT_EQ(handed_on.count(active.index), 0u)
+                                              << "entry " << active.index << " is done but still read";
+                                        }
+                                        reports.push_back(p);
+                                      },
+                                      [&](std::size_t index, const EntryResult&) { handed_on.insert(index); }};
+  const VerifyOutcome outcome = verify_list(list, dir.path().string(), *token, environment);
+  const auto* results = std::get_if<std::vector<EntryResult>>(&outcome);
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ((*results)[0].status, EntryStatus::ok);
+  EXPECT_EQ((*results)[3].status, EntryStatus::failed);
+  EXPECT_EQ((*results)[5].status, EntryStatus::failed);
+
+  const auto file_size = [&](std::size_t index) -> std::uint64_t { return index == 4 ? 3 : size; };
+  std::map<std::size_t, std::uint64_t> last_bytes;
+  bool seen_midway = false;
+  for (std::size_t r = 0; r < reports.size(); ++r) {
+    SCOPED_TRACE(::testing::Message() << "report " << r);
+    const std::vector<ActiveEntry>& active = reports[r].active;
+    std::uint64_t active_bytes = 0;
+    for (std::size_t i = 0; i < active.size(); ++i) {
+      const ActiveEntry& a = active[i];
+      if (i > 0) {
+        EXPECT_LT(active[i - 1].index, a.index) << "not in list order, or named twice";
+      }
+      EXPECT_EQ(a.bytes_total, file_size(a.index));
+      EXPECT_LE(a.bytes_done, a.bytes_total);
+      EXPECT_GE(a.bytes_done, last_bytes[a.index]) << "entry " << a.index << " went back";
+      last_bytes[a.index] = a.bytes_done;
+      if (a.bytes_done > 0 && a.bytes_done < a.bytes_total) seen_midway = true;
+      if (a.index != 5) active_bytes += a.bytes_done;
+    }
+    // Both entries of big1 or neither, with the same count.
+    const auto of = [&](std::size_t index) {
+      return std::find_if(active.begin(), active.end(), [&](const ActiveEntry& a) { return a.index == index; });
+    };
+    ASSERT_EQ(of(1) == active.end(), of(5) == active.end());
+    if (of(1) != active.end()) {
+      EXPECT_EQ(of(1)->bytes_done, of(5)->bytes_done);
+    }
+    EXPECT_LE(active_bytes, reports[r].bytes_done);
+  }
+  EXPECT_TRUE(seen_midway) << "no report came while a file was half read";
+  for (const std::size_t index : {0u, 1u, 2u, 3u, 5u}) EXPECT_TRUE(last_bytes.count(index)) << "never active: " << index;
+  ASSERT_FALSE(reports.empty());
+  EXPECT_TRUE(reports.back().active.empty());
+  EXPECT_EQ(reports.back().entries_done, list.entries.size());
 }
 
 TEST_P(ListVerifierTest, AnEmptyListEndsAtOnce) {
