@@ -41,6 +41,12 @@ class Dispatcher {
   // like any bad argument, once the command is known.
   void dispatch(CallId call, const std::string& command, Json args, std::optional<ArgumentFault> fault = std::nullopt);
 
+  // A new page has been loaded (the first, or one replacing the page that made the calls so far,
+  // as a reload does), before any call of it. What the old page was calculating is told to stop,
+  // and each kind of calculation starts a new sequence of ids: the new page numbers its
+  // calculations from 1 again. Calls of the old page still running are answered as usual.
+  void begin_page();
+
  private:
   struct State;
   std::unique_ptr<State> state_;

@@ -40,4 +40,14 @@ CancelRequest CancelRegistry::request_cancel(std::optional<std::uint64_t> id) {
   return CancelRequest::done;
 }
 
+void CancelRegistry::start_new_sequence() noexcept {
+  std::lock_guard lock(mutex_);
+  if (unusable_) return;
+  if (current_) current_->set();
+  current_.reset();
+  current_id_ = 0;
+  latest_id_ = 0;
+  pending_.clear();
+}
+
 }  // namespace tarnwick::hasher

@@ -46,18 +46,22 @@ using Admission = std::variant<CancelTokenPtr, Refused, LockUnusable>;
 enum class CancelRequest { done, lock_unusable };
 
 // Ids are expected to be positive and to grow with every calculation of one kind: an id of 0,
-// or one not above every id admitted before, is never admitted.
+// or one not above every id admitted before in the same sequence, is never admitted. A new
+// sequence starts when whoever numbered the ids is gone (the page that made them was replaced
+// by a new one, which numbers its calculations from 1 again).
 //
 // When the lock becomes unusable: an operation that fails while holding the lock leaves it
 // unusable for the rest of the process, and every later operation answers LockUnusable
-// (release_calculation does nothing). The only operation that can fail is request_cancel
-// running out of memory while recording a pending id. Going on after that would let the
-// cancelled calculation run when it arrives, and the UI ignores failures of the cancel commands;
-// refusing every later calculation of that kind with the lock error makes the fault visible.
+// (release_calculation and start_new_sequence do nothing). The only operation that can fail is
+// request_cancel running out of memory while recording a pending id. Going on after that would
+// let the cancelled calculation run when it arrives, and the UI ignores failures of the cancel
+// commands; refusing every later calculation of that kind with the lock error makes the fault
+// visible.
 class CancelRegistry {
  public:
   // Admits the calculation `id` (a new token, which stops the calculation admitted before), or
-  // refuses it: a cancel for it arrived earlier, or it is not above every id admitted so far.
+  // refuses it: a cancel for it arrived earlier, or it is not above every id admitted in this
+  // sequence.
   Admission register_calculation(std::uint64_t id);
 
   // Called once when a calculation's job has ended, whatever its outcome. Clears `current` only
@@ -69,13 +73,18 @@ class CancelRegistry {
   // Rethrows std::bad_alloc (and leaves the lock unusable) when a pending id cannot be recorded.
   CancelRequest request_cancel(std::optional<std::uint64_t> id);
 
+  // Starts a new sequence of ids: the current calculation is told to stop, and every id admitted
+  // or waiting with a cancel is forgotten, so that the next id admitted may be any positive one.
+  // A release of a calculation admitted before changes nothing. An unusable lock stays unusable.
+  void start_new_sequence() noexcept;
+
  private:
   std::mutex mutex_;
   bool unusable_ = false;
   std::set<std::uint64_t> pending_;       // every element is above latest_id_
   std::shared_ptr<CancelToken> current_;  // the calculation admitted last, while it runs
   std::uint64_t current_id_ = 0;          // equals latest_id_ while current_ is set
-  std::uint64_t latest_id_ = 0;           // highest id ever admitted
+  std::uint64_t latest_id_ = 0;           // highest id admitted in this sequence
 };
 
 // The two shared states of the command dispatcher: one registry per kind of calculation, so a

@@ -140,10 +140,17 @@ void Bridge::abandon(WebKitScriptMessageReply* reply, const char* reason) noexce
 void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_pointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* self = static_cast<Bridge*>(self_pointer);
-  // The old page and its channel objects are gone; calls of it still running answer into the void.
+  // The old page and its channel objects are gone. Calls of it still running answer into the
+  // void: each reply belongs to the message it answers, and call ids are never used twice. Its
+  // channels are forgotten, so their messages are dropped, and the new page's channels get ids
+  // of their own. A delivery handed to the view before this point that runs only once the new
+  // page is there meets nothing but the shell's script: the page's own scripts have not run yet,
+  // since they come from the app's scheme (the view keeps no cache), whose requests this thread
+  // answers after this, so no channel or listener of the new page can take it.
   self->channels_.forget_all();
   self->parcels_.forget_all();
   if (!self->delivery_.empty()) self->delivery_.take_script();
+  if (self->on_new_page_) self->on_new_page_();
 }
 
 void Bridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {

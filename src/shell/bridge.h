@@ -7,7 +7,9 @@
 // into UTF-8 whole is refused (see page_string.h). Every message gets exactly one answer. Names
 // reserved for the shell are handled here within the permission set; every other name goes to
 // the command dispatcher, which answers it (also for names it does not know). A call made while
-// the view shows anything but the app's own origin is refused.
+// the view shows anything but the app's own origin is refused. A page that loads again starts
+// afresh: nothing of the page before it reaches it, and the dispatcher is told before the new
+// page's first call.
 //
 // Thread-safety: main thread only. Workers reach it through GtkHost, which marshals.
 
@@ -48,6 +50,8 @@ class Bridge {
   // Adds the page script and the message handler to the view's content manager.
   void install(WebKitUserContentManager* manager);
   void set_dispatcher(DispatchFunction dispatch) { dispatch_ = std::move(dispatch); }
+  // Called when the view has committed a new page (the first one too), before any call of it.
+  void set_new_page_handler(std::function<void()> on_new_page) { on_new_page_ = std::move(on_new_page); }
 
   void resolve(app::CallId call, const Json& result);
   void reject(app::CallId call, const std::string& message);
@@ -84,6 +88,7 @@ class Bridge {
   GtkWindow* window_;
   FileDialogs& dialogs_;
   DispatchFunction dispatch_;
+  std::function<void()> on_new_page_;
   app::CallId next_call_ = 1;
   std::unordered_map<app::CallId, PendingCall> pending_;
   ChannelRegistry channels_;

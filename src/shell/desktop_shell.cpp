@@ -129,6 +129,8 @@ Session* open_window(GtkApplication* application, const app::AppContext& context
       [session](app::CallId call, const std::string& command, Json args, std::optional<app::ArgumentFault> fault) {
         session->dispatcher->dispatch(call, command, std::move(args), std::move(fault));
       });
+  // A new page numbers its calculations from 1 again: so does the dispatcher.
+  session->bridge.set_new_page_handler([session] { session->dispatcher->begin_page(); });
   session->bridge.install(session->content_manager.get());
   // The page's own Copy and Paste menu reads and writes the clipboard. Only the embedded UI runs
   // in this view (navigation is locked and the policy allows no other script), so it may do so

@@ -336,6 +336,70 @@ TEST(DispatcherCancel, ACancelIsAnsweredAtOnceWhileACalculationRunsAndStopsIt) {
   for (const Json& message : host.messages(5)) EXPECT_NE(message["percentage"], 100.0);
 }
 
+// A page that loads again numbers its calculations from 1: once the dispatcher is told of the new
+// page, every kind of calculation admits its ids again, and the old page's calculation that is
+// still running is stopped. The first page load stops nothing.
+TEST(DispatcherNewPage, EachKindOfCalculationStartsItsIdsAgainAndTheOldPagesCalculationStops) {
+  testing::ScratchDir dir;
+  const fs::path big = dir.path() / "big.bin";
+  write_file(big, std::string(3 << 20, 'x'));
+  write_file(dir.path() / "abc", "abc");
+  write_file(dir.path() / "SHA256SUMS", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  abc\n");
+  // The first read of all, the big file's, waits until the test lets it go.
+  testing::FakeOs os;
+  std::promise<void> first_read_reached;
+  std::promise<void> open_gate;
+  std::shared_future<void> gate = open_gate.get_future().share();
+  os.before_read = [&](std::size_t read_number) {
+    if (read_number == 0) {
+      first_read_reached.set_value();
+      gate.wait();
+    }
+    return 0;
+  };
+  FakeHost host;
+  Dispatcher dispatcher(host, DispatcherEnvironment{.os = os});
+  CallId next_call = 0;
+  const auto call = [&](const std::string& command, Json args) {
+    const CallId id = ++next_call;
+    dispatcher.dispatch(id, command, std::move(args));
+    return id;
+  };
+  const auto text = [](std::uint64_t id) { return Json{{"text", "abc"}, {"options", {{"md5", true}}}, {"calcId", id}}; };
+  const auto file = [](const fs::path& path, std::uint64_t id) {
+    return Json{{"filePath", path.string()}, {"options", {{"md5", true}}}, {"calcId", id}, {"onProgress", {{"__channel", 1}}}};
+  };
+  const auto verify = [&](std::uint64_t id) {
+    return Json{{"listPath", (dir.path() / "SHA256SUMS").string()}, {"calcId", id}, {"onProgress", {{"__channel", 2}}}};
+  };
+  const auto status = [&](CallId id) { return host.wait_for(id).value["status"]; };
+
+  dispatcher.begin_page();  // the first page
+  for (std::uint64_t id = 1; id <= 3; ++id) EXPECT_EQ(status(call("calculate_text_hash", text(id))), "completed");
+  const CallId running = call("calculate_file_hash", file(big, 3));
+  first_read_reached.get_future().wait();
+  for (std::uint64_t id = 1; id <= 2; ++id) EXPECT_EQ(status(call("verify_checksum_list", verify(id))), "completed");
+  // A cancel for a calculation the old page never started.
+  ASSERT_TRUE(host.wait_for(call("cancel_text_hash", Json{{"calcId", 4}})).ok);
+
+  dispatcher.begin_page();  // the page loads again
+  EXPECT_FALSE(host.answered(running).has_value());
+  open_gate.set_value();
+  EXPECT_EQ(status(running), "cancelled");
+  for (std::uint64_t id = 1; id <= 4; ++id) EXPECT_EQ(status(call("calculate_text_hash", text(id))), "completed") << id;
+  const Answer hashed = host.wait_for(call("calculate_file_hash", file(dir.path() / "abc", 1)));
+  EXPECT_EQ(hashed.value["hashes"].dump(), R"([{"type":"MD5","hash":"900150983cd24fb0d6963f7d28e17f72"}])");
+  EXPECT_EQ(status(call("verify_checksum_list", verify(1))), "completed");
+  host.queue_dialog_answer((dir.path() / "MD5SUMS").string());
+  EXPECT_EQ(status(call("create_checksum_list", Json{{"paths", {(dir.path() / "abc").string()}},
+                                                     {"algorithm", "md5"},
+                                                     {"style", "gnu"},
+                                                     {"calcId", 2},
+                                                     {"onProgress", {{"__channel", 3}}}})),
+            "completed");
+  EXPECT_EQ(read_file(dir.path() / "MD5SUMS"), "900150983cd24fb0d6963f7d28e17f72  abc\n");
+}
+
 TEST(DispatcherFaults, FailuresBelowTheCommandsReachTheCallerWithTheirTexts) {
   testing::ScratchDir dir;
   const fs::path file = dir.path() / "data.bin";

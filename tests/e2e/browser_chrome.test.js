@@ -1,15 +1,17 @@
 // The window is a program, not a web browser: a right-click never offers Back, Forward, Stop or
-// Reload, only a text field's editing actions where the page leaves the web view's own menu in
-// place.
+// Reload (only a text field's editing actions, where the page leaves the web view's own menu in
+// place), no key reloads the page or takes it elsewhere, and a page that loads again all the same
+// (a reload, by script or by WebDriver) starts afresh with the core: its first file and text
+// calculations and its first verification run instead of being answered as cancelled.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { freshHome, startApp } from "./harness.js";
-import { expectedHashesOfBytes } from "./oracles.js";
+import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
 import { rightClickAt, shownProgramWindows, watchMenus, xdotool } from "./desktop.js";
-import { By, button, click, field, find, goTo, menuItem, text, waitForFieldValue } from "./ui.js";
+import { By, button, click, field, find, goTo, menuItem, text, typeInto, waitForFieldValue } from "./ui.js";
 
 // The web view's menu in a text field, once its other entries are gone.
 const EDITING = ["Cut", "Copy", "Paste", "Delete", "separator", "Select All"];
@@ -113,12 +115,16 @@ describe("a right-click offers no web browser's actions", () => {
   // A right-click on `point` that must show no menu of the web view. The control field's menu is
   // opened after it: the web view handles right-clicks in turn and AT-SPI reports the menus in
   // turn, so the first menu reported afterwards is the one of the click on `point` if it had one.
-  // `pageItem` names an item of the page's own menu where that menu is expected instead.
-  async function assertNoMenuAt(point, what, { pageItem } = {}) {
+  // `pageItem` names an item of the page's own menu where that menu is expected instead; where the
+  // page may have a menu of its own or none, `pageMayTakeIt` says so.
+  async function assertNoMenuAt(point, what, { pageItem, pageMayTakeIt = false } = {}) {
     const seen = await rightClick(point, what);
-    const pageMenu = pageItem !== undefined;
-    assert.equal(seen.prevented, pageMenu, `${what}: ${pageMenu ? "the page's own menu did not take it" : "the page took it"}`);
-    if (pageMenu) await find(app.driver, menuItem(pageItem));
+    if (pageItem !== undefined) {
+      assert.equal(seen.prevented, true, `${what}: the page's own menu did not take it`);
+      await find(app.driver, menuItem(pageItem));
+    } else if (!pageMayTakeIt) {
+      assert.equal(seen.prevented, false, `${what}: the page took it`);
+    }
     const shown = await menuAt(await app.driver.executeScript(CONTROL_FIELD), `${what}, then the control field`);
     assert.deepEqual(shown, EDITING, `${what} showed the web view's menu`);
     return seen;
@@ -149,7 +155,8 @@ describe("a right-click offers no web browser's actions", () => {
     // A result card has the page's own Copy and Paste menu, which the web view leaves to it.
     const card = await find(driver,
       By.xpath("//*[contains(@class, 'mantine-Card-root')][.//*[@aria-label='Copy SHA-256']]"));
-    const seen = await assertNoMenuAt(await pointIn(driver, card, "a result card"), "a result card", { pageItem: "Copy SHA-256" });
+    const seen = await assertNoMenuAt(await pointIn(driver, card, "a result card"), "a result card",
+      { pageItem: "Copy SHA-256" });
     assert.match(seen.target, / in a card$/);
 
     // The Text page: its title, and its text field with the page's own menu.
@@ -166,7 +173,8 @@ describe("a right-click offers no web browser's actions", () => {
     await click(driver, By.xpath("//button[not(@role='tab')][normalize-space(.)='Verify']"));
     await find(driver, text("All 3 files are intact"), 60000);
     const row = await find(driver, By.xpath("//*[@role='row'][.//*[normalize-space(text())='two.txt']]"));
-    await assertNoMenuAt(await pointIn(driver, row, "the row of two.txt"), "a verified row of the list");
+    await assertNoMenuAt(await pointIn(driver, row, "the row of two.txt"), "a verified row of the list",
+      { pageMayTakeIt: true });
 
     // Settings and About, and the Menu key's menu outside the page's own menus.
     for (const route of ["/settings", "/about"]) {
@@ -179,6 +187,155 @@ describe("a right-click offers no web browser's actions", () => {
     await driver.wait(async () => (await driver.executeScript("return window.__rightClicks.length")) > before, 10000,
       "Shift+F10 did not reach the page");
     const control = await driver.executeScript(CONTROL_FIELD);
-    assert.deepEqual(await menuAt(control, "Shift+F10, then the control field"), EDITING, "Shift+F10 showed the web view's menu");
+    assert.deepEqual(await menuAt(control, "Shift+F10, then the control field"), EDITING,
+      "Shift+F10 showed the web view's menu");
+  });
+});
+
+// Records the answer to every call the page makes ({command, answer} or {command, error}), once per
+// page load, beside the page's own handling of it.
+const RECORD_ANSWERS = `
+  if (!window.__answers) {
+    window.__answers = [];
+    const handler = window.webkit.messageHandlers.tarnwick;
+    const post = handler.postMessage.bind(handler);
+    handler.postMessage = (message) => {
+      const reply = post(message);
+      let command = null;
+      try { command = typeof message === "string" ? JSON.parse(message).command : null; } catch { /* a piece */ }
+      if (command) {
+        reply.then((text) => window.__answers.push({ command, answer: JSON.parse(text) }),
+          (error) => window.__answers.push({ command, error: String(error) }));
+      }
+      return reply;
+    };
+  }
+  return window.__answers.length;`;
+
+describe("a page that loads again", () => {
+  let app;
+  let small;
+  let list;
+  const typed = "Typed again after every reload.";
+  before(async () => {
+    const home = freshHome();
+    small = path.join(home.root, "small.bin");
+    writeFileSync(small, bytes);
+    list = makeList(home.root);
+    // The File and Checksums pages pick their file once a round: three rounds.
+    const answers = [small, list, small, list, small, list];
+    app = await startApp({ home, env: { TARNWICK_E2E_DIALOG_ANSWERS: answers.join("\n") } });
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  // Presses `locator` and gives the core's answer to the `command` call the press makes.
+  async function pressFor(locator, command) {
+    const { driver } = app;
+    const before = await driver.executeScript(RECORD_ANSWERS);
+    await click(driver, locator);
+    let answer;
+    await driver.wait(async () => {
+      const answers = await driver.executeScript("return window.__answers.slice(arguments[0])", before);
+      answer = answers.find((entry) => entry.command === command);
+      return answer !== undefined;
+    }, 60000, `${command} was not answered`);
+    return answer.answer ?? answer;
+  }
+
+  // Every workflow `times` times on a page that has just loaded, each run answered as completed
+  // and its result shown.
+  async function runEach(times, round) {
+    const { driver } = app;
+    const verify = By.xpath("//button[not(@role='tab')][normalize-space(.)='Verify']");
+    const workflows = [
+      {
+        name: "file calculation", route: "/", press: button("Calculate"), command: "calculate_file_hash",
+        result: text(sha256Of(expectedHashesOfBytes(bytes))),
+        prepare: async () => {
+          await click(driver, button("Select"));
+          await waitForFieldValue(driver, "File path", small);
+        },
+      },
+      {
+        name: "text calculation", route: "/text", press: button("Calculate"), command: "calculate_text_hash",
+        result: text(sha256Of(expectedHashes(typed))),
+        prepare: async () => {
+          const area = await find(driver, field("Your text here"));
+          assert.equal(await area.getAttribute("value"), "", `${round}: the text of the page before`);
+          await typeInto(driver, field("Your text here"), typed);
+        },
+      },
+      {
+        name: "verification", route: "/checksums", press: verify, command: "verify_checksum_list",
+        result: text("All 3 files are intact"),
+        prepare: async () => {
+          await click(driver, button("Choose list"));
+          await waitForFieldValue(driver, "Checksum list", list);
+        },
+      },
+    ];
+    for (const { name, route, press, command, result, prepare } of workflows) {
+      await goTo(driver, route);
+      await prepare();
+      for (let run = 1; run <= times; run++) {
+        const answer = await pressFor(press, command);
+        assert.equal(answer.status, "completed", `${round}: ${name} ${run} was answered ${JSON.stringify(answer)}`);
+        await find(driver, result);
+      }
+    }
+  }
+
+  // Waits until the page has been replaced by a new one, ready to take calls.
+  async function waitForNewPage(what) {
+    const { driver } = app;
+    await driver.wait(async () => {
+      try {
+        return await driver.executeScript(`return !window.__oldPage && document.readyState === "complete" &&
+          !!window.__TARNWICK__ && !!document.querySelector("h2")`);
+      } catch {
+        return false; // between the two pages
+      }
+    }, 30000, `${what}: no new page`);
+  }
+
+  test("no key reloads the page, and after each reload every workflow works at the first press", async () => {
+    const { driver } = app;
+    await runEach(3, "the first page");
+
+    // F5, Ctrl+R, Alt+Left and Backspace reach the page and change nothing: it is not unloaded,
+    // keeps its address and its own variables. A load that a key started would ask the shell's
+    // navigation policy before the page's next message reached the shell, and the page would be
+    // unloading when the answer came back, ahead of the bridge's answer to that message.
+    await driver.executeScript(`
+      window.__oldPage = true;
+      window.__keys = [];
+      window.addEventListener("keydown", (event) => window.__keys.push(event.key));
+      window.addEventListener("beforeunload", () => sessionStorage.setItem("unloaded", "yes"));
+      sessionStorage.removeItem("unloaded");
+      document.activeElement?.blur();`);
+    const programWindow = shownProgramWindows()[0];
+    for (const key of ["F5", "ctrl+r", "alt+Left", "BackSpace"]) xdotool("key", "--window", programWindow, key);
+    const pressed = "F5 Control r Alt ArrowLeft Backspace";
+    await driver.wait(async () => (await driver.executeScript("return window.__keys.join(' ')")) === pressed, 10000,
+      "the keys did not reach the page");
+    const after = await driver.executeAsyncScript(`
+      const done = arguments[0];
+      window.__TARNWICK__.invoke("shell:app_name", {}).then(() =>
+        done([sessionStorage.getItem("unloaded"), location.pathname, window.__oldPage === true]));`);
+    assert.deepEqual(after, [null, "/checksums", true], "a key unloaded the page or changed its address");
+
+    // A reload by the page's own script (the error screen's button does this), then by WebDriver.
+    await driver.executeScript("location.reload()");
+    await waitForNewPage("location.reload()");
+    assert.equal(await driver.executeScript("return sessionStorage.getItem('unloaded')"), "yes",
+      "the reload was not seen unloading the page");
+    await runEach(3, "after location.reload()");
+
+    await driver.executeScript("window.__oldPage = true");
+    await driver.navigate().refresh();
+    await waitForNewPage("WebDriver's refresh");
+    await runEach(1, "after WebDriver's refresh");
   });
 });

@@ -21,6 +21,7 @@ struct Step {
     cancel,        // request_cancel(id)
     cancel_any,    // request_cancel() without an id
     release,       // release_calculation(token of id)
+    new_sequence,  // start_new_sequence()
     expect_set,    // the token of id is set
     expect_unset,  // the token of id is not set
   };
@@ -62,6 +63,9 @@ TEST_P(RegistryScenario, Holds) {
         break;
       case Step::release:
         registry.release_calculation(tokens.at(step.id));
+        break;
+      case Step::new_sequence:
+        registry.start_new_sequence();
         break;
       case Step::expect_set:
         EXPECT_TRUE(tokens.at(step.id)->is_set());
@@ -114,7 +118,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {S::cancel_any},
                   {S::expect_unset, 4},
                   {S::admit, 5},
-                  {S::expect_unset, 5}}}),
+                  {S::expect_unset, 5}}},
+        // A page that loads again numbers its calculations from 1 again.
+        Scenario{"ANewSequenceAdmitsIdsFromOneAgain",
+                 {{S::admit, 1},
+                  {S::release, 1},
+                  {S::admit, 4},
+                  {S::release, 4},
+                  {S::new_sequence},
+                  {S::admit, 1},
+                  {S::expect_unset, 1},
+                  {S::refuse, 1},
+                  {S::admit, 2}}},
+        Scenario{"ANewSequenceStopsTheRunningCalculation",
+                 {{S::admit, 6}, {S::new_sequence}, {S::expect_set, 6}, {S::admit, 1}, {S::expect_unset, 1}}},
+        Scenario{"ANewSequenceForgetsPendingCancels",
+                 {{S::admit, 2}, {S::cancel, 3}, {S::new_sequence}, {S::admit, 3}, {S::expect_unset, 3}}},
+        Scenario{"AReleaseFromTheOldSequenceKeepsTheNewCurrent",
+                 {{S::admit, 5},
+                  {S::new_sequence},
+                  {S::admit, 1},
+                  {S::release, 5},
+                  {S::expect_unset, 1},
+                  {S::cancel, 1},
+                  {S::expect_set, 1}}},
+        // The first page load starts a sequence on a registry that has seen nothing.
+        Scenario{"ANewSequenceOfAFreshRegistryChangesNothing",
+                 {{S::new_sequence}, {S::refuse, 0}, {S::admit, 1}, {S::expect_unset, 1}}}),
     [](const ::testing::TestParamInfo<Scenario>& param_info) { return std::string(param_info.param.name); });
 
 TEST(CancelRegistry, FailingToRecordAPendingCancelLeavesTheLockUnusable) {
@@ -127,7 +157,9 @@ TEST(CancelRegistry, FailingToRecordAPendingCancelLeavesTheLockUnusable) {
   EXPECT_EQ(registry.request_cancel(1), CancelRequest::lock_unusable);
   EXPECT_EQ(registry.request_cancel(std::nullopt), CancelRequest::lock_unusable);
   registry.release_calculation(running);
+  registry.start_new_sequence();
   EXPECT_FALSE(running->is_set());
+  EXPECT_TRUE(std::holds_alternative<LockUnusable>(registry.register_calculation(1)));
   EXPECT_EQ(cancellation_lock_error, "Failed to acquire cancellation lock");
 }
 
