@@ -11,7 +11,7 @@ import { startApp, freshHome, installUrlCatcher } from "./harness.js";
 import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
 import { answerOpenDialog, answerSaveDialog, dragTo, openContextMenu, startDragSource, xdotool } from "./desktop.js";
 import {
-  Key, button, click, dialog, field, find, goTo, isPresent, menuItem, readClipboard, setChecked, text, textContaining,
+  Key, button, checkbox, click, dialog, field, find, goTo, isPresent, menuItem, readClipboard, setChecked, text, textContaining,
   typeInto, waitGone, writeClipboard,
 } from "./ui.js";
 import { until } from "selenium-webdriver";
@@ -330,6 +330,32 @@ describe("the Text page", () => {
     await click(driver, button("Calculate"));
     await waitForResults(driver);
     assert.deepEqual(await copyAll(driver), expectedDefaults(expectedHashes(typed)));
+  });
+
+  test("the CRLF check box under the text field changes the shown hashes, and is the Settings page's", async () => {
+    const { driver } = app;
+    const label = "Hash line ends as CRLF";
+    if (await isPresent(driver, button("Clear"))) await click(driver, button("Clear"));
+    await typeInto(driver, field("Your text here"), `line one${Key.ENTER}line two${Key.ENTER}`);
+    await click(driver, button("Calculate"));
+    await waitForResults(driver);
+    assert.deepEqual(await copyAll(driver), expectedDefaults(expectedHashes("line one\nline two\n")));
+    try {
+      await setChecked(driver, label, true);
+      await waitGone(driver, text("Output"));
+      await find(driver, text("Line ends: CRLF"));
+      await click(driver, button("Calculate"));
+      await waitForResults(driver);
+      assert.deepEqual(await copyAll(driver), expectedDefaults(expectedHashes("line one\r\nline two\r\n")));
+
+      await goTo(driver, "/settings");
+      assert.equal(await (await find(driver, checkbox(label))).isSelected(), true, "the Settings page's box is not ticked");
+      await goTo(driver, "/text");
+      await find(driver, text("Output"));
+    } finally {
+      await setChecked(driver, label, false);
+    }
+    await waitGone(driver, text("Output"));
   });
 
   test("a 20 MiB text pasted from the clipboard is hashed exactly", async () => {

@@ -1,6 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { SettingsProvider, useSettingsActions } from "../settings";
 import { defaultAlgorithms } from "../settings/algorithms";
 import { deferred, installFakeBridge, removeBridge, type FakeBridge } from "../test-utils";
 import { useHashActions, useHashAlgorithms, useHashFile, useHashProgress, useHashText } from "./contexts";
@@ -36,10 +37,16 @@ afterEach(() => {
   removeBridge();
 });
 
+// The store as the program nests it, inside the settings store.
 function renderStore() {
-  const wrapper = ({ children }: { children: ReactNode }) => <HashProvider>{children}</HashProvider>;
+  const wrapper = ({ children }: { children: ReactNode }) => (
+    <SettingsProvider>
+      <HashProvider>{children}</HashProvider>
+    </SettingsProvider>
+  );
   return renderHook(
     () => ({
+      settings: useSettingsActions(),
       actions: useHashActions(),
       algorithms: useHashAlgorithms(),
       file: useHashFile(),
@@ -312,6 +319,67 @@ describe("text calculation", () => {
     expect(result.current.text.text).toMatchObject({ error: "Hash task failed: worker stopped", loading: false });
     await settle(1, (answer) => answer.resolve({ status: "cancelled" }));
     expect(result.current.text.text).toMatchObject({ hashes: null, error: null, loading: false });
+  });
+});
+
+describe("the line-end setting", () => {
+  async function calculateText(result: Store, answer: unknown = HASHES) {
+    let run!: Promise<void>;
+    act(() => {
+      run = result.current.text.runTextCalculation();
+    });
+    await act(async () => {
+      textAnswers[textAnswers.length - 1].resolve(answer);
+      await run;
+    });
+  }
+
+  it.each([
+    ["off hashes the text as typed", null, "one\ntwo\n"],
+    ["on hashes every line end as CR LF", "true", "one\r\ntwo\r\n"],
+  ])("%s", async (_name, stored, hashed) => {
+    if (stored !== null) localStorage.setItem("crlfLineEnds", stored);
+    const { result } = renderStore();
+    act(() => result.current.actions.setTextInput("one\ntwo\n"));
+    await calculateText(result);
+    expect(calls("calculate_text_hash")[0]).toMatchObject({ text: hashed });
+  });
+
+  it.each([
+    ["turned on", null, true],
+    ["turned off", "true", false],
+  ])("%s, drops the results and abandons the calculation under way", async (_name, stored, turned) => {
+    if (stored !== null) localStorage.setItem("crlfLineEnds", stored);
+    const { result } = renderStore();
+    act(() => result.current.actions.setTextInput("one\ntwo"));
+    await calculateText(result);
+    expect(result.current.text.text.hashes).toEqual(HASHES);
+
+    let run!: Promise<void>;
+    act(() => {
+      run = result.current.text.runTextCalculation();
+    });
+    act(() => result.current.settings.setCrlfLineEnds(turned));
+    expect(result.current.text.text).toMatchObject({ input: "one\ntwo", hashes: null, loading: false });
+    // Ids 2 and 3: setting the input aborted with nothing running, which moved the sequence on.
+    expect(calls("cancel_text_hash")).toEqual([{ calcId: 3 }]);
+    // The answer for the text with the other line ends changes nothing.
+    await act(async () => {
+      textAnswers[1].resolve(HASHES);
+      await run;
+    });
+    expect(result.current.text.text.hashes).toBeNull();
+    await calculateText(result, [{ type: "SHA-256", hash: "1234" }]);
+    expect(calls("calculate_text_hash")[2]).toMatchObject({ text: turned ? "one\r\ntwo" : "one\ntwo" });
+    expect(result.current.text.text.hashes).toEqual([{ type: "SHA-256", hash: "1234" }]);
+  });
+
+  it("leaves the file results alone", async () => {
+    const { result } = renderStore();
+    act(() => result.current.actions.setFilePath("/data/a.iso"));
+    await answerFile(0, (answer) => answer.resolve(COMPLETED), startFile(result));
+    act(() => result.current.settings.setCrlfLineEnds(true));
+    expect(result.current.file.file.hashes).toEqual(HASHES);
   });
 });
 

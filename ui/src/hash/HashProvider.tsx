@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import {
   calculateFileHash,
   calculateTextHash,
@@ -10,6 +10,7 @@ import { errorText } from "../commands/errorText";
 import type { AlgorithmKey, FileHashProgress, HashOptions } from "../commands/types";
 import { ALL_ALGORITHMS } from "../settings/algorithms";
 import { loadAlgorithmToggles, storeAlgorithmToggle, storeDefaultAlgorithmToggles } from "../settings/algorithmToggles";
+import { useSettings } from "../settings/contexts";
 import { abortCalculation, beginCalculation, createCalculationGuard, finishCalculation } from "./calculationGuard";
 import {
   HashActionsContext,
@@ -44,9 +45,11 @@ function calculationOptions(algorithms: HashOptions, only: readonly AlgorithmKey
 
 /**
  * The state of the file and text workflows and the algorithm toggles. It lives as long as the page, so calculations
- * go on, and results stay, while other pages are shown.
+ * go on, and results stay, while other pages are shown. It sits inside the settings store, whose line-end setting
+ * decides what text the text workflow hashes.
  */
 export function HashProvider({ children }: HashProviderProps) {
+  const { crlfLineEnds } = useSettings();
   const [algorithms, setAlgorithms] = useState<HashOptions>(loadAlgorithmToggles);
   const [file, setFile] = useState(INITIAL_FILE_STATE);
   const [text, setText] = useState(INITIAL_TEXT_STATE);
@@ -57,6 +60,11 @@ export function HashProvider({ children }: HashProviderProps) {
   // Counts the expected-hash look-ups; only the latest one's answer is used.
   const expectedLookup = useRef(0);
   const hasEnabledAlgorithms = Object.values(algorithms).some(Boolean);
+
+  const abortText = useCallback(() => {
+    const abandoned = abortCalculation(textGuard.current);
+    if (abandoned !== null) cancelTextHash(abandoned).catch(ignoreFailure);
+  }, []);
 
   const actions = useMemo<HashActions>(() => {
     const abortFile = () => {
@@ -77,10 +85,6 @@ export function HashProvider({ children }: HashProviderProps) {
           // The offer is a convenience: without an answer there is simply none.
         },
       );
-    };
-    const abortText = () => {
-      const abandoned = abortCalculation(textGuard.current);
-      if (abandoned !== null) cancelTextHash(abandoned).catch(ignoreFailure);
     };
     return {
       setAlgorithmEnabled: (key, enabled) => {
@@ -111,7 +115,11 @@ export function HashProvider({ children }: HashProviderProps) {
       },
       setFileComparing: (comparing) => setFile((previous) => ({ ...previous, comparing })),
       setFileCompareHash: (compareHash) =>
-        setFile((previous) => ({ ...previous, compareHash, compareHashFor: compareHash === "" ? null : previous.path })),
+        setFile((previous) => ({
+          ...previous,
+          compareHash,
+          compareHashFor: compareHash === "" ? null : previous.path,
+        })),
       setFileError: (error) => setFile((previous) => ({ ...previous, error })),
       clearFile: () => {
         abortFile();
@@ -136,7 +144,7 @@ export function HashProvider({ children }: HashProviderProps) {
         setText(INITIAL_TEXT_STATE);
       },
     };
-  }, []);
+  }, [abortText]);
 
   const { path } = file;
   const runFileCalculation = useCallback(
@@ -180,9 +188,22 @@ export function HashProvider({ children }: HashProviderProps) {
     [path, algorithms, hasEnabledAlgorithms],
   );
 
+  // The text results, and a text calculation under way, are those of the text with the line ends of the setting
+  // when it began. Another setting means another text: they go, before the frame that shows the new setting is drawn.
+  const textLineEnds = useRef(crlfLineEnds);
+  const dropTextResults = useCallback(() => {
+    abortText();
+    setText((previous) => ({ ...previous, hashes: null, quickVerify: null, error: null, loading: false }));
+  }, [abortText]);
+  useLayoutEffect(() => {
+    if (textLineEnds.current === crlfLineEnds) return;
+    textLineEnds.current = crlfLineEnds;
+    dropTextResults();
+  }, [crlfLineEnds, dropTextResults]);
+
   const { input } = text;
   const runTextCalculation = useCallback(
-    async (only?: readonly AlgorithmKey[], crlfLineEnds = false) => {
+    async (only?: readonly AlgorithmKey[]) => {
       if (!hasEnabledAlgorithms) return;
       const guard = textGuard.current;
       const calcId = beginCalculation(guard);
@@ -201,7 +222,7 @@ export function HashProvider({ children }: HashProviderProps) {
         setText((previous) => ({ ...previous, error: errorText(failure), loading: false }));
       }
     },
-    [input, algorithms, hasEnabledAlgorithms],
+    [input, crlfLineEnds, algorithms, hasEnabledAlgorithms],
   );
 
   const algorithmsView = useMemo(() => ({ algorithms, hasEnabledAlgorithms }), [algorithms, hasEnabledAlgorithms]);

@@ -49,10 +49,11 @@ export interface HashFileView {
 export interface HashTextView {
   text: TextHashState;
   /**
-   * Hashes the input text, like `runFileCalculation`, with every line end written as CR LF when `crlfLineEnds` is
-   * set (see `textToHash`); resolves once the answer has been handled.
+   * Hashes the input text, like `runFileCalculation`, with every line end written as CR LF while the setting
+   * `crlfLineEnds` is on (see `textToHash`); resolves once the answer has been handled. A change of that setting
+   * abandons the calculation and drops the text results, which belong to the text with the other line ends.
    */
-  runTextCalculation(only?: readonly AlgorithmKey[], crlfLineEnds?: boolean): Promise<void>;
+  runTextCalculation(only?: readonly AlgorithmKey[]): Promise<void>;
 }
 
 export const HashActionsContext = createContext<HashActions | null>(null);

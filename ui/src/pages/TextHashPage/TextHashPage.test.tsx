@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ALL_ALGORITHMS } from "../../settings";
 import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
 import { removeClipboard, stubClipboard } from "../../test-utils/clipboardStub";
+import { GeneralSettings } from "../SettingsPage/GeneralSettings";
 import { TextHashPage } from "./TextHashPage";
 
 // The fake core answers with digests computed by OpenSSL through Node, independently of the UI.
@@ -241,6 +242,8 @@ describe("while a calculation runs", () => {
     expect(screen.queryByRole("button", { name: "Clear" })).toBeNull();
     expect(contextMenuOf(area())).toEqual(["Copy"]);
     fireEvent.keyDown(document.body, { key: "Escape" });
+    // What is hashed stays as it was when the calculation began.
+    expect(screen.getByRole("checkbox", { name: "Hash line ends as CRLF" })).toBeDisabled();
 
     // The compare box and field stay usable.
     await userEvent.click(screen.getByRole("checkbox", { name: "Compare" }));
@@ -483,6 +486,55 @@ describe("the line under the text area", () => {
     expect(await screen.findByText(digestsOf(sent)[1].hash)).toBeInTheDocument();
     expect(screen.queryByText(SHA256_OF_A_CRLF_B) !== null).toBe(stored === "true");
     expect(area()).toHaveValue("a\nb");
+  });
+});
+
+describe("the CRLF check box under the text area", () => {
+  const box = () => screen.getByRole("checkbox", { name: "Hash line ends as CRLF" });
+
+  it.each<[string, string | null, string, string]>([
+    ["ticked", null, "a\nb", "a\r\nb"],
+    ["unticked", "true", "a\r\nb", "a\nb"],
+  ])("%s, drops the results of the other text; Calculate hashes the new one", async (_name, stored, before, after) => {
+    if (stored !== null) localStorage.setItem("crlfLineEnds", stored);
+    const { area } = renderPage();
+    fireEvent.change(area(), { target: { value: "a\nb" } });
+    await calculate();
+    expect(await screen.findByText(digestsOf(before)[1].hash)).toBeInTheDocument();
+
+    await userEvent.click(box());
+    expect(screen.queryByRole("heading", { name: "Output" })).not.toBeInTheDocument();
+    expect(screen.queryByText(digestsOf(before)[1].hash)).not.toBeInTheDocument();
+    // The one stored setting, which the Settings page shows too.
+    expect(localStorage.getItem("crlfLineEnds")).toBe(String(stored === null));
+    expect(box()).toHaveProperty("checked", stored === null);
+
+    await calculate();
+    expect(await screen.findByText(digestsOf(after)[1].hash)).toBeInTheDocument();
+    expect(bridge.callsOf("calculate_text_hash").map((call) => call?.text)).toEqual([before, after]);
+    expect(area()).toHaveValue("a\nb");
+  });
+});
+
+describe("the CRLF check box and the Settings page's", () => {
+  it("are one setting: each shows what the other set, and the Settings page's drops the results too", async () => {
+    renderInApp(
+      <>
+        <TextHashPage />
+        <GeneralSettings withUpdates={false} />
+      </>,
+      { route: "/text" },
+    );
+    const [onPage, inSettings] = screen.getAllByRole("checkbox", { name: "Hash line ends as CRLF" });
+    fireEvent.change(screen.getByRole("textbox", { name: "Your text here" }), { target: { value: "a\nb" } });
+    await userEvent.click(onPage);
+    expect(inSettings).toBeChecked();
+
+    await calculate();
+    expect(await screen.findByText(digestsOf("a\r\nb")[1].hash)).toBeInTheDocument();
+    await userEvent.click(inSettings);
+    expect(onPage).not.toBeChecked();
+    expect(screen.queryByRole("heading", { name: "Output" })).not.toBeInTheDocument();
   });
 });
 

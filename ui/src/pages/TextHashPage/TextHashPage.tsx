@@ -1,4 +1,4 @@
-import { Button, Group, Textarea, Tooltip } from "@mantine/core";
+import { Button, Checkbox, Group, Textarea, Tooltip } from "@mantine/core";
 import { useMemo, useRef } from "react";
 import {
   clipboardFailureText,
@@ -25,10 +25,11 @@ const MAX_ROWS = 6;
  * Hashes typed or pasted text. Everything it shows lives in the text workflow of the hash store, so text, results
  * and compare text are still there when the user comes back. Under the text area it tells how many UTF-8 bytes are
  * hashed and which line ends they hold: those of the text as typed, or all CR LF while the setting asks for that.
- * Ctrl+Enter calculates, from the text field too.
+ * The setting's check box sits there too, bound to the same stored setting as the one on the Settings page; turning
+ * it either way drops the results, which were those of the other text. Ctrl+Enter calculates, from the text field too.
  */
 export function TextHashPage() {
-  const { t, quickVerify: quickVerifyOn, crlfLineEnds } = useSettings();
+  const { t, quickVerify: quickVerifyOn, crlfLineEnds, setCrlfLineEnds } = useSettings();
   const { algorithms, hasEnabledAlgorithms } = useHashAlgorithms();
   const { text, runTextCalculation } = useHashText();
   const { setTextInput, setTextComparing, setTextCompareHash, setTextError, clearText } = useHashActions();
@@ -36,8 +37,7 @@ export function TextHashPage() {
   // The web platform turns every line end typed or pasted into the field into LF, so the input holds LF alone; the
   // line under the field still reads whatever the hashed text holds.
   const hashedText = useMemo(() => textToHash(input, crlfLineEnds), [input, crlfLineEnds]);
-  const calculate = () =>
-    runTextCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms), crlfLineEnds);
+  const calculate = () => runTextCalculation(quickVerifyKeys(quickVerifyOn, comparing, compareHash, algorithms));
 
   const area = useRef<HTMLTextAreaElement>(null);
   useGrowingRows(area, input, MIN_ROWS, MAX_ROWS);
@@ -83,19 +83,27 @@ export function TextHashPage() {
       error={error}
       onError={setTextError}
       input={
-        <CopyPasteMenu onCopy={input === "" ? undefined : copy} onPaste={loading ? undefined : paste}>
-          <Textarea
-            ref={area}
-            aria-label={t.yourTextHere}
-            placeholder={t.yourTextHere}
-            value={input}
+        <>
+          <CopyPasteMenu onCopy={input === "" ? undefined : copy} onPaste={loading ? undefined : paste}>
+            <Textarea
+              ref={area}
+              aria-label={t.yourTextHere}
+              placeholder={t.yourTextHere}
+              value={input}
+              disabled={loading}
+              onChange={(event) => setTextInput(event.currentTarget.value)}
+              inputWrapperOrder={["label", "input", "description", "error"]}
+              descriptionProps={{ component: "div" }}
+              description={<TextBytes text={hashedText} />}
+            />
+          </CopyPasteMenu>
+          <Checkbox
+            label={t.crlfLineEnds}
+            checked={crlfLineEnds}
             disabled={loading}
-            onChange={(event) => setTextInput(event.currentTarget.value)}
-            inputWrapperOrder={["label", "input", "description", "error"]}
-            descriptionProps={{ component: "div" }}
-            description={<TextBytes text={hashedText} />}
+            onChange={(event) => setCrlfLineEnds(event.currentTarget.checked)}
           />
-        </CopyPasteMenu>
+        </>
       }
       comparing={comparing}
       compareHash={compareHash}
