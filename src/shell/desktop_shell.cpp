@@ -12,6 +12,7 @@
 #include "shell/automation.h"
 #include "shell/bridge.h"
 #include "shell/context_menu.h"
+#include "shell/process_recovery.h"
 #include "shell/drag_drop.h"
 #include "shell/file_dialogs.h"
 #include "shell/gobject_ptr.h"
@@ -143,6 +144,7 @@ Session* open_window(GtkApplication* application, const app::AppContext& context
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   lock_navigation(view, GTK_WINDOW(window));
   limit_context_menu(view);
+  reload_after_web_process_ends(view);
   if (context.window.accepts_file_drops) {
     session->drop_target.emplace(window, GTK_WIDGET(view), [session](const std::string& type, Json payload) {
       session->bridge.queue_event(type, std::move(payload));

@@ -5,10 +5,11 @@
 // calculations and its first verification run instead of being answered as cancelled.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFile, execFileSync, spawn } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { freshHome, startApp } from "./harness.js";
+import { fileURLToPath } from "node:url";
+import { binary, freshHome, removeHome, startApp } from "./harness.js";
 import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
 import { rightClickAt, shownProgramWindows, watchMenus, xdotool } from "./desktop.js";
 import { By, button, click, field, find, goTo, menuItem, text, typeInto, waitForFieldValue } from "./ui.js";
@@ -337,5 +338,69 @@ describe("a page that loads again", () => {
     await driver.navigate().refresh();
     await waitForNewPage("WebDriver's refresh");
     await runEach(1, "after WebDriver's refresh");
+  });
+});
+
+// The web process crashes: the window must not stay blank until the program is started again. The
+// program runs without WebDriver here, since WebKitWebDriver ends its session when the page's
+// process goes; the page is read from outside over AT-SPI instead.
+describe("a crash of the web process", () => {
+  const here = path.dirname(fileURLToPath(import.meta.url));
+  let home;
+  let program;
+  let errors = "";
+  before(() => {
+    home = freshHome();
+    program = spawn(binary, [], {
+      env: {
+        ...process.env,
+        XDG_DATA_HOME: home.XDG_DATA_HOME,
+        XDG_CACHE_HOME: home.XDG_CACHE_HOME,
+        XDG_CONFIG_HOME: home.XDG_CONFIG_HOME,
+        GSETTINGS_BACKEND: "memory",
+        NO_AT_BRIDGE: undefined, // the accessibility bridge is how this test sees the page
+      },
+      stdio: ["ignore", "ignore", "pipe"],
+    });
+    program.stderr.on("data", (chunk) => (errors += chunk));
+  });
+  after(async () => {
+    if (program.exitCode === null) {
+      const ended = new Promise((resolve) => program.once("exit", resolve));
+      program.kill();
+      await ended;
+    }
+    removeHome(home);
+  });
+
+  // The page's controls as AT-SPI shows them, once `name` is among them (the reader waits up to 30 s).
+  const pageShows = (name) =>
+    new Promise((resolve, reject) => {
+      execFile("/usr/bin/python3", [path.join(here, "atspi_names.py"), String(program.pid), name], { timeout: 60000 },
+        (error, stdout, stderr) => (error ? reject(new Error(`the page never showed ${name}: ${stderr || stdout}`)) : resolve()));
+    });
+  const webProcesses = () => {
+    try {
+      return execFileSync("pgrep", ["-P", String(program.pid), "WebKitWebProces"]).toString().split("\n").filter(Boolean);
+    } catch {
+      return []; // pgrep exits 1 when nothing matches
+    }
+  };
+
+  test("loads the page again in a new process", async () => {
+    await pageShows("Calculate");
+    const [first] = webProcesses();
+    assert.ok(first, "no web process under the program");
+    process.kill(Number(first), "SIGKILL");
+    const deadline = Date.now() + 30000;
+    let now = [];
+    while (Date.now() < deadline) {
+      now = webProcesses();
+      if (now.length > 0 && !now.includes(first)) break;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.ok(now.length > 0 && !now.includes(first), `no new web process (now: ${now.join(" ") || "none"})`);
+    await pageShows("Calculate");
+    assert.match(errors, /the page's web process crashed; loading the page again/);
   });
 });
