@@ -10,8 +10,12 @@
 // - round trip: each entry written by format_list_line, in GNU and in BSD tag form, reads back
 //   as one entry with the same name and digest (the BSD form naming exactly its algorithm, the
 //   GNU form one of the algorithms of that length);
-// - reading the same content again gives the same list.
+// - reading the same content again gives the same list;
+// - a content refused as a detached signature has a name ending in a signature's extension, the
+//   refusal names the file without it, and a clear-signed message (its first line the armour's)
+//   is never refused.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -21,6 +25,7 @@
 #include "checksums/checksum_list.h"
 #include "checksums/list_reader.h"
 #include "checksums/list_writer.h"
+#include "checksums/signature_files.h"
 #include "fuzz_check.h"
 #include "hasher/catalogue.h"
 
@@ -146,5 +151,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FUZZ_CHECK(same(list, tarnwick::checksums::parse_checksum_list(content, list_name)),
              "the same list read twice differs");
+
+  if (const auto refusal = tarnwick::checksums::signature_refusal(list_name, content)) {
+    const auto signed_name = tarnwick::checksums::signed_file_name(list_name);
+    FUZZ_CHECK(signed_name.has_value(), "refused as a signature without a signature's name: " + *refusal);
+    FUZZ_CHECK(*refusal == "This is a signature of " + *signed_name + "; open the list itself",
+               "the refusal does not name the signed file: " + *refusal);
+    const std::size_t start = std::min(content.find_first_not_of("\r\n"), content.size());
+    std::string_view first_line = content.substr(start);
+    first_line = first_line.substr(0, first_line.find('\n'));
+    if (first_line.ends_with('\r')) first_line.remove_suffix(1);
+    FUZZ_CHECK(first_line != "-----BEGIN PGP SIGNED MESSAGE-----", "a clear-signed list was refused as a signature");
+  }
   return 0;
 }

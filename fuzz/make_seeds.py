@@ -225,6 +225,11 @@ def checksum_seeds():
     # Files named " " and "\t": their GNU lines end in blanks after the separator.
     seeds.append(b"list\nMD5 ( ) = d41d8cd98f00b204e9800998ecf8427e\n")
     seeds.append(b"list\nMD5 (\t) = d41d8cd98f00b204e9800998ecf8427e\n")
+    # Signatures by gpg, minisign and signify beside a list, and lists signed by gpg and signify.
+    signatures = Path(__file__).resolve().parent.parent / "tests" / "data" / "checksums" / "signatures"
+    for name in ["SHA256SUMS.gpg", "SHA256SUMS.sign", "SHA256SUMS.asc", "SHA256SUMS.minisig", "SHA256SUMS.sig",
+                 "SHA256.sig", "CLEARSIGNED.asc"]:
+        seeds.append(name.encode() + b"\n" + (signatures / name).read_bytes())
     return seeds
 
 

@@ -15,6 +15,7 @@
 #include "checksums/list_algorithms.h"
 #include "checksums/file_collection.h"
 #include "checksums/list_reader.h"
+#include "checksums/list_target.h"
 #include "checksums/list_verifier.h"
 #include "checksums/list_writer.h"
 #include "export/safe_write.h"
@@ -76,10 +77,11 @@ Json result_json(const checksums::EntryResult& result) {
   return out;
 }
 
-// Reads and parses the list at `path`; the error text of the read when it cannot be used.
+// Reads and parses the list at `path`; the error text of the read when it cannot be used, for
+// display (it may name the file, whose name need not be UTF-8).
 std::variant<checksums::ChecksumList, std::string> load_list(platform::Os& os, const std::string& path) {
   auto content = checksums::read_list_file(os, path);
-  if (auto* error = std::get_if<checksums::ListReadError>(&content)) return std::move(error->message);
+  if (auto* error = std::get_if<checksums::ListReadError>(&content)) return display_name(error->message);
   return checksums::parse_checksum_list(std::get<std::string>(content), path);
 }
 
@@ -232,16 +234,29 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
         }
         if (!target) return Reply::success(Json{{"status", "dismissed"}});
 
-        const std::string text = checksums::render_list(listed, style, algorithm, checksums::list_folder(*target));
-        if (auto error = exporting::write_file_safely(os, *target, text)) return Reply::failure(std::move(*error));
-
         Json skipped = Json::array();
         for (const checksums::SkippedPath& path : collection.skipped) {
           skipped.push_back({{"path", path_to_text(path.path)}, {"reason", path.reason}});
         }
+        // Looked at before the write, which makes the target exist: the list and the signatures
+        // of the one it replaces were hashed with the rest, and are left out now.
+        const checksums::ListTarget list_target(os, *target);
+        std::vector<checksums::ListedFile> kept;
+        kept.reserve(listed.size());
+        for (const checksums::ListedFile& file : listed) {
+          if (const auto reason = list_target.reason_to_leave_out(file.path)) {
+            skipped.push_back({{"path", path_to_text(file.path)}, {"reason", *reason}});
+          } else {
+            kept.push_back(file);
+          }
+        }
+
+        const std::string text = checksums::render_list(kept, style, algorithm, checksums::list_folder(*target));
+        if (auto error = exporting::write_file_safely(os, *target, text)) return Reply::failure(std::move(*error));
+
         Json failed = Json::array();
         std::size_t written = 0;
-        for (const checksums::ListedFile& file : listed) {
+        for (const checksums::ListedFile& file : kept) {
           if (file.error.empty()) {
             ++written;
           } else {

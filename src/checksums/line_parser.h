@@ -27,6 +27,9 @@ using LineReading = std::variant<ListEntry, std::string>;
 
 LineReading read_line(std::string_view line, const ListHints& hints);
 
+// What a list or a text signature may start with, and is read without.
+inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 // The blanks a list's fields are separated and padded with (a stray CR included).
 constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 

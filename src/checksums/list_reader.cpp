@@ -8,12 +8,12 @@
 #include <utility>
 
 #include "checksums/line_parser.h"
+#include "checksums/signature_files.h"
 #include "hasher/file_reading.h"
 
 namespace tarnwick::checksums {
 namespace {
 
-constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view pgp_message_begin = "-----BEGIN PGP SIGNED MESSAGE-----";
 constexpr std::string_view pgp_signature_begin = "-----BEGIN PGP SIGNATURE-----";
 constexpr std::string_view pgp_signature_end = "-----END PGP SIGNATURE-----";
@@ -46,7 +46,7 @@ enum class Armour { outside, headers, signed_text, signature };
 ChecksumList parse_checksum_list(std::string_view content, std::string_view list_file_name) {
   ChecksumList list;
   const ListHints hints = hints_from_list_name(list_file_name);
-  if (content.substr(0, byte_order_mark.size()) == byte_order_mark) content.remove_prefix(byte_order_mark.size());
+  if (content.starts_with(utf8_byte_order_mark)) content.remove_prefix(utf8_byte_order_mark.size());
 
   Armour armour = Armour::outside;
   std::size_t line_number = 0;
@@ -190,7 +190,11 @@ std::variant<std::string, ListReadError> read_named_file(platform::Os& os, const
 std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path,
                                                         const ListReadLimits& limits) {
   try {
-    return path == "-" ? read_standard_input(os, limits) : read_named_file(os, path, limits);
+    auto content = path == "-" ? read_standard_input(os, limits) : read_named_file(os, path, limits);
+    if (const auto* text = std::get_if<std::string>(&content)) {
+      if (auto refusal = signature_refusal(path, *text)) return ListReadError{std::move(*refusal)};
+    }
+    return content;
   } catch (const std::exception& error) {
     return ListReadError{std::string("Failed to read file: ") + error.what()};
   }

@@ -35,7 +35,9 @@ struct ListReadLimits {
 // Reads a list file through the seam, refusing one larger than max_list_bytes (whatever its
 // metadata claims) with "Checksum list is larger than 64 MB", never holding more than
 // max_list_bytes + 1 bytes, and a directory with the file job's text. Pipes and FIFOs are read
-// (a shell's "<(...)"), waiting for their writer. The path "-" reads standard input (fd 0).
+// (a shell's "<(...)"), waiting for their writer. The path "-" reads standard input (fd 0). A
+// detached signature, by its name and its content (signature_files.h), is refused with "This is
+// a signature of SHA256SUMS; open the list itself".
 std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path,
                                                         const ListReadLimits& limits = {});
 

@@ -5,10 +5,14 @@
 
 #include "checksums/list_algorithms.h"
 #include "checksums/list_reader.h"
+#include "checksums/signature_files.h"
 
 namespace tarnwick::checksums {
 
 bool looks_like_checksum_list(std::string_view path, std::string_view head, bool whole) {
+  // "SHA256SUMS.asc" is a list by its name when it is clear-signed, and the list's signature when
+  // it is not.
+  if (signed_file_name(path) && is_detached_signature(head)) return false;
   if (algorithm_from_list_name(path).has_value()) return true;
   if (head.find('\0') != std::string_view::npos) return false;
   if (!whole) {
@@ -21,7 +25,7 @@ bool looks_like_checksum_list(std::string_view path, std::string_view head, bool
 }
 
 bool is_checksum_list(platform::Os& os, const std::string& path) {
-  if (algorithm_from_list_name(path).has_value()) return true;
+  if (algorithm_from_list_name(path).has_value() && !signed_file_name(path)) return true;
   // Only regular files: opening a FIFO would wait for its writer.
   platform::FileStatus status{};
   if (os.stat_path(path, status) != 0 || !status.is_regular) return false;

@@ -15,7 +15,8 @@ inline constexpr std::size_t list_recognition_bytes = 64 * 1024;
 
 // A list by its name ("SHA256SUMS", "foo.iso.sha256", "x.md5.txt", "x.sfv"), or by what it holds:
 // no NUL byte, and more lines that are checksum lines than lines that are not (comments, blank
-// lines and a PGP wrapper aside). `head` is the file's beginning; `whole` says whether it is all
+// lines and a PGP wrapper aside). Never a detached signature ("SHA256SUMS.asc" holding only a
+// signature, see signature_files.h), whatever its name says. `head` is the file's beginning; `whole` says whether it is all
 // of the file (if not, its last, perhaps cut, line is left out).
 bool looks_like_checksum_list(std::string_view path, std::string_view head, bool whole);
 

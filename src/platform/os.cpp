@@ -32,6 +32,8 @@ void fill_status(const struct stat& st, FileStatus& status) {
   status.is_regular = S_ISREG(st.st_mode);
   status.size = static_cast<std::uint64_t>(st.st_size);
   status.permissions = static_cast<std::uint32_t>(st.st_mode & 07777);
+  status.device = static_cast<std::uint64_t>(st.st_dev);
+  status.inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
 class SystemOs final : public Os {

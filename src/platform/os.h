@@ -28,6 +28,11 @@ struct FileStatus {
   bool is_regular = false;
   std::uint64_t size = 0;
   std::uint32_t permissions = 0;  // the mode's permission bits (st_mode & 07777)
+  // Which file it is: st_dev and st_ino on Linux, the volume's serial number and the file's index
+  // on Windows. The same pair, not both 0, is the same file whatever path reached it; both are 0
+  // where the system does not tell (a pipe on Windows).
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 // What a folder entry is, symbolic links followed: a link to a folder is told apart from a

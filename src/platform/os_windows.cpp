@@ -215,6 +215,12 @@ SystemError status_of_handle(HANDLE handle, FileStatus& status) {
   status.is_regular = !status.is_directory && (basic.FileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
   status.size = status.is_regular ? static_cast<std::uint64_t>(standard.EndOfFile.QuadPart) : 0;
   status.permissions = permissions_of(basic.FileAttributes);
+  // The identity is only compared, never needed: a file system that cannot tell it leaves it 0.
+  BY_HANDLE_FILE_INFORMATION identity{};
+  if (GetFileInformationByHandle(handle, &identity)) {
+    status.device = identity.dwVolumeSerialNumber;
+    status.inode = (std::uint64_t{identity.nFileIndexHigh} << 32) | identity.nFileIndexLow;
+  }
   return 0;
 }
 

@@ -185,8 +185,55 @@ TEST_F(ChecksumCommandsTest, ACreatedListIsSavedWhereTheDialogSaysWithNamesRelat
   EXPECT_FALSE(fs::exists(at("data/MD5SUMS")));
 }
 
+// The folder of the list holds the list it replaces, that list's signatures and a link to it:
+// hashed with the rest, they are left out once the dialog has named the target.
+TEST_F(ChecksumCommandsTest, ACreatedListLeavesOutItselfAndTheSignaturesOfTheListItReplaces) {
+  fs::create_directories(dir_.path() / "data");
+  for (const char* name : {"a.iso", "b.iso", "other.sig", "SHA256SUMS.gpg", "SHA256SUMS.asc", "MD5SUMS.gpg"}) {
+    write_file(at(std::string("data/") + name), "abc");
+  }
+  write_file(at("data/SHA256SUMS"), std::string(abc_sha256) + "  a.iso\n");
+  fs::create_symlink("SHA256SUMS", dir_.path() / "data" / "link");
+
+  host_.queue_dialog_answer(at("data/SHA256SUMS"));
+  const Answer replaced = call("create_checksum_list", Json{{"paths", {at("data")}},
+                                                            {"algorithm", "sha256"},
+                                                            {"style", "gnu"},
+                                                            {"calcId", 1},
+                                                            {"onProgress", {{"__channel", 1}}}});
+  ASSERT_TRUE(replaced.ok) << replaced.error;
+  EXPECT_EQ(replaced.value["fileCount"], 4);  // MD5SUMS.gpg, a.iso, b.iso, other.sig
+  const auto skipped = [&](const char* name, const char* reason) {
+    return Json{{"path", at(std::string("data/") + name)}, {"reason", reason}};
+  };
+  EXPECT_EQ(replaced.value["skipped"], Json::array({skipped("SHA256SUMS", "The list being written"),
+                                                    skipped("SHA256SUMS.asc", "A signature of the list being replaced"),
+                                                    skipped("SHA256SUMS.gpg", "A signature of the list being replaced"),
+                                                    skipped("link", "The list being written")}));
+  EXPECT_EQ(replaced.value["failed"], Json::array());
+  const std::string line = std::string(abc_sha256) + "  ";
+  EXPECT_EQ(read_file(at("data/SHA256SUMS")),
+            line + "MD5SUMS.gpg\n" + line + "a.iso\n" + line + "b.iso\n" + line + "other.sig\n");
+
+  // A new list replaces nothing: a signature named after it is another file of the folder.
+  host_.queue_dialog_answer(at("data/MD5SUMS"));
+  const Answer fresh = call("create_checksum_list", Json{{"paths", {at("data/MD5SUMS.gpg"), at("data/a.iso")}},
+                                                         {"algorithm", "md5"},
+                                                         {"style", "gnu"},
+                                                         {"calcId", 2},
+                                                         {"onProgress", {{"__channel", 2}}}});
+  ASSERT_TRUE(fresh.ok) << fresh.error;
+  EXPECT_EQ(fresh.value["fileCount"], 2);
+  EXPECT_EQ(fresh.value["skipped"], Json::array());
+  EXPECT_EQ(read_file(at("data/MD5SUMS")), std::string(abc_md5) + "  MD5SUMS.gpg\n" + abc_md5 + "  a.iso\n");
+}
+
 TEST_F(ChecksumCommandsTest, BadArgumentsAndUnusableListsAreRefusedWithTheirTexts) {
   fs::create_directory(dir_.path() / "folder");
+  // Made by gpg (tests/data/checksums/signatures/make_signatures.sh), also under a name that is
+  // not UTF-8.
+  const std::string signature = std::string(TARNWICK_TEST_DATA_DIR) + "/checksums/signatures/SHA256SUMS.gpg";
+  write_file(at("\xFF-SUMS.gpg"), read_file(signature));
   struct Case {
     const char* command;
     Json args;
@@ -194,6 +241,11 @@ TEST_F(ChecksumCommandsTest, BadArgumentsAndUnusableListsAreRefusedWithTheirText
   };
   const Case cases[] = {
       {"read_checksum_list", Json{{"listPath", at("nothing")}}, "Failed to open file: No such file or directory"},
+      {"read_checksum_list", Json{{"listPath", signature}}, "This is a signature of SHA256SUMS; open the list itself"},
+      {"read_checksum_list", Json{{"listPath", path_to_text(at("\xFF-SUMS.gpg"))}},
+       "This is a signature of \xEF\xBF\xBD-SUMS; open the list itself"},
+      {"verify_checksum_list", Json{{"listPath", signature}, {"calcId", 6}, {"onProgress", {{"__channel", 1}}}},
+       "This is a signature of SHA256SUMS; open the list itself"},
       {"read_checksum_list", Json{{"listPath", at("folder")}}, "Selected path is a directory, not a file"},
       {"verify_checksum_list", Json{{"listPath", at("nothing")}, {"calcId", 7}, {"onProgress", {{"__channel", 1}}}},
        "Failed to open file: No such file or directory"},

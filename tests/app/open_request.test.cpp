@@ -44,6 +44,24 @@ TEST(OpenRequest, AFileGoesToTheFilePageAListToTheChecksumsPageAndAPageOptionOnl
   EXPECT_FALSE(open_request(os, std::nullopt, std::nullopt));
 }
 
+// "SHA256SUMS.asc" is a list's name, but as a detached signature it is a file like any other; the
+// same name clear-signed is the list (fixtures by tests/data/checksums/signatures/make_signatures.sh).
+TEST(OpenRequest, ASignatureGoesToTheFilePageAndAClearSignedListToTheChecksumsPage) {
+  ScratchDir dir;
+  const auto fixture = [](const char* name) {
+    return testing::read_file(std::string(TARNWICK_TEST_DATA_DIR) + "/checksums/signatures/" + name);
+  };
+  std::filesystem::create_directory(dir.path() / "signed");
+  const std::string signature = dir.write("SHA256SUMS.asc", bytes(fixture("SHA256SUMS.asc")));
+  const std::string binary = dir.write("SHA256SUMS.gpg", bytes(fixture("SHA256SUMS.gpg")));
+  const std::string clear_signed = dir.write("signed/SHA256SUMS.asc", bytes(fixture("CLEARSIGNED.asc")));
+  for (const auto& [path, page] : {std::pair{signature, "file"}, {binary, "file"}, {clear_signed, "checksums"}}) {
+    const auto request = open_request(platform::system_os(), path, std::nullopt);
+    ASSERT_TRUE(request) << path;
+    EXPECT_EQ(open_request_json(*request), (Json{{"page", page}, {"path", path}}));
+  }
+}
+
 TEST(OpenRequest, ANameThatIsNotUtf8TravelsInThePagesForm) {
   ScratchDir dir;
   const std::string path = dir.write(std::string("caf\xff.sha256"), bytes(std::string(64, 'a') + "  x\n"));

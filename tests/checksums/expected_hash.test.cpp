@@ -87,6 +87,28 @@ TEST_F(ExpectedHashTest, OversizedAndSpecialCandidatesArePassedOver) {
   EXPECT_EQ(found->hash, std::string(32, 'd'));
 }
 
+// Signatures lie beside the lists they sign; they are no source of a hash, and a signature's
+// own hash is not in the list it signs (fixtures by tests/data/checksums/signatures/).
+TEST_F(ExpectedHashTest, SignaturesAreNeverTakenForLists) {
+  const auto fixture = [](const char* name) {
+    return testing::read_file(std::string(TARNWICK_TEST_DATA_DIR) + "/checksums/signatures/" + name);
+  };
+  put("a.iso", "abc");
+  put("SHA256SUMS.asc", fixture("SHA256SUMS.asc"));
+  put("SHA256SUMS.gpg", fixture("SHA256SUMS.gpg"));
+  put("a.iso.sha256.asc", fixture("SHA256SUMS.asc"));
+  put("a.iso.sha256.minisig", fixture("SHA256SUMS.minisig"));
+  put("a.iso.sig", fixture("SHA256SUMS.sig"));
+  EXPECT_FALSE(find("a.iso").has_value());
+
+  put("SHA256SUMS", fixture("SHA256SUMS"));
+  const auto found = find("a.iso");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->source, "SHA256SUMS");
+  EXPECT_FALSE(find("SHA256SUMS.gpg").has_value());
+  EXPECT_FALSE(find("a.iso.sig").has_value());
+}
+
 TEST(ExpectedHashCandidates, AreFewAndInOrder) {
   std::vector<platform::DirectoryEntry> folder;
   const auto regular = [&](const std::string& name) { folder.push_back({name, platform::EntryKind::regular}); };

@@ -116,6 +116,24 @@ class ChecksumListTest(unittest.TestCase):
         self.assertEqual(out.stdout.count(b": OK\n"), len(PLAIN))
         self.assertIn(b"tarnwick-cli: CHECKSUM: the PGP signature was not checked\n", out.stderr)
 
+    def test_a_detached_signature_is_refused_with_a_pointer_to_its_list(self):
+        # Made by gpg, minisign and signify (tests/data/checksums/signatures/make_signatures.sh).
+        fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "checksums", "signatures")
+        self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
+        for name in ["SHA256SUMS.gpg", "SHA256SUMS.sign", "SHA256SUMS.asc", "SHA256SUMS.minisig", "SHA256SUMS.sig"]:
+            shutil.copy(os.path.join(fixtures, name), os.path.join(self.tmp.name, name))
+            with self.subTest(name):
+                out = self.check(name)
+                self.assertEqual(out.returncode, 2)
+                self.assertEqual(out.stdout, b"")
+                self.assertEqual(out.stderr.decode(),
+                                 f"tarnwick-cli: {name}: This is a signature of SHA256SUMS; open the list itself\n")
+        self.assertEqual(self.check("SHA256SUMS").returncode, 0)
+        # Beside a list that verifies, the status is still that of an unusable list.
+        both = self.check("SHA256SUMS", "SHA256SUMS.gpg")
+        self.assertEqual(both.returncode, 2)
+        self.assertEqual(both.stdout.count(b": OK\n"), len(PLAIN))
+
     def test_changed_removed_and_replaced_files_get_coreutils_statuses(self):
         self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN + ODD)
         with open(os.path.join(self.dir, b"plain.bin"), "ab") as f:

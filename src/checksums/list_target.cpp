@@ -1,0 +1,58 @@
+#include "checksums/list_target.h"
+
+#include <filesystem>
+
+#include "checksums/signature_files.h"
+#include "platform/utf8_path.h"
+
+namespace tarnwick::checksums {
+namespace {
+
+// The absolute path with "." and ".." taken out, or the path as given when it cannot be made
+// absolute.
+std::string normal_path(const std::string& path) {
+  std::error_code failed;
+  const std::filesystem::path absolute = std::filesystem::absolute(platform::path_from_utf8(path), failed);
+  if (failed) return path;
+  return platform::generic_utf8_from_path(absolute.lexically_normal());
+}
+
+bool has_identity(const platform::FileStatus& status) { return status.device != 0 || status.inode != 0; }
+
+bool same_file(const platform::FileStatus& a, const platform::FileStatus& b) {
+  return has_identity(a) && a.device == b.device && a.inode == b.inode;
+}
+
+}  // namespace
+
+ListTarget::ListTarget(platform::Os& os, const std::string& target) : os_(os) {
+  const auto add = [&](const std::string& path, std::string_view reason) -> bool {
+    platform::FileStatus status;
+    const bool exists = os_.stat_path(path, status) == 0;
+    const bool identified = exists && has_identity(status);
+    left_out_.push_back({normal_path(path), identified ? std::optional(status) : std::nullopt, reason});
+    any_identity_ = any_identity_ || identified;
+    return exists;
+  };
+  const bool replacing = add(target, list_being_written);
+  if (!replacing) return;
+  for (const std::string_view extension : signature_extensions) {
+    add(target + std::string(extension), signature_being_replaced);
+  }
+}
+
+std::optional<std::string_view> ListTarget::reason_to_leave_out(const std::string& path) const {
+  const std::string normal = normal_path(path);
+  for (const LeftOut& file : left_out_) {
+    if (file.normal_path == normal) return file.reason;
+  }
+  if (!any_identity_) return std::nullopt;
+  platform::FileStatus status;
+  if (os_.stat_path(path, status) != 0) return std::nullopt;
+  for (const LeftOut& file : left_out_) {
+    if (file.status && same_file(*file.status, status)) return file.reason;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarnwick::checksums

@@ -1,0 +1,3 @@
+untrusted comment: verify with signify.pub
+RWQQkvnBUCC0kdaUaScGsjaefaEt0CTsKkMoavbMNQus+IlNdDHObL7U1EznGoTdswtvM/iASN7CXh8DXCwOJTHtE3wsPcm3ggQ=
+SHA256 (a.iso) = ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad

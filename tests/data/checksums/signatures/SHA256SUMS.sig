@@ -1,0 +1,2 @@
+untrusted comment: verify with signify.pub
+RWQQkvnBUCC0kVK51bhAuizQCUZIgmM7Y38d1rsPDeYA9vau6fIFe+NnasNy9aOZAbKX7zgOxVcYlqKCMwT7zicnOhpZqNiP/QQ=
