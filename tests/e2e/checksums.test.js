@@ -10,10 +10,13 @@ import { createHash } from "node:crypto";
 import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { binary, startApp } from "./harness.js";
-import { answerFolderDialog, answerOpenDialog, answerSaveDialog, dragTo, sleep, startDragSource } from "./desktop.js";
 import {
-  By, button, checkbox, click, field, find, isPresent, menuItem, radio, readClipboard, setChecked, text,
-  waitForFieldValue, waitGone,
+  answerFolderDialog, answerOpenDialog, answerSaveDialog, dragTo, openContextMenu, shownProgramWindows, sleep,
+  startDragSource, xdotool,
+} from "./desktop.js";
+import {
+  By, Key, button, checkbox, click, field, find, isPresent, menuItem, radio, readClipboard, screenshot, setChecked,
+  text, typeInto, waitForFieldValue, waitGone, writeClipboard,
 } from "./ui.js";
 
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
@@ -28,38 +31,59 @@ const entryTable = By.css("[role='table']");
 const progressBar = By.css("[role='progressbar']");
 
 
-// Every row of the entry table as {status, name, algorithm, hash: [lines of the hash cell]}, in
-// list order. The table draws only the rows in view, so it is scrolled through from the top.
+// Every row of the entry table as {status, name, algorithm, hash: [lines of the hash cell]}, in the
+// order shown. The table draws only the rows in view, and rows differ in height, so it is scrolled
+// through from the top a view at a time.
 async function tableRows(driver) {
   const table = await find(driver, entryTable);
   const count = Number(await table.getAttribute("aria-rowcount")) - 1;
   const rows = new Map();
+  // The rows drawn, once they are drawn for the scroll position: a row then spans the top of the view.
   const read = () =>
     driver.executeScript(
-      `return [...arguments[0].querySelectorAll("[role='row']")]
-         .filter((row) => row.getAttribute('aria-rowindex') !== '1')
-         .map((row) => [Number(row.getAttribute('aria-rowindex')) - 2,
-           [...row.querySelectorAll(":scope > [role='cell']")].map((cell) => [...cell.children].map((part) => part.textContent))]);`,
+      `const table = arguments[0];
+       const header = table.querySelector("[role='row'][aria-rowindex='1']").getBoundingClientRect().bottom;
+       const drawn = [...table.querySelectorAll("[role='row']")].filter((row) => row.getAttribute('aria-rowindex') !== '1');
+       if (!drawn.some((row) => { const box = row.getBoundingClientRect(); return box.top <= header + 1 && box.bottom > header + 1; })) return null;
+       return drawn.map((row) => [Number(row.getAttribute('aria-rowindex')) - 2,
+         [...row.querySelectorAll(":scope > [role='cell']")].map((cell) => [...cell.children].map((part) => part.textContent))]);`,
       table,
     );
-  for (let top = 0; rows.size < count; ) {
-    if (top > (count + 6) * 44) throw new Error(`rows never drawn: ${[...Array(count).keys()].filter((i) => !rows.has(i))}`);
+  for (let top = 0; ; ) {
     await driver.executeScript("arguments[0].scrollTop = arguments[1];", table, top);
-    // The rows follow the scroll position on a later frame.
-    const first = Math.floor(top / 44);
-    let seen = [];
-    await driver.wait(async () => {
-      seen = await read();
-      return seen.some(([index]) => index === Math.min(first, count - 1));
-    }, 10000, `the table did not scroll to row ${first}`);
+    let seen = null;
+    await driver.wait(async () => (seen = await read()) !== null, 10000, `the table did not draw its rows at ${top}`);
     for (const [index, cells] of seen) {
-      const [status, name, algorithm, hash] = cells;
+      const [status, name, hash, algorithm] = cells;
       rows.set(index, { status: status.join(""), name: name.join(""), algorithm: algorithm.join(""), hash });
     }
-    top += 44 * 6;
+    if (rows.size >= count) break;
+    const [scrolled, last, view] = await driver.executeScript(
+      "const t = arguments[0]; return [t.scrollTop, t.scrollHeight - t.clientHeight, t.clientHeight];", table);
+    if (scrolled >= last) throw new Error(`rows never drawn: ${[...Array(count).keys()].filter((i) => !rows.has(i))}`);
+    top = scrolled + Math.max(40, view - 60);
   }
+  await driver.executeScript("arguments[0].scrollTop = 0;", table);
   return [...Array(count).keys()].map((index) => rows.get(index));
 }
+
+// The rows drawn at the top of the table, as [name, status], in the order shown.
+async function firstRows(driver, count) {
+  const table = await find(driver, entryTable);
+  await driver.executeScript("arguments[0].scrollTop = 0;", table);
+  const rows = await driver.executeScript(
+    `return [...arguments[0].querySelectorAll("[role='row']")]
+       .filter((row) => row.getAttribute('aria-rowindex') !== '1')
+       .sort((a, b) => a.getAttribute('aria-rowindex') - b.getAttribute('aria-rowindex'))
+       .map((row) => [...row.querySelectorAll(":scope > [role='cell']")].slice(0, 2).map((cell) => cell.textContent).reverse());`,
+    table,
+  );
+  return rows.slice(0, count);
+}
+
+// The row of the entry named `name`, among the rows drawn.
+const rowOf = (name) =>
+  By.xpath(`//*[@role='row'][*[@role='cell'][2][normalize-space(.)=${quote(name)}]]`);
 
 // The id of the program's own process (the core runs in it, beside the GTK shell): the binary
 // started with this test's home.
@@ -161,7 +185,9 @@ describe("the Checksums page", () => {
       }
       return row;
     });
-    assert.deepEqual(await tableRows(driver), expected);
+    // The problems first: the changed file, then the unreadable one; then the rest in list order.
+    const rank = ({ status }) => ["Failed", "Error"].indexOf(status) >>> 0;
+    assert.deepEqual(await tableRows(driver), expected.sort((a, b) => rank(a) - rank(b)));
 
     // Only the problems, then the report, which must say what sha256sum -c says line for line.
     await setChecked(driver, "Show only problems", true);
@@ -171,9 +197,17 @@ describe("the Checksums page", () => {
     await find(driver, text("3 of 50 files failed"));
     await find(driver, text("OK: 47 · Failed: 1 · Missing: 1 · Error: 1"));
     assert.deepEqual((await tableRows(driver)).map(({ name, status }) => [name, status]),
-      [["file-07.dat", "Failed"], ["file-23.dat", "Missing"], ["file-41.dat", "Error"]]);
+      [["file-07.dat", "Failed"], ["file-41.dat", "Error"], ["file-23.dat", "Missing"]]);
     await setChecked(driver, "Show only problems", false);
     await setChecked(driver, "Ignore missing files", true);
+
+    // Names holding "FILE-4", whatever the case: the unreadable one first.
+    const filter = await typeInto(driver, field("Filter by name"), "FILE-4");
+    await driver.wait(async () => (await tableRows(driver)).length === 10, 10000, "the name filter was not applied");
+    assert.deepEqual((await tableRows(driver)).map(({ name }) => name),
+      ["file-41.dat", ...[0, 2, 3, 4, 5, 6, 7, 8, 9].map((i) => `file-4${i}.dat`)]);
+    await filter.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
+    await driver.wait(async () => (await tableRows(driver)).length === 50, 10000, "the name filter was not cleared");
 
     const checked = spawnSync("sha256sum", ["-c", "SHA256SUMS"], { cwd: folder });
     assert.equal(checked.status, 1);
@@ -223,6 +257,120 @@ describe("the Checksums page", () => {
     assert.ok(await driver.executeScript("return !!arguments[0].closest(\"[role='status'][style*='--mantine-color-orange']\")", none));
   });
 
+  test("a list of 3,000 entries shows its two problems first, and each row's menu copies from it", async () => {
+    const { driver, home } = app;
+    const folder = path.join(home.root, "three thousand");
+    mkdirSync(folder);
+    const names = Array.from({ length: 3000 }, (_, i) => `part-${String(i).padStart(4, "0")}.bin`);
+    names.forEach((name, i) => writeFileSync(path.join(folder, name), `part ${i}\n`));
+    const lines = execFileSync("sha256sum", names, { cwd: folder, maxBuffer: 1 << 24 }).toString().split("\n").filter(Boolean);
+    writeFileSync(path.join(folder, "SHA256SUMS"), `${lines.join("\n")}\n`);
+    const [changed, unreadable] = ["part-1733.bin", "part-2968.bin"];
+    writeFileSync(path.join(folder, changed), "not what the list says\n");
+    rmSync(path.join(folder, unreadable));
+    mkdirSync(path.join(folder, unreadable));
+
+    await openList(driver, path.join(folder, "SHA256SUMS"));
+    await find(driver, paragraph("Entries: 3,000"));
+    await click(driver, actionButton("Verify"));
+    await find(driver, text("2 of 3,000 files failed"), 60000);
+    assert.deepEqual(await firstRows(driver, 3), [[changed, "Failed"], [unreadable, "Error"], ["part-0000.bin", "OK"]]);
+
+    // A right-click from the X server on the changed file's row, then its menu's items.
+    await writeClipboard(driver, "");
+    await openContextMenu(driver, await find(driver, rowOf(changed)));
+    assert.deepEqual(await Promise.all((await driver.findElements(By.css("[role='menuitem']"))).map((item) => item.getText())),
+      ["Copy name", "Copy expected hash", "Copy actual hash", "Copy checksum line"]);
+    await click(driver, menuItem("Copy actual hash"));
+    await driver.wait(async () => (await readClipboard(driver)) === sha256(readFileSync(path.join(folder, changed))), 5000,
+      "Copy actual hash did not copy the file's SHA-256");
+    await waitGone(driver, By.css("[role='menu']"));
+
+    // From the keyboard: Shift+F10 on the unreadable file's row button, the arrows, Enter. The line copied is the
+    // list's own line for it.
+    const rowButton = await find(driver, button(`Actions for ${unreadable}`));
+    await driver.executeScript("arguments[0].focus();", rowButton);
+    const [window] = shownProgramWindows();
+    xdotool("key", "--window", window, "shift+F10");
+    await driver.wait(async () => driver.executeScript(
+      "return document.activeElement?.getAttribute('role') === 'menuitem' && document.activeElement.textContent === 'Copy name';"),
+    5000, "Shift+F10 did not open the row's menu on its first item");
+    xdotool("key", "--window", window, "Down", "Down", "Return");
+    const listed = lines.find((line) => line.endsWith(`  ${unreadable}`));
+    await driver.wait(async () => (await readClipboard(driver)) === listed, 5000, "Copy checksum line did not copy the list's line");
+    await driver.wait(async () => driver.executeScript("return document.activeElement === arguments[0];", rowButton), 5000,
+      "the focus did not go back to the row's button");
+  });
+
+  test("the table fills the window, scrolls inside it and shows whole hashes, light and dark, small and large", async () => {
+    const { driver, home } = app;
+    const folder = path.join(home.root, "layout");
+    mkdirSync(folder);
+    // SHA-512 digests, the longest the table shows, with a changed file among them.
+    const names = Array.from({ length: 60 }, (_, i) => `image-${String(i).padStart(2, "0")}.iso`);
+    names.forEach((name, i) => writeFileSync(path.join(folder, name), `image ${i}\n`));
+    writeFileSync(path.join(folder, "SHA512SUMS"), execFileSync("sha512sum", names, { cwd: folder }));
+    writeFileSync(path.join(folder, "image-07.iso"), "changed\n");
+    await openList(driver, path.join(folder, "SHA512SUMS"));
+    await click(driver, actionButton("Verify"));
+    await find(driver, text("1 of 60 files failed"), 30000);
+
+    const size = () => driver.executeScript("return [innerWidth, innerHeight];");
+    const [width, height] = await size();
+    try {
+      for (const [name, rect] of [["960x560", null], ["1240x780", { width: 1240, height: 780 }]]) {
+        if (rect !== null) {
+          await driver.manage().window().setRect(rect);
+          await driver.wait(async () => (await size())[1] > height, 10000, "the window did not grow");
+        }
+        for (const scheme of ["light", "dark"]) {
+          if ((await driver.executeScript("return document.documentElement.dataset.mantineColorScheme;")) !== scheme) {
+            await click(driver, button("Theme style"));
+            await driver.wait(async () => (await driver.executeScript(
+              "return document.documentElement.dataset.mantineColorScheme;")) === scheme, 5000);
+            // No tooltip in the picture.
+            await driver.executeScript("document.activeElement.blur();");
+            xdotool("mousemove", 5, 300);
+            await waitGone(driver, By.css("[role='tooltip']"));
+          }
+          const layout = await driver.executeAsyncScript(`
+            const done = arguments[0];
+            requestAnimationFrame(() => requestAnimationFrame(() => {
+              const table = document.querySelector("[role='table']");
+              const box = table.getBoundingClientRect();
+              const rows = [...table.querySelectorAll("[role='row']")].filter((row) => row.getAttribute("aria-rowindex") !== "1");
+              done({
+                pageScrolls: document.scrollingElement.scrollHeight > innerHeight,
+                tableBottom: box.bottom,
+                tableTall: box.height,
+                tableScrolls: table.scrollHeight > table.clientHeight,
+                clipped: rows.filter((row) => row.scrollHeight > row.clientHeight).map((row) => row.textContent),
+                hashLines: rows.flatMap((row) => [...row.querySelectorAll(":scope > [role='cell']:nth-child(3) > p")]
+                  .filter((line) => /^(Expected: |Actual: )?[0-9a-f]+$/.test(line.textContent))
+                  .map((line) => line.textContent.replace(/^[A-Za-z]+: /, "").length)),
+              });
+            }));`);
+          const shot = path.join("/tmp", `tarnwick-checksums-${name}-${scheme}.png`);
+          writeFileSync(shot, await screenshot(driver));
+          const where = `${name} ${scheme} (${shot})`;
+          assert.equal(layout.pageScrolls, false, `the page scrolls as a whole at ${where}`);
+          assert.ok(layout.tableBottom <= (await size())[1] + 0.5, `the table runs past the window at ${where}`);
+          assert.ok(layout.tableTall >= 150, `the table has only ${layout.tableTall} px at ${where}`);
+          assert.equal(layout.tableScrolls, true, `the table does not scroll at ${where}`);
+          assert.deepEqual(layout.clipped, [], `rows cut off at ${where}`);
+          assert.ok(layout.hashLines.length >= 2 && layout.hashLines.every((digits) => digits === 128),
+            `hashes not whole at ${where}: ${layout.hashLines}`);
+        }
+      }
+    } finally {
+      await driver.manage().window().setRect({ width, height });
+      await driver.wait(async () => (await size())[1] === height, 10000, "the window did not shrink back");
+      if ((await driver.executeScript("return document.documentElement.dataset.mantineColorScheme;")) !== "light") {
+        await click(driver, button("Theme style"));
+      }
+    }
+  });
+
   test("Cancel stops a verification of large files, and the page says so", async () => {
     const { driver, home } = app;
     const folder = path.join(home.root, "large");
@@ -240,7 +388,11 @@ describe("the Checksums page", () => {
       await find(driver, text("Entries: 0 / 4"));
       const bytes = await find(driver, By.xpath("//p[contains(text(), ' / 32.0 GB')]"));
       await driver.wait(async () => /^[1-9][\d.]* [KMG]?B \/ 32\.0 GB$/.test(await bytes.getText()), 30000, "no bytes counted");
-      assert.ok(await isPresent(driver, text("Waiting")), "entries not yet verified are not marked as waiting");
+      // The files being read say so, with their share read and a bar; the others wait for their turn.
+      await find(driver, By.xpath("//*[@role='row']//p[starts-with(normalize-space(.), 'Reading ')]"));
+      const statuses = (await firstRows(driver, 4)).map(([, status]) => status);
+      assert.ok(statuses.every((status) => /^(Reading \d{1,2}%|Waiting)$/.test(status)), `entries not marked: ${statuses}`);
+      assert.ok(await isPresent(driver, By.css("[role='row'] .mantine-Progress-root")), "a file being read shows no bar");
 
       await click(driver, button("Cancel"));
       await find(driver, text("Verification cancelled"), 30000);

@@ -128,6 +128,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         ...STARTED,
         results: [],
         progress: { entriesDone: 0, entriesTotal: size, bytesDone: 0, bytesTotal: 0 },
+        active: [],
       }));
       const withUpdates = (results: VerifyState["results"], updates: readonly VerifyProgressUpdate[]) =>
         updates.reduce(
@@ -139,9 +140,11 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       // then, so that a cancelled run keeps every result it reported.
       const pacer = createPacer<VerifyProgressUpdate>((updates) => {
         if (verifyRun.current !== calcId) return;
+        const latest = updates[updates.length - 1];
         setVerify((previous) => ({
           ...previous,
-          progress: updates[updates.length - 1].progress,
+          progress: latest.progress,
+          active: latest.active,
           results: withUpdates(previous.results, updates),
         }));
       });
@@ -156,18 +159,21 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           }),
         );
         if (!endRun(verifyRun, calcId)) return;
+        const endedAt = Date.now();
         setVerify((previous) => {
-          const ended = { ...previous, ...ENDED, results: withUpdates(previous.results, undrawn) };
+          const ended = { ...previous, ...ENDED, active: [], results: withUpdates(previous.results, undrawn) };
           if (answer.kind === "cancelled") return { ...ended, outcome: { status: "cancelled" } };
           if (answer.kind === "invalid") return { ...ended, error: UNREADABLE_ANSWER };
           const results = mergeResults(ended.results, 0, answer.results, size);
-          return { ...ended, results, outcome: { status: "completed", counts: answer.counts ?? countResults(results) } };
+          const counts = answer.counts ?? countResults(results);
+          return { ...ended, results, outcome: { status: "completed", counts, endedAt } };
         });
       } catch (failure) {
         if (!endRun(verifyRun, calcId)) return;
         setVerify((previous) => ({
           ...previous,
           ...ENDED,
+          active: [],
           results: withUpdates(previous.results, undrawn),
           error: { core: errorText(failure) },
         }));

@@ -1,12 +1,15 @@
 export { ChecksumsProvider, type ChecksumsProviderProps } from "./ChecksumsProvider";
 export { useChecksumActions, useChecksums, type ChecksumActions, type ChecksumsView } from "./contexts";
 export { countResults, mergeResults, normaliseChecksumList, normaliseCreateAnswer, normaliseVerifyAnswer } from "./normalise";
+export { gnuChecksumLine } from "./checksumLine";
+export { entryOrder, foldedNames, type EntryFilter } from "./entryOrder";
 export { CHECKSUMS_ROUTE } from "./route";
-export { isProblem, reportRecords } from "./report";
+export { reportRecords } from "./report";
 export {
   ENTRY_STATUSES,
   INITIAL_CREATE_STATE,
   INITIAL_VERIFY_STATE,
+  type ActiveRead,
   type BadLine,
   type ChecksumError,
   type ChecksumList,

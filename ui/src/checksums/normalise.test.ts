@@ -83,12 +83,31 @@ describe("entry results", () => {
         bytesTotal: "100",
         firstIndex: 3,
         results: [{ status: "ok", algorithm: "SHA-256" }, { status: "?" }],
+        active: [{ index: 4, bytesDone: 512, bytesTotal: 2048 }],
       }),
     ).toEqual({
       progress: { entriesDone: 2, entriesTotal: 5, bytesDone: 10, bytesTotal: 0 },
       firstIndex: 3,
       results: [OK, undefined],
+      active: [{ index: 4, bytesDone: 512, bytesTotal: 2048 }],
     });
+  });
+
+  it("reads the entries being read, leaving out those without a usable index", () => {
+    const { active } = normaliseVerifyProgress({
+      active: [
+        { index: 0, bytesDone: 10, bytesTotal: 20 },
+        { index: -1, bytesDone: 1, bytesTotal: 2 },
+        { index: "3", bytesDone: 1, bytesTotal: 2 },
+        { index: 7, bytesDone: "10", bytesTotal: -5 },
+        null,
+      ],
+    });
+    expect(active).toEqual([
+      { index: 0, bytesDone: 10, bytesTotal: 20 },
+      { index: 7, bytesDone: 0, bytesTotal: 0 },
+    ]);
+    expect(normaliseVerifyProgress({ active: "all" }).active).toEqual([]);
   });
 
   it.each([["a negative index", -1], ["a fraction", 1.5], ["text", "2"], ["nothing", undefined]])(

@@ -5,6 +5,7 @@
  */
 import {
   ENTRY_STATUSES,
+  type ActiveRead,
   type BadLine,
   type ChecksumList,
   type CreateOutcome,
@@ -92,10 +93,28 @@ export interface VerifyProgressUpdate {
   /** Where `results` start in the list; null when the message gave no usable index. */
   firstIndex: number | null;
   results: (EntryResult | undefined)[];
+  /** The entries being read at the moment of the message. */
+  active: ActiveRead[];
+}
+
+function indexOf(value: unknown): number | null {
+  return typeof value === "number" && Number.isSafeInteger(value) && value >= 0 ? value : null;
+}
+
+/** The entries being read; an element without a usable index is left out, one without usable counts reads as 0. */
+function activeOf(value: unknown): ActiveRead[] {
+  if (!Array.isArray(value)) return [];
+  const active: ActiveRead[] = [];
+  for (const item of value) {
+    const index = indexOf(field(item, "index"));
+    if (index !== null) {
+      active.push({ index, bytesDone: count(field(item, "bytesDone")), bytesTotal: count(field(item, "bytesTotal")) });
+    }
+  }
+  return active;
 }
 
 export function normaliseVerifyProgress(message: unknown): VerifyProgressUpdate {
-  const firstIndex = field(message, "firstIndex");
   return {
     progress: {
       entriesDone: count(field(message, "entriesDone")),
@@ -103,8 +122,9 @@ export function normaliseVerifyProgress(message: unknown): VerifyProgressUpdate 
       bytesDone: count(field(message, "bytesDone")),
       bytesTotal: count(field(message, "bytesTotal")),
     },
-    firstIndex: typeof firstIndex === "number" && Number.isSafeInteger(firstIndex) && firstIndex >= 0 ? firstIndex : null,
+    firstIndex: indexOf(field(message, "firstIndex")),
     results: resultsOf(field(message, "results")),
+    active: activeOf(field(message, "active")),
   };
 }
 

@@ -1,14 +1,5 @@
 import type { HashResult } from "../commands/types";
 import type { EntryResult, EntryStatus, ListEntry } from "./state";
-import { countsAsFailure } from "./verdict";
-
-/**
- * A result that needs the user's attention: one that fails the verification (a missing file only while missing files
- * count). An entry not verified is no problem (yet).
- */
-export function isProblem(result: EntryResult | undefined, ignoreMissing: boolean): boolean {
-  return result !== undefined && countsAsFailure(result.status, ignoreMissing);
-}
 
 // The words `sha256sum -c` prints after each name, so that the report reads like the tools' own and tools that parse
 // their output can read it too. They are part of a file format, not of the screen, and stay the same in every language.

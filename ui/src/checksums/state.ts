@@ -61,6 +61,13 @@ export interface VerifyProgress {
   bytesTotal: number;
 }
 
+/** An entry whose file is being read: the bytes of that file read so far, and its size. */
+export interface ActiveRead {
+  index: number;
+  bytesDone: number;
+  bytesTotal: number;
+}
+
 export interface CreateProgress {
   filesDone: number;
   filesTotal: number;
@@ -92,8 +99,13 @@ export interface VerifyState {
   running: boolean;
   cancelling: boolean;
   progress: VerifyProgress | null;
-  /** How the last verification ended; null before one has ended and while one runs. */
-  outcome: { status: "completed"; counts: StatusCounts } | { status: "cancelled" } | null;
+  /** The entries whose files the running verification reads at the moment; empty when it reads none. */
+  active: readonly ActiveRead[];
+  /**
+   * How the last verification ended, and when it completed (milliseconds since the epoch); null before one has ended
+   * and while one runs.
+   */
+  outcome: { status: "completed"; counts: StatusCounts; endedAt: number } | { status: "cancelled" } | null;
   error: ChecksumError | null;
 }
 
@@ -119,6 +131,7 @@ export const INITIAL_VERIFY_STATE: VerifyState = {
   running: false,
   cancelling: false,
   progress: null,
+  active: [],
   outcome: null,
   error: null,
 };

@@ -69,7 +69,10 @@ export interface ChecksumListAnswer {
   badLineCount?: unknown;
 }
 
-/** A progress message of a list verification: counts, and the entry results handed on since the previous one. */
+/**
+ * A progress message of a list verification: counts, the entry results handed on since the previous one, and the
+ * entries whose files are being read (`active`: `{index, bytesDone, bytesTotal}` each).
+ */
 export interface VerifyProgressMessage {
   entriesDone?: unknown;
   entriesTotal?: unknown;
@@ -77,6 +80,7 @@ export interface VerifyProgressMessage {
   bytesTotal?: unknown;
   firstIndex?: unknown;
   results?: unknown;
+  active?: unknown;
 }
 
 /** The answer of a list verification: "completed" with every result and the summary, or "cancelled". */

@@ -180,7 +180,7 @@ describe("choosing a list", () => {
 });
 
 describe("a verification", () => {
-  it("fills in the statuses from the progress messages, then completes them from the answer", async () => {
+  it("fills in the statuses from the progress messages, problems first, then completes them from the answer", async () => {
     await renderPage();
     const call = await startVerification(["a.iso", "b.iso", "c.iso"]);
     expect(bridge.callsOf("verify_checksum_list")[call]).toMatchObject({ listPath: "/data/SHA256SUMS" });
@@ -197,18 +197,19 @@ describe("a verification", () => {
         bytesTotal: 3072,
         firstIndex: 0,
         results: [ok, failed],
+        active: [{ index: 2, bytesDone: 512, bytesTotal: 1024 }],
       }),
     );
-    expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Waiting"]);
+    expect(statuses()).toEqual(["b.iso Failed", "a.iso OK", "c.iso Reading 50%"]);
     expect(screen.getByText("Entries: 2 / 3")).toBeInTheDocument();
     expect(screen.getByText("1.50 KB / 3.00 KB")).toBeInTheDocument();
 
     // A message starting further on changes only its own entries. It comes at the same moment as the one before, so
     // it is drawn when the pace allows, not at once.
-    act(() => channel.onmessage({ entriesDone: 3, entriesTotal: 3, firstIndex: 2, results: [missing] }));
-    expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Waiting"]);
+    act(() => channel.onmessage({ entriesDone: 3, entriesTotal: 3, firstIndex: 2, results: [missing], active: [] }));
+    expect(statuses()).toEqual(["b.iso Failed", "a.iso OK", "c.iso Reading 50%"]);
     now.mockRestore();
-    await waitFor(() => expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Missing"]), { timeout: 5000 });
+    await waitFor(() => expect(statuses()).toEqual(["b.iso Failed", "a.iso OK", "c.iso Missing"]), { timeout: 5000 });
     expect(screen.getByText("Entries: 3 / 3")).toBeInTheDocument();
 
     await answer("verify_checksum_list", {
@@ -216,7 +217,7 @@ describe("a verification", () => {
       results: [ok, failed, error],
       summary: summaryOf([ok, failed, error]),
     });
-    expect(statuses()).toEqual(["a.iso OK", "b.iso Failed", "c.iso Error"]);
+    expect(statuses()).toEqual(["b.iso Failed", "c.iso Error", "a.iso OK"]);
     expect(notice()).toHaveTextContent("2 of 3 files failed");
     expect(verifyButton()).toBeEnabled();
   });
@@ -351,6 +352,25 @@ describe("a verification", () => {
     expect(statuses()).toEqual(["b Failed", "d Missing"]);
     await userEvent.click(filter);
     expect(statuses()).toHaveLength(4);
+  });
+
+  it("filters the rows by name, with the problems filter or without, and forgets the list with Clear", async () => {
+    await renderPage();
+    await startVerification(["Debian.iso", "debian.sig", "fedora.iso", "mint.iso"]);
+    await answer("verify_checksum_list", { status: "completed", results: [ok, failed, missing, error] });
+    const filter = screen.getByRole("textbox", { name: "Filter by name" });
+    await userEvent.type(filter, "DEBIAN");
+    expect(statuses()).toEqual(["debian.sig Failed", "Debian.iso OK"]);
+    await userEvent.click(screen.getByRole("checkbox", { name: "Show only problems" }));
+    expect(statuses()).toEqual(["debian.sig Failed"]);
+    await userEvent.clear(filter);
+    expect(statuses()).toEqual(["debian.sig Failed", "mint.iso Error"]);
+
+    await userEvent.click(screen.getByRole("button", { name: "Clear" }));
+    expect(screen.getByRole("textbox", { name: "Checksum list" })).toHaveValue("");
+    expect(screen.queryByRole("table")).not.toBeInTheDocument();
+    expect(notice()).not.toBeInTheDocument();
+    expect(verifyButton()).toBeDisabled();
   });
 
   it("is cancelled with its id: Cancel waits for the answer, and the results so far stay", async () => {

@@ -1,35 +1,67 @@
-import { Badge, Box, Text, type MantineColor } from "@mantine/core";
-import { memo, useLayoutEffect, useMemo, useRef, useState, type CSSProperties } from "react";
-import { isProblem, type EntryResult, type EntryStatus, type ListEntry } from "../../checksums";
+import { ActionIcon, Badge, Box, Progress, Stack, Text, VisuallyHidden, type MantineColor } from "@mantine/core";
+import { IconDots } from "@tabler/icons-react";
+import {
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type KeyboardEvent,
+  type MouseEvent,
+  type RefObject,
+} from "react";
+import {
+  entryOrder,
+  foldedNames,
+  type ActiveRead,
+  type EntryResult,
+  type EntryStatus,
+  type ListEntry,
+} from "../../checksums";
+import { wholePercent } from "../../components/ProgressRow";
 import { fillMessage } from "../../i18n/placeholders";
 import type { Messages } from "../../i18n";
-import { formatHashCase } from "../../results";
+import { formatHashCase, formatPercent } from "../../results";
 import { useHashDisplay, useLocale } from "../../settings";
-import { rowWindow } from "./rowWindow";
+import { EntryMenu, isMenuKey, keyboardPoint, type EntryMenuRequest } from "./EntryMenu";
+import {
+  hashCellLines,
+  hashCellOf,
+  NAME_LINE_HEIGHT,
+  ROW_PADDING,
+  rowHeight,
+  TEXT_LINE_HEIGHT,
+  textColumns,
+  type LabelColumns,
+} from "./entryRows";
+import { MAX_ROWS_HEIGHT, rowsOfHeights, rowWindow, type RowLayout } from "./rowWindow";
 
-/** Every row has this height, so that a row's place follows from its position alone. */
-export const ROW_HEIGHT = 44;
-const HEADER_HEIGHT = 36;
-/** The height of the rows in view at most; shorter lists take only what they need. */
-export const VIEWPORT_HEIGHT = 352;
+const HEADER_HEIGHT = 32;
+const BORDER = "1px solid var(--mantine-color-default-border)";
+/** The height of the rows in view while the table has not been laid out (as in tests, where nothing is). */
+export const UNMEASURED_VIEWPORT_HEIGHT = 352;
+/** The table gives up no more of its height than this to the rest of the page (less when its rows take less). */
+const MIN_TABLE_HEIGHT = 160;
 const OVERSCAN = 4;
+// The digits the ruler measures to learn how many fit across the hash cell.
+const RULER_DIGITS = 32;
 
-const COLUMNS: CSSProperties = {
+const GRID: CSSProperties = {
   display: "grid",
-  gridTemplateColumns: "96px minmax(0, 3fr) 104px minmax(0, 3fr)",
+  gridTemplateColumns: "96px minmax(0, 1fr) 112px 28px",
   columnGap: "var(--mantine-spacing-sm)",
-  alignItems: "center",
   paddingInline: "var(--mantine-spacing-xs)",
-  borderBottom: "1px solid var(--mantine-color-default-border)",
   boxSizing: "border-box",
 };
-
-const STATUS_COLOURS: Readonly<Record<EntryStatus, MantineColor>> = {
-  ok: "green",
-  failed: "red",
-  missing: "orange",
-  error: "red",
-};
+// The name, the algorithm and the row's menu button on the first line; the hashes under the name and the algorithm.
+const ROW_AREAS = '"status name algorithm menu" "status hash hash menu"';
+const HEADER_AREAS = '"status name algorithm menu"';
+const RULER_AREAS = '"status hash hash menu"';
+const CELL: CSSProperties = { minWidth: 0 };
+// Whole hashes, broken at any digit.
+const WRAPPED: CSSProperties = { wordBreak: "break-all", whiteSpace: "normal" };
 
 export function statusLabel(t: Messages, status: EntryStatus): string {
   const labels: Record<EntryStatus, string> = {
@@ -41,124 +73,349 @@ export function statusLabel(t: Messages, status: EntryStatus): string {
   return labels[status];
 }
 
+/** Missing files that the verdict leaves out are shown as not checked rather than as a warning. */
+function statusColour(status: EntryStatus, ignoreMissing: boolean): MantineColor {
+  if (status === "missing") return ignoreMissing ? "gray" : "orange";
+  return status === "ok" ? "green" : "red";
+}
+
 export interface EntryTableProps {
   entries: readonly ListEntry[];
   /** Results by entry index; a hole is an entry not verified (yet). */
   results: readonly (EntryResult | undefined)[];
-  /** A verification is under way: entries without a result are waiting for one. */
+  /** A verification is under way: entries without a result are being read or waiting for their turn. */
   running: boolean;
+  /** The entries being read at the moment. */
+  active: readonly ActiveRead[];
   /** Shows only entries whose result is a problem. */
   onlyProblems: boolean;
+  /** Shows only entries whose name holds this text, whatever the case. */
+  nameFilter: string;
   /** Missing files are no problem: the verdict leaves them out. */
   ignoreMissing: boolean;
+  /** Receives the text of a copy that failed. */
+  onError: (text: string) => void;
 }
 
+type OpenMenu = (index: number, point: { x: number; y: number }, returnTo: HTMLElement | null) => void;
+
 interface EntryRowProps {
+  index: number;
   entry: ListEntry;
   result: EntryResult | undefined;
+  /** The file of the entry as far as it has been read, while it is. */
+  reading: ActiveRead | undefined;
   running: boolean;
+  ignoreMissing: boolean;
   /** 1-based position among the rows shown, the header being row 1. */
   rowIndex: number;
   top: number;
+  height: number;
+  onMenu: OpenMenu;
 }
 
-const EntryRow = memo(function EntryRow({ entry, result, running, rowIndex, top }: EntryRowProps) {
+function StatusCell({ result, reading, running, ignoreMissing }: Pick<EntryRowProps, "result" | "reading" | "running" | "ignoreMissing">) {
+  const { locale, t } = useLocale();
+  if (result !== undefined) {
+    return (
+      <Badge color={statusColour(result.status, ignoreMissing)} variant="light" tt="none">
+        {statusLabel(t, result.status)}
+      </Badge>
+    );
+  }
+  if (!running) return null;
+  if (reading === undefined) {
+    return (
+      <Text size="xs" c="dimmed" lh={`${NAME_LINE_HEIGHT}px`}>
+        {t.statusWaiting}
+      </Text>
+    );
+  }
+  const percent = wholePercent(reading.bytesTotal > 0 ? (reading.bytesDone / reading.bytesTotal) * 100 : 0);
+  return (
+    <Stack gap={4}>
+      <Text size="xs" lh={`${TEXT_LINE_HEIGHT}px`}>
+        {fillMessage(t.statusReading, { x: formatPercent(percent, locale) })}
+      </Text>
+      <Progress size="sm" value={percent} aria-hidden />
+    </Stack>
+  );
+}
+
+const EntryRow = memo(function EntryRow(props: EntryRowProps) {
+  const { index, entry, result, ignoreMissing, rowIndex, top, height, onMenu } = props;
   const { t } = useLocale();
   const { uppercaseHashes } = useHashDisplay();
-  const expected = formatHashCase(entry.expected, uppercaseHashes);
-  let detail: { text: string; colour: MantineColor } | null = null;
-  if (result?.status === "failed" && result.actual !== null) {
-    detail = { text: fillMessage(t.actualHashLine, { x: formatHashCase(result.actual, uppercaseHashes) }), colour: "red" };
-  } else if ((result?.status === "missing" || result?.status === "error") && result.error !== null) {
-    detail = { text: result.error, colour: "orange" };
-  }
+  const cell = hashCellOf(entry, result);
+  const labels = { expected: t.expectedHashLine, actual: t.actualHashLine };
+
+  const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
+    event.preventDefault();
+    // The Menu key sends the request without a pointer position.
+    const keyboard = event.clientX === 0 && event.clientY === 0;
+    const target = event.target instanceof HTMLElement ? event.target : event.currentTarget;
+    onMenu(index, keyboard ? keyboardPoint(target) : { x: event.clientX, y: event.clientY }, keyboard ? target : null);
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (!isMenuKey(event)) return;
+    event.preventDefault();
+    const target = event.target instanceof HTMLElement ? event.target : event.currentTarget;
+    onMenu(index, keyboardPoint(target), target);
+  };
+  const onButton = (event: MouseEvent<HTMLButtonElement>) => {
+    const box = event.currentTarget.getBoundingClientRect();
+    onMenu(index, { x: Math.round(box.left), y: Math.round(box.bottom) }, event.currentTarget);
+  };
+
   return (
-    <div role="row" aria-rowindex={rowIndex} style={{ ...COLUMNS, position: "absolute", top, left: 0, right: 0, height: ROW_HEIGHT }}>
-      <div role="cell">
-        {result !== undefined ? (
-          <Badge color={STATUS_COLOURS[result.status]} variant="light" tt="none">
-            {statusLabel(t, result.status)}
-          </Badge>
-        ) : (
-          running && (
-            <Text size="xs" c="dimmed">
-              {t.statusWaiting}
-            </Text>
-          )
-        )}
+    <div
+      role="row"
+      aria-rowindex={rowIndex}
+      onContextMenu={onContextMenu}
+      onKeyDown={onKeyDown}
+      style={{
+        ...GRID,
+        gridTemplateAreas: ROW_AREAS,
+        gridTemplateRows: `${NAME_LINE_HEIGHT}px auto`,
+        alignContent: "start",
+        position: "absolute",
+        top,
+        left: 0,
+        right: 0,
+        height,
+        paddingBlock: ROW_PADDING,
+        borderBottom: BORDER,
+        overflow: "hidden",
+      }}
+    >
+      <div role="cell" style={{ ...CELL, gridArea: "status" }}>
+        <StatusCell {...props} />
       </div>
-      <div role="cell">
-        <Text size="sm" truncate title={entry.name}>
+      <div role="cell" style={{ ...CELL, gridArea: "name" }}>
+        <Text size="sm" lh={`${NAME_LINE_HEIGHT}px`} truncate title={entry.name}>
           {entry.name}
         </Text>
       </div>
-      <div role="cell">
-        <Text size="xs" truncate>
+      <div role="cell" style={{ ...CELL, gridArea: "hash" }}>
+        {cell.hashes.map(({ hash, labelled }) => {
+          const shown = formatHashCase(hash, uppercaseHashes);
+          return (
+            <Text
+              key={labelled ?? "hash"}
+              size="xs"
+              ff="monospace"
+              lh={`${TEXT_LINE_HEIGHT}px`}
+              c={labelled === "actual" ? "red" : undefined}
+              style={WRAPPED}
+            >
+              {labelled === null ? shown : fillMessage(labels[labelled], { x: shown })}
+            </Text>
+          );
+        })}
+        {cell.reason !== null && (
+          <Text
+            size="xs"
+            lh={`${TEXT_LINE_HEIGHT}px`}
+            c={result?.status === "missing" && ignoreMissing ? "dimmed" : "orange"}
+            truncate
+            title={cell.reason}
+          >
+            {cell.reason}
+          </Text>
+        )}
+      </div>
+      <div role="cell" style={{ ...CELL, gridArea: "algorithm" }}>
+        <Text size="xs" lh={`${NAME_LINE_HEIGHT}px`} truncate title={entry.algorithms.join(" / ")}>
           {result?.algorithm ?? entry.algorithms.join(" / ")}
         </Text>
       </div>
-      <div role="cell">
-        <Text size="xs" ff="monospace" truncate title={expected}>
-          {detail === null || result?.status !== "failed" ? expected : fillMessage(t.expectedHashLine, { x: expected })}
-        </Text>
-        {detail !== null && (
-          <Text size="xs" ff={result?.status === "failed" ? "monospace" : undefined} c={detail.colour} truncate title={detail.text}>
-            {detail.text}
-          </Text>
-        )}
+      <div role="cell" style={{ gridArea: "menu" }}>
+        <ActionIcon
+          variant="subtle"
+          color="gray"
+          size="sm"
+          aria-label={fillMessage(t.entryActions, { name: entry.name })}
+          aria-haspopup="menu"
+          onClick={onButton}
+        >
+          <IconDots size={16} />
+        </ActionIcon>
       </div>
     </div>
   );
 });
 
+interface Measures {
+  /** The height the rows have in view; null until the table has been laid out. */
+  viewportHeight: number | null;
+  /** How many digits fit on one line of the hash cell; Infinity until the table has been laid out. */
+  lineColumns: number;
+}
+
+const UNMEASURED: Measures = { viewportHeight: null, lineColumns: Infinity };
+
+/** The table's room for rows, and the digits a line of the hash cell holds, followed as the window is resized. */
+function useMeasures(scroller: RefObject<HTMLDivElement | null>, ruler: RefObject<HTMLDivElement | null>, shown: boolean) {
+  const [measures, setMeasures] = useState(UNMEASURED);
+  useLayoutEffect(() => {
+    const box = scroller.current;
+    const cell = ruler.current;
+    if (!shown || box === null || cell === null) return;
+    const measure = () => {
+      const digitWidth = (cell.firstElementChild?.getBoundingClientRect().width ?? 0) / RULER_DIGITS;
+      const cellWidth = cell.getBoundingClientRect().width;
+      // Digits that fill the line exactly still fit (the small allowance is for the division's rounding): a line
+      // counted too short leaves a gap, but one counted too long would push a hash's last digits out of its row.
+      const lineColumns = digitWidth > 0 && cellWidth > 0 ? Math.floor(cellWidth / digitWidth + 1e-6) : Infinity;
+      const viewportHeight = box.clientHeight > HEADER_HEIGHT ? box.clientHeight - HEADER_HEIGHT : null;
+      setMeasures((previous) =>
+        previous.viewportHeight === viewportHeight && previous.lineColumns === lineColumns
+          ? previous
+          : { viewportHeight, lineColumns },
+      );
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(box);
+    observer.observe(cell);
+    return () => observer.disconnect();
+  }, [scroller, ruler, shown]);
+  return measures;
+}
+
+/** What decides which rows are shown: the list and the filters. */
+interface View {
+  entries: readonly ListEntry[];
+  onlyProblems: boolean;
+  nameFilter: string;
+}
+
+function sameView(a: View, b: View): boolean {
+  return a.entries === b.entries && a.onlyProblems === b.onlyProblems && a.nameFilter === b.nameFilter;
+}
+
+/** Where the rows of the table stood when it was last drawn. */
+interface Placement {
+  view: View;
+  order: readonly number[];
+  layout: RowLayout;
+}
+
 /**
- * The entries of a list with their results, as a table that draws only the rows in view: a list of a hundred
- * thousand entries costs no more to show, or to update while the results come in, than one of twenty.
+ * The entries of a list with their results, problems first, as a table that draws only the rows in view: a list of a
+ * hundred thousand entries costs no more to show, or to update while the results come in, than one of twenty. It
+ * takes the height it is given, scrolling inside. Each row has its own menu, opened by a right-click, by its button
+ * or from the keyboard.
  */
-export function EntryTable({ entries, results, running, onlyProblems, ignoreMissing }: EntryTableProps) {
+export function EntryTable(props: EntryTableProps) {
+  const { entries, results, running, active, onlyProblems, nameFilter, ignoreMissing, onError } = props;
   const { t } = useLocale();
   const scroller = useRef<HTMLDivElement>(null);
+  const ruler = useRef<HTMLDivElement>(null);
+
+  const names = useMemo(() => foldedNames(entries), [entries]);
+  const order = useMemo(
+    () => entryOrder(names, results, { onlyProblems, name: nameFilter, ignoreMissing }),
+    [names, results, onlyProblems, nameFilter, ignoreMissing],
+  );
+  const rowCount = order.length;
+  const measures = useMeasures(scroller, ruler, rowCount > 0);
+  const labelColumns = useMemo<LabelColumns>(
+    () => ({
+      expected: textColumns(fillMessage(t.expectedHashLine, { x: "" })),
+      actual: textColumns(fillMessage(t.actualHashLine, { x: "" })),
+    }),
+    [t],
+  );
+  const layout = useMemo(
+    () =>
+      rowsOfHeights(
+        Float64Array.from(order, (index) =>
+          rowHeight(hashCellLines(hashCellOf(entries[index], results[index]), labelColumns, measures.lineColumns)),
+        ),
+      ),
+    [order, entries, results, labelColumns, measures.lineColumns],
+  );
+  const reading = useMemo(() => new Map(active.map((read) => [read.index, read])), [active]);
+
   // The scroll position belongs to the rows it was taken over: another list or filter starts at the top.
-  const [scrolled, setScrolled] = useState({ entries, onlyProblems, top: 0 });
-  const scrollTop = scrolled.entries === entries && scrolled.onlyProblems === onlyProblems ? scrolled.top : 0;
+  const view: View = { entries, onlyProblems, nameFilter };
+  const [scrolled, setScrolled] = useState({ view, top: 0 });
+  const scrollTop = sameView(scrolled.view, view) ? scrolled.top : 0;
 
-  // The entry index of each row shown; null when every entry is shown, in list order.
-  const shown = useMemo(() => {
-    if (!onlyProblems) return null;
-    const indices: number[] = [];
-    for (let index = 0; index < entries.length; index += 1) if (isProblem(results[index], ignoreMissing)) indices.push(index);
-    return indices;
-  }, [onlyProblems, entries, results, ignoreMissing]);
-  const rowCount = shown === null ? entries.length : shown.length;
-
+  // While the same rows are shown, the row at the top of the view stays there when rows above it come, go or grow
+  // (a problem brought to the top, a hash that wraps anew after a resize), unless the view is at the very top, where
+  // new problems are meant to be seen.
+  const placement = useRef<Placement | null>(null);
   useLayoutEffect(() => {
-    if (scroller.current !== null) scroller.current.scrollTop = 0;
-  }, [onlyProblems, entries]);
+    const box = scroller.current;
+    const before = placement.current;
+    placement.current = { view: { entries, onlyProblems, nameFilter }, order, layout };
+    if (box === null) return;
+    if (before === null || !sameView(before.view, { entries, onlyProblems, nameFilter })) {
+      box.scrollTop = 0;
+      return;
+    }
+    const top = box.scrollTop;
+    const { count } = before.layout;
+    if (before.layout === layout || top === 0 || count === 0 || before.layout.top(count) > MAX_ROWS_HEIGHT) return;
+    const position = before.layout.rowAt(top);
+    const now = order.indexOf(before.order[position]);
+    if (now < 0) return;
+    const within = Math.min(top - before.layout.top(position), layout.top(now + 1) - layout.top(now) - 1);
+    const wanted = layout.top(now) + within;
+    if (wanted === top) return;
+    box.scrollTop = wanted;
+    setScrolled({ view: { entries, onlyProblems, nameFilter }, top: box.scrollTop });
+  }, [entries, onlyProblems, nameFilter, order, layout]);
+
+  const [menu, setMenu] = useState<{ entries: readonly ListEntry[]; request: EntryMenuRequest } | null>(null);
+  const requests = useRef(0);
+  const openMenu = useCallback<OpenMenu>(
+    (index, point, returnTo) => {
+      requests.current += 1;
+      setMenu({ entries, request: { request: requests.current, index, ...point, returnTo } });
+    },
+    [entries],
+  );
+  const closeMenu = useCallback(() => setMenu(null), []);
+  const menuRequest = menu !== null && menu.entries === entries ? menu.request : null;
 
   if (rowCount === 0) {
+    let empty = t.noEntries;
+    if (nameFilter !== "") empty = t.noNameMatches;
+    else if (onlyProblems) empty = t.noProblems;
     return (
       <Text size="sm" c="dimmed">
-        {onlyProblems ? t.noProblems : t.noEntries}
+        {empty}
       </Text>
     );
   }
 
-  const viewportHeight = Math.min(VIEWPORT_HEIGHT, rowCount * ROW_HEIGHT);
-  const view = rowWindow(scrollTop, viewportHeight, ROW_HEIGHT, rowCount, OVERSCAN);
+  const contentHeight = layout.top(rowCount);
+  const viewportHeight = measures.viewportHeight ?? Math.min(UNMEASURED_VIEWPORT_HEIGHT, contentHeight);
+  const shown = rowWindow(scrollTop, viewportHeight, layout, OVERSCAN);
   const rows = [];
-  for (let position = view.start; position < view.end; position += 1) {
-    const index = shown === null ? position : shown[position];
+  for (let position = shown.start; position < shown.end; position += 1) {
+    const index = order[position];
     rows.push(
       <EntryRow
         key={index}
+        index={index}
         entry={entries[index]}
         result={results[index]}
+        reading={reading.get(index)}
         running={running}
+        ignoreMissing={ignoreMissing}
         rowIndex={position + 2}
-        top={view.firstTop + (position - view.start) * ROW_HEIGHT}
+        top={shown.firstTop + layout.top(position) - layout.top(shown.start)}
+        height={layout.top(position + 1) - layout.top(position)}
+        onMenu={openMenu}
       />,
     );
   }
+  // The border around the header and the rows.
+  const tableHeight = HEADER_HEIGHT + shown.height + 2;
 
   return (
     <Box
@@ -167,26 +424,53 @@ export function EntryTable({ entries, results, running, onlyProblems, ignoreMiss
       aria-label={t.listEntries}
       aria-rowcount={rowCount + 1}
       tabIndex={0}
-      onScroll={(event) => setScrolled({ entries, onlyProblems, top: event.currentTarget.scrollTop })}
+      onScroll={(event) => setScrolled({ view, top: event.currentTarget.scrollTop })}
       style={{
-        height: HEADER_HEIGHT + viewportHeight,
+        height: tableHeight,
+        flex: "0 1 auto",
+        minHeight: Math.min(tableHeight, MIN_TABLE_HEIGHT),
         overflowY: "auto",
-        border: "1px solid var(--mantine-color-default-border)",
+        overflowX: "hidden",
+        border: BORDER,
         borderRadius: "var(--mantine-radius-default)",
       }}
     >
       <div role="rowgroup" style={{ position: "sticky", top: 0, zIndex: 1, background: "var(--mantine-color-body)" }}>
-        <div role="row" aria-rowindex={1} style={{ ...COLUMNS, height: HEADER_HEIGHT }}>
-          {[t.columnStatus, t.columnName, t.algorithm, t.columnHash].map((title) => (
-            <Text key={title} role="columnheader" size="sm" fw={600} truncate>
-              {title}
-            </Text>
-          ))}
+        <div
+          role="row"
+          aria-rowindex={1}
+          style={{ ...GRID, gridTemplateAreas: HEADER_AREAS, alignItems: "center", height: HEADER_HEIGHT, borderBottom: BORDER }}
+        >
+          <Text role="columnheader" size="sm" fw={600} truncate style={{ gridArea: "status" }}>
+            {t.columnStatus}
+          </Text>
+          <Text role="columnheader" size="sm" fw={600} truncate style={{ gridArea: "name" }}>
+            {t.columnName}
+          </Text>
+          <VisuallyHidden role="columnheader">{t.columnHash}</VisuallyHidden>
+          <Text role="columnheader" size="sm" fw={600} truncate style={{ gridArea: "algorithm" }}>
+            {t.algorithm}
+          </Text>
+          <VisuallyHidden role="columnheader">{t.columnActions}</VisuallyHidden>
         </div>
       </div>
-      <div role="rowgroup" style={{ position: "relative", height: view.height }}>
+      <div aria-hidden style={{ ...GRID, gridTemplateAreas: RULER_AREAS, height: 0, overflow: "hidden", visibility: "hidden" }}>
+        <div ref={ruler} style={{ ...CELL, gridArea: "hash" }}>
+          <Text span size="xs" ff="monospace" style={{ whiteSpace: "nowrap" }}>
+            {"0".repeat(RULER_DIGITS)}
+          </Text>
+        </div>
+      </div>
+      <div role="rowgroup" style={{ position: "relative", height: shown.height }}>
         {rows}
       </div>
+      <EntryMenu
+        request={menuRequest}
+        entry={menuRequest === null ? null : entries[menuRequest.index]}
+        result={menuRequest === null ? undefined : results[menuRequest.index]}
+        onClose={closeMenu}
+        onError={onError}
+      />
     </Box>
   );
 }

@@ -19,16 +19,19 @@ function Fact({ label, value }: { label: string; value: string }) {
   );
 }
 
-/** What the list is: its name, its form, its algorithms, how many entries, and the lines that could not be read. */
+/**
+ * What the list is, on one line where it fits: its name, its form, its algorithms and how many entries; then the
+ * lines that could not be read.
+ */
 export function ListDetails({ list }: ListDetailsProps) {
   const { locale, t } = useLocale();
   const notShown = list.badLineCount - list.badLines.length;
   return (
     <Stack gap="xs">
-      <Text fw={600} truncate title={list.listName}>
-        {list.listName}
-      </Text>
-      <Group gap="lg">
+      <Group gap="lg" wrap="wrap" style={{ rowGap: 0 }}>
+        <Text size="sm" fw={600} truncate title={list.listName} maw="100%">
+          {list.listName}
+        </Text>
         <Fact label={t.listFormat} value={list.format} />
         <Fact label={t.listAlgorithms} value={formatList(list.algorithms, locale)} />
         <Fact label={t.listEntries} value={formatCount(list.entries.length, locale)} />
@@ -43,7 +46,7 @@ export function ListDetails({ list }: ListDetailsProps) {
           <Text size="sm" c="orange" fw={500}>
             {fillMessage(t.unreadableLines, { n: formatCount(list.badLineCount, locale) })}
           </Text>
-          <ScrollArea.Autosize mah={120} type="auto">
+          <ScrollArea.Autosize mah={80} type="auto">
             {list.badLines.map((bad) => (
               <Text key={bad.line} size="xs">
                 <Text span fw={500} inherit>

@@ -1,4 +1,5 @@
-import { Button, Card, Checkbox, Group, Stack, Switch, TextInput } from "@mantine/core";
+import { ActionIcon, Button, Checkbox, Group, Stack, Switch, TextInput } from "@mantine/core";
+import { IconSearch, IconX } from "@tabler/icons-react";
 import { useMemo, useRef, useState } from "react";
 import {
   firstJudgedName,
@@ -17,7 +18,7 @@ import { useFocusWhenLost, useIsShown } from "../../hooks";
 import type { Messages } from "../../i18n";
 import { ExportButton } from "../../results";
 import { useLocale, useSettings } from "../../settings";
-import { RunRow } from "./ChecksumProgress";
+import { ChecksumProgress } from "./ChecksumProgress";
 import { EntryTable } from "./EntryTable";
 import { ListDetails } from "./ListDetails";
 import { VerifySummary } from "./VerifySummary";
@@ -38,15 +39,17 @@ export function errorMessage(t: Messages, error: ChecksumError): string {
 
 /**
  * The Verify tab: choose a list (or drop one on the window), see what it holds, verify it with progress and cancel,
- * then read the outcome per entry and export the report.
+ * then read the verdict and the outcome per entry, problems first, and export the report. It takes the height of
+ * the window: the entry table gets what the controls above it leave, and scrolls inside.
  */
 export function VerifyPanel() {
   const { t } = useLocale();
   const { ignoreMissingFiles, setIgnoreMissingFiles } = useSettings();
   const { verify, create } = useChecksums();
   const { openList, verifyList, cancelVerification, clearVerification, setVerifyError } = useChecksumActions();
-  const { listPath, list, reading, results, running, cancelling, progress, outcome, error } = verify;
+  const { listPath, list, reading, results, running, cancelling, progress, active, outcome, error } = verify;
   const [onlyProblems, setOnlyProblems] = useState(false);
+  const [nameFilter, setNameFilter] = useState("");
   const dialogOpen = useRef(false);
   const isShown = useIsShown();
   // The button comes back when the run ends, in the place of Cancel, which may have had the focus.
@@ -73,96 +76,99 @@ export function VerifyPanel() {
   );
   // The core runs one list job at a time: a creation under way would be stopped by a verification.
   const canVerify = list !== null && list.entries.length > 0 && !reading && !create.running;
+  const showError = (text: string) => setVerifyError({ core: text });
 
   return (
-    <Stack gap="md">
+    <Stack gap="sm" style={{ flex: 1, minHeight: 0 }}>
       <MessageDialog
         opened={error !== null}
         title={t.errorTitle}
         message={error === null ? "" : errorMessage(t, error)}
         onClose={() => setVerifyError(null)}
       />
-      <Card withBorder>
-        <Stack gap="md">
-          <Group align="flex-end" gap="sm" wrap="nowrap">
-            <TextInput
-              readOnly
-              aria-label={t.checksumList}
-              placeholder={t.checksumList}
-              value={listPath === null ? "" : displayPath(listPath)}
-              disabled={running}
-              onClick={() => void chooseList()}
-              style={{ flex: 1 }}
-              styles={{ input: { cursor: running ? "default" : "pointer" } }}
-            />
-            <Button disabled={running} onClick={() => void chooseList()}>
-              {t.chooseList}
-            </Button>
-          </Group>
-          {reading && <BusyIndicator label={t.readingList} size="sm" />}
-          {list !== null && <ListDetails list={list} />}
-        </Stack>
-      </Card>
-      <RunRow
-        progress={
-          running
-            ? {
-                label: t.verificationProgress,
-                countTemplate: t.entriesProgress,
-                counts: progress && { ...progress, done: progress.entriesDone, total: progress.entriesTotal },
-                cancelling,
-                onCancel: cancelVerification,
-              }
-            : null
-        }
-        actions={
-          <>
-            {listPath !== null && (
-              <Button variant="default" onClick={clearVerification}>
-                {t.clear}
-              </Button>
-            )}
-            {records.length > 0 && (
-              <ExportButton hashes={records} verbatim onError={(text) => setVerifyError({ core: text })} />
-            )}
-          </>
-        }
-        start={
-          <Button ref={startButton} disabled={!canVerify} onClick={() => void verifyList()}>
-            {t.verify}
-          </Button>
-        }
-      />
-      <VerifySummary
-        outcome={outcome}
-        ignoreMissing={ignoreMissingFiles}
-        judgedName={list === null ? "" : (firstJudgedName(list.entries, results, ignoreMissingFiles) ?? "")}
-        folder={listPath === null ? "" : listFolder(displayPath(listPath))}
-      />
-      {list !== null && (
-        <Stack gap="xs">
-          {list.entries.length > 0 && (
-            <Group gap="lg">
-              <Checkbox
-                label={t.onlyProblems}
-                checked={onlyProblems}
-                onChange={(event) => setOnlyProblems(event.currentTarget.checked)}
-              />
-              <Switch
-                label={t.ignoreMissingFiles}
-                checked={ignoreMissingFiles}
-                onChange={(event) => setIgnoreMissingFiles(event.currentTarget.checked)}
-              />
-            </Group>
-          )}
-          <EntryTable
-            entries={list.entries}
-            results={results}
-            running={running}
-            onlyProblems={onlyProblems}
-            ignoreMissing={ignoreMissingFiles}
+      <Stack gap="sm" style={{ flexShrink: 0 }}>
+        <Group gap="sm" wrap="nowrap">
+          <TextInput
+            readOnly
+            aria-label={t.checksumList}
+            placeholder={t.checksumList}
+            value={listPath === null ? "" : displayPath(listPath)}
+            disabled={running}
+            onClick={() => void chooseList()}
+            style={{ flex: 1 }}
+            styles={{ input: { cursor: running ? "default" : "pointer" } }}
+            rightSectionPointerEvents="all"
+            rightSection={
+              listPath !== null &&
+              !running && (
+                <ActionIcon variant="subtle" color="gray" aria-label={t.clear} onClick={clearVerification}>
+                  <IconX size={16} />
+                </ActionIcon>
+              )
+            }
           />
-        </Stack>
+          <Button disabled={running} onClick={() => void chooseList()}>
+            {t.chooseList}
+          </Button>
+          {!running && (
+            <Button ref={startButton} disabled={!canVerify} onClick={() => void verifyList()}>
+              {t.verify}
+            </Button>
+          )}
+          {!running && records.length > 0 && <ExportButton hashes={records} verbatim onError={showError} />}
+        </Group>
+        {reading && <BusyIndicator label={t.readingList} size="sm" />}
+        {list !== null && <ListDetails list={list} />}
+        {running ? (
+          <ChecksumProgress
+            label={t.verificationProgress}
+            countTemplate={t.entriesProgress}
+            counts={progress && { ...progress, done: progress.entriesDone, total: progress.entriesTotal }}
+            cancelling={cancelling}
+            onCancel={cancelVerification}
+          />
+        ) : (
+          <VerifySummary
+            outcome={outcome}
+            ignoreMissing={ignoreMissingFiles}
+            judgedName={list === null ? "" : (firstJudgedName(list.entries, results, ignoreMissingFiles) ?? "")}
+            folder={listPath === null ? "" : listFolder(displayPath(listPath))}
+          />
+        )}
+        {list !== null && list.entries.length > 0 && (
+          <Group gap="lg" wrap="wrap" style={{ rowGap: "var(--mantine-spacing-xs)" }}>
+            <TextInput
+              aria-label={t.filterByName}
+              placeholder={t.filterByName}
+              leftSection={<IconSearch size={16} />}
+              value={nameFilter}
+              onChange={(event) => setNameFilter(event.currentTarget.value)}
+              style={{ flex: "0 1 16rem" }}
+            />
+            <Checkbox
+              label={t.onlyProblems}
+              checked={onlyProblems}
+              onChange={(event) => setOnlyProblems(event.currentTarget.checked)}
+            />
+            <Switch
+              label={t.ignoreMissingFiles}
+              checked={ignoreMissingFiles}
+              onChange={(event) => setIgnoreMissingFiles(event.currentTarget.checked)}
+            />
+          </Group>
+        )}
+      </Stack>
+      {list !== null && (
+        <EntryTable
+          entries={list.entries}
+          results={results}
+          running={running}
+          active={active}
+          onlyProblems={onlyProblems}
+          nameFilter={nameFilter}
+          ignoreMissing={ignoreMissingFiles}
+          onError={showError}
+        />
       )}
     </Stack>
   );

@@ -66,7 +66,7 @@ export function VerifySummary({ outcome, ignoreMissing, judgedName, folder }: Ve
   if (outcome === null) return null;
   if (outcome.status === "cancelled") {
     return (
-      <Alert role="status" variant="light" color="gray" py="xs">
+      <Alert role="status" variant="light" color="gray" py={6}>
         <Text size="sm">{t.verificationCancelled}</Text>
       </Alert>
     );
@@ -77,7 +77,7 @@ export function VerifySummary({ outcome, ignoreMissing, judgedName, folder }: Ve
   const tone = TONES[verdict.tone];
   const note = notCheckedText(t, locale, verdict);
   return (
-    <Alert role="status" variant="light" color={tone.colour} icon={tone.icon} py="xs">
+    <Alert role="status" variant="light" color={tone.colour} icon={tone.icon} py={6}>
       <Group gap="md" wrap="wrap" align="baseline" style={{ rowGap: 2 }}>
         <Text size="sm" fw={500}>
           {summaryText(t, locale, verdict, counts, judgedName, folder)}

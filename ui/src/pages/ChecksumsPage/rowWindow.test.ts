@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { rowWindow } from "./rowWindow";
+import { rowsOfHeights, rowWindow, uniformRows } from "./rowWindow";
 
 const ROW = 40;
 const VIEW = 400;
@@ -7,7 +7,7 @@ const OVERSCAN = 2;
 
 /** Where each drawn row sits in the view: its top minus the scroll position. */
 function placesInView(scrollTop: number, rowCount: number, maxHeight?: number) {
-  const view = rowWindow(scrollTop, VIEW, ROW, rowCount, OVERSCAN, maxHeight);
+  const view = rowWindow(scrollTop, VIEW, uniformRows(ROW, rowCount), OVERSCAN, maxHeight);
   const scrolled = Math.min(scrollTop, view.height - VIEW);
   return { view, place: (row: number) => view.firstTop + (row - view.start) * ROW - scrolled };
 }
@@ -21,12 +21,12 @@ describe("rowWindow", () => {
     ["with fewer rows than the view holds", 0, 3, { start: 0, end: 3, height: 120, firstTop: 0 }],
     ["with no rows", 0, 0, { start: 0, end: 0, height: 0, firstTop: 0 }],
   ])("draws the rows in view %s", (_name, scrollTop, rowCount, expected) => {
-    expect(rowWindow(scrollTop, VIEW, ROW, rowCount, OVERSCAN)).toEqual(expected);
+    expect(rowWindow(scrollTop, VIEW, uniformRows(ROW, rowCount), OVERSCAN)).toEqual(expected);
   });
 
   it("draws a few dozen rows of a hundred thousand, wherever the view is", () => {
     for (const scrollTop of [0, 1234567, 3_999_600]) {
-      const { start, end } = rowWindow(scrollTop, VIEW, ROW, 100_000, OVERSCAN);
+      const { start, end } = rowWindow(scrollTop, VIEW, uniformRows(ROW, 100_000), OVERSCAN);
       expect(end - start).toBeLessThanOrEqual(VIEW / ROW + 2 * OVERSCAN + 1);
     }
   });
@@ -36,7 +36,7 @@ describe("rowWindow", () => {
     const MAX = 1_000_000;
 
     it("keeps the box at the limit", () => {
-      expect(rowWindow(0, VIEW, ROW, ROWS, OVERSCAN, MAX).height).toBe(MAX);
+      expect(rowWindow(0, VIEW, uniformRows(ROW, ROWS), OVERSCAN, MAX).height).toBe(MAX);
     });
 
     it.each([
@@ -59,5 +59,47 @@ describe("rowWindow", () => {
         expect(place(view.end - 1) + ROW).toBeGreaterThanOrEqual(VIEW);
       }
     });
+  });
+});
+
+describe("rows of different heights", () => {
+  // Rows of 52 pixels, every seventh one of 106 (a failed entry with two wrapped hashes).
+  const heights = Array.from({ length: 10_000 }, (_, index) => (index % 7 === 3 ? 106 : 52));
+  const layout = rowsOfHeights(heights);
+  const tops = [0];
+  for (const height of heights) tops.push(tops[tops.length - 1] + height);
+
+  it("places each row below the one before", () => {
+    expect([layout.top(0), layout.top(3), layout.top(4), layout.top(10_000)]).toEqual([0, 156, 262, tops[10_000]]);
+  });
+
+  it.each([0, 1, 155, 156, 157, 261, 262, tops[5000] - 1, tops[5000], tops[10_000] - 1])("finds the row at %i", (y) => {
+    const row = layout.rowAt(y);
+    expect(layout.top(row)).toBeLessThanOrEqual(y);
+    expect(layout.top(row + 1)).toBeGreaterThan(y);
+  });
+
+  it("fills the view without gaps wherever it is scrolled, drawing a few dozen rows", () => {
+    for (const scrollTop of [0, 157, 5000.5, tops[5000], tops[10_000] - VIEW - 1, tops[10_000]]) {
+      const view = rowWindow(scrollTop, VIEW, layout, OVERSCAN);
+      const scrolled = Math.min(scrollTop, view.height - VIEW);
+      const place = (row: number) => view.firstTop + layout.top(row) - layout.top(view.start) - scrolled;
+      expect(place(view.start)).toBeLessThanOrEqual(0);
+      expect(place(view.end - 1) + heights[view.end - 1]).toBeGreaterThanOrEqual(VIEW);
+      expect(view.end - view.start).toBeLessThanOrEqual(VIEW / 52 + 2 * OVERSCAN + 1);
+    }
+  });
+
+  it("keeps the scaled scroll position of a box past the limit", () => {
+    const max = 100_000;
+    const view = rowWindow(max - VIEW, VIEW, layout, OVERSCAN, max);
+    expect(view.height).toBe(max);
+    expect(view.end).toBe(10_000);
+    const scrolled = max - VIEW;
+    expect(view.firstTop + layout.top(9_999) - layout.top(view.start) - scrolled + heights[9_999]).toBeCloseTo(VIEW);
+  });
+
+  it("draws nothing for no rows", () => {
+    expect(rowWindow(0, VIEW, rowsOfHeights([]), OVERSCAN)).toEqual({ start: 0, end: 0, height: 0, firstTop: 0 });
   });
 });

@@ -1,6 +1,7 @@
 /**
  * Which rows of a long list to draw, and where. Only the rows in view (and a few on either side) are drawn, each
  * placed absolutely in a box as tall as all rows together, so that the scroll bar behaves as for the whole list.
+ * Rows may differ in height: a `RowLayout` tells where each one starts.
  *
  * Browsers lay out boxes only up to some height (WebKit about 33 million pixels, Firefox about 17 million). Past
  * `maxHeight` the box keeps that height and the scroll position is scaled: the share of the way scrolled picks the
@@ -13,8 +14,48 @@ export interface RowWindow {
   end: number;
   /** The height of the box holding the rows. */
   height: number;
-  /** Where row `start` sits in that box; each following row sits one row height lower. */
+  /** Where row `start` sits in that box; each following row sits below the one before, as the layout places them. */
   firstTop: number;
+}
+
+/** Where the rows of a list start. */
+export interface RowLayout {
+  readonly count: number;
+  /** The top of row `index` in the full list, 0 for the first; `top(count)` is the height of every row together. */
+  top(index: number): number;
+  /** The row that holds the height `y` of the full list (0 <= y < `top(count)`). */
+  rowAt(y: number): number;
+}
+
+/** `count` rows of one height. */
+export function uniformRows(height: number, count: number): RowLayout {
+  return {
+    count,
+    top: (index) => index * height,
+    rowAt: (y) => Math.min(count - 1, Math.max(0, Math.floor(y / height))),
+  };
+}
+
+/** Rows of the heights given, in order. */
+export function rowsOfHeights(heights: ArrayLike<number>): RowLayout {
+  const count = heights.length;
+  const tops = new Float64Array(count + 1);
+  for (let index = 0; index < count; index += 1) tops[index + 1] = tops[index] + heights[index];
+  return {
+    count,
+    top: (index) => tops[index],
+    rowAt: (y) => {
+      // The last row whose top is at or above y.
+      let low = 0;
+      let high = count - 1;
+      while (low < high) {
+        const middle = Math.ceil((low + high) / 2);
+        if (tops[middle] <= y) low = middle;
+        else high = middle - 1;
+      }
+      return low;
+    },
+  };
 }
 
 /** Well under every engine's limit. */
@@ -23,18 +64,23 @@ export const MAX_ROWS_HEIGHT = 8_000_000;
 export function rowWindow(
   scrollTop: number,
   viewportHeight: number,
-  rowHeight: number,
-  rowCount: number,
+  layout: RowLayout,
   overscan: number,
   maxHeight = MAX_ROWS_HEIGHT,
 ): RowWindow {
-  const fullHeight = rowCount * rowHeight;
+  const { count } = layout;
+  if (count === 0) return { start: 0, end: 0, height: 0, firstTop: 0 };
+  const fullHeight = layout.top(count);
   const height = Math.min(fullHeight, maxHeight);
   const scrollRange = Math.max(0, height - viewportHeight);
   const scrolled = Math.min(Math.max(0, Number.isFinite(scrollTop) ? scrollTop : 0), scrollRange);
   // The scaled position in the full list: the same share of the way through it as `scrolled` is of the box.
   const virtualTop = scrollRange === 0 ? 0 : (scrolled / scrollRange) * Math.max(0, fullHeight - viewportHeight);
-  const start = Math.max(0, Math.floor(virtualTop / rowHeight) - overscan);
-  const end = Math.min(rowCount, Math.ceil((virtualTop + viewportHeight) / rowHeight) + overscan);
-  return { start, end, height, firstTop: scrolled + start * rowHeight - virtualTop };
+  const bottom = Math.min(fullHeight, virtualTop + viewportHeight);
+  // The last row that starts above the bottom of the view.
+  let last = layout.rowAt(bottom);
+  if (last > 0 && layout.top(last) >= bottom) last -= 1;
+  const start = Math.max(0, layout.rowAt(virtualTop) - overscan);
+  const end = Math.min(count, last + 1 + overscan);
+  return { start, end, height, firstTop: scrolled + layout.top(start) - virtualTop };
 }

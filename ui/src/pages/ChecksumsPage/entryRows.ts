@@ -1,0 +1,74 @@
+/**
+ * What an entry row shows under its name, and how tall the row is. Hashes are shown whole, wrapped at any digit, so
+ * a row grows with its hashes: every line of a row has a fixed height, and how many lines a hash takes follows from
+ * its length and how many digits of the monospace font fit across the hash cell. A row's height is then known
+ * without drawing it, which the table needs to draw only the rows in view.
+ */
+import type { EntryResult, ListEntry } from "../../checksums";
+
+/** The space above and below a row's lines, and its bottom border. */
+export const ROW_PADDING = 6;
+const ROW_BORDER = 1;
+/** The line of the name, the status badge and the algorithm. */
+export const NAME_LINE_HEIGHT = 22;
+/** Each line of the hash cell. */
+export const TEXT_LINE_HEIGHT = 18;
+
+export interface HashCell {
+  /** The expected hash, or for a failed entry the expected and the actual hash, each with its label. */
+  hashes: readonly { hash: string; labelled: "expected" | "actual" | null }[];
+  /** The reason of a missing or unreadable entry, on one line. */
+  reason: string | null;
+}
+
+export function hashCellOf(entry: ListEntry, result: EntryResult | undefined): HashCell {
+  if (result?.status === "failed" && result.actual !== null) {
+    return {
+      hashes: [
+        { hash: entry.expected, labelled: "expected" },
+        { hash: result.actual, labelled: "actual" },
+      ],
+      reason: null,
+    };
+  }
+  const reason = result?.status === "missing" || result?.status === "error" ? result.error : null;
+  return { hashes: [{ hash: entry.expected, labelled: null }], reason };
+}
+
+/**
+ * How many columns of a monospace font `text` takes. Characters from U+1100 on count as two, as the wide characters
+ * of East Asian scripts take two: counting a few narrow ones among them as wide errs towards a line too many, which
+ * leaves a gap, never towards a line too few, which would hide digits.
+ */
+export function textColumns(text: string): number {
+  let columns = 0;
+  for (const character of text) columns += (character.codePointAt(0) ?? 0) >= 0x1100 ? 2 : 1;
+  return columns;
+}
+
+/** The lines that `columns` columns of text take in lines `lineColumns` wide, wrapped at any character; one at least. */
+export function wrappedLines(columns: number, lineColumns: number): number {
+  if (!Number.isFinite(lineColumns)) return 1;
+  return Math.max(1, Math.ceil(columns / Math.max(1, lineColumns)));
+}
+
+/** The columns the label before an expected or an actual hash takes ("Expected: "). */
+export interface LabelColumns {
+  expected: number;
+  actual: number;
+}
+
+/** The lines of an entry's hash cell in lines `lineColumns` wide (Infinity while the width is not known). */
+export function hashCellLines(cell: HashCell, labels: LabelColumns, lineColumns: number): number {
+  let lines = cell.reason === null ? 0 : 1;
+  for (const { hash, labelled } of cell.hashes) {
+    const label = labelled === null ? 0 : labels[labelled];
+    lines += wrappedLines(label + hash.length, lineColumns);
+  }
+  return lines;
+}
+
+/** The height of a row whose hash cell has `lines` lines. */
+export function rowHeight(lines: number): number {
+  return 2 * ROW_PADDING + ROW_BORDER + NAME_LINE_HEIGHT + lines * TEXT_LINE_HEIGHT;
+}
