@@ -27,8 +27,9 @@
 
 namespace tarnwick::shell {
 
-// Levels of arrays and objects, the call's own object included. A real call has four at most
-// ({"args": {"hashes": [{"type": ...}]}}); recursion over 128 levels takes a few pages of stack.
+// Levels of arrays and objects, the call's own object included. A real call has five at most
+// ({"args": {"report": {"entries": [{"name": ...}]}}}); recursion over 128 levels takes a few
+// pages of stack.
 inline constexpr std::size_t max_call_depth = 128;
 
 struct CallRequest {
