@@ -9,7 +9,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { binary, startApp } from "./harness.js";
+import { binary, freshHome, startApp } from "./harness.js";
 import {
   answerFolderDialog, answerOpenDialog, answerSaveDialog, dragTo, openContextMenu, shownProgramWindows, sleep,
   startDragSource, xdotool,
@@ -125,6 +125,42 @@ async function copyAll(driver) {
 const linesOf = (driver, element) =>
   driver.executeScript("return [...arguments[0].querySelectorAll('p')].map((line) => line.textContent);", element);
 
+// The records of a CSV file as RFC 4180 writes them: fields separated by commas, a field in double
+// quotes when it holds a comma, a quote (doubled) or a line end, each record ended by a line feed.
+function parseCsv(content) {
+  const records = [];
+  let record = [];
+  let field = "";
+  // Where the reader is: at a field's start, inside an unquoted or a quoted field, or after a quoted field's end.
+  let state = "start";
+  for (let at = 0; at < content.length; at += 1) {
+    const character = content[at];
+    if (state === "quoted") {
+      if (character !== '"') field += character;
+      else if (content[at + 1] === '"') field += content[(at += 1)];
+      else state = "closed";
+    } else if (character === "," || character === "\n") {
+      record.push(field);
+      field = "";
+      state = "start";
+      if (character === "\n") {
+        records.push(record);
+        record = [];
+      }
+    } else if (state === "closed") {
+      throw new Error(`${JSON.stringify(character)} after a quoted field at ${at}`);
+    } else if (character === '"') {
+      if (state !== "start") throw new Error(`a quote inside an unquoted field at ${at}`);
+      state = "quoted";
+    } else {
+      field += character;
+      state = "plain";
+    }
+  }
+  if (state !== "start" || record.length > 0) throw new Error("the last record is not ended by a line feed");
+  return records;
+}
+
 async function openList(driver, list) {
   await answerOpenDialog(list, () => click(driver, button("Choose list")));
   await waitForFieldValue(driver, "Checksum list", list);
@@ -133,7 +169,9 @@ async function openList(driver, list) {
 describe("the Checksums page", () => {
   let app;
   before(async () => {
-    app = await startApp();
+    // The save dialogs stay the real ones; the log tells what each was asked to suggest.
+    const home = freshHome();
+    app = await startApp({ home, env: { TARNWICK_E2E_DIALOG_LOG: path.join(home.root, "dialogs.log") } });
     await click(app.driver, button("Checksums"));
     await find(app.driver, tab("Verify"));
   });
@@ -209,13 +247,14 @@ describe("the Checksums page", () => {
     await filter.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
     await driver.wait(async () => (await tableRows(driver)).length === 50, 10000, "the name filter was not cleared");
 
-    const checked = spawnSync("sha256sum", ["-c", "SHA256SUMS"], { cwd: folder });
+    // The report's verdicts come first, followed by a blank line and the summary.
+    const checked = spawnSync("sha256sum", ["--ignore-missing", "-c", "SHA256SUMS"], { cwd: folder });
     assert.equal(checked.status, 1);
     const report = path.join(home.root, "report.txt");
     await click(driver, button("Export (CSV, JSON, HTML, TXT)"));
     await answerSaveDialog(report, () => click(driver, menuItem("TXT")));
     await driver.wait(() => existsSync(report), 10000, "the report was not written");
-    assert.equal(readFileSync(report, "utf8"), checked.stdout.toString());
+    assert.equal(`${readFileSync(report, "utf8").split("\n\n")[0]}\n`, checked.stdout.toString());
   });
 
   test("a downloads folder with one of the three images its sha256sum.txt names", async () => {
@@ -369,6 +408,98 @@ describe("the Checksums page", () => {
         await click(driver, button("Theme style"));
       }
     }
+  });
+
+  test("the report in each of the four formats, saved through the save dialog, says what was checked", async () => {
+    const { driver, home } = app;
+    const folder = path.join(home.root, "reported");
+    mkdirSync(folder);
+    const names = ["plain.iso", "changed.iso", "gone.iso", "folder.iso", 'comma, "quoted".iso', "new\nline.iso", "<b>&amp;.iso"];
+    names.forEach((name) => writeFileSync(path.join(folder, name), `the bytes of ${name}\n`));
+    const list = path.join(folder, "SHA256SUMS");
+    writeFileSync(list, execFileSync("sha256sum", ["--", ...names], { cwd: folder }));
+    const listed = Object.fromEntries(names.map((name) => [name, sha256(readFileSync(path.join(folder, name)))]));
+    writeFileSync(path.join(folder, "changed.iso"), "changed\n");
+    rmSync(path.join(folder, "gone.iso"));
+    rmSync(path.join(folder, "folder.iso"));
+    mkdirSync(path.join(folder, "folder.iso"));
+
+    await openList(driver, list);
+    const started = Date.now();
+    await click(driver, actionButton("Verify"));
+    await find(driver, text("2 of 6 files failed"), 30000);
+    const ended = Date.now();
+    const entries = names.map((name) => {
+      const entry = { name, status: "ok", algorithm: "SHA-256", expected: listed[name], actual: null, error: null };
+      if (name === "changed.iso") return { ...entry, status: "failed", actual: sha256(Buffer.from("changed\n")) };
+      if (name === "gone.iso") {
+        return { ...entry, status: "missing", algorithm: null, error: "Failed to open file: No such file or directory" };
+      }
+      if (name === "folder.iso") {
+        return { ...entry, status: "error", algorithm: null, error: "Selected path is a directory, not a file" };
+      }
+      return entry;
+    });
+    const summary = { ok: 4, failed: 1, missing: 1, error: 1 };
+
+    const saved = {};
+    for (const format of ["CSV", "JSON", "HTML", "TXT"]) {
+      const file = path.join(home.root, `report of the list.${format.toLowerCase()}`);
+      await click(driver, button("Export (CSV, JSON, HTML, TXT)"));
+      await answerSaveDialog(file, () => click(driver, menuItem(format)));
+      await driver.wait(() => existsSync(file), 10000, `the ${format} report was not written`);
+      saved[format] = readFileSync(file, "utf8");
+    }
+
+    // JSON: everything, with null where there is nothing. The date is local time with its offset, to the second.
+    const json = JSON.parse(saved.JSON);
+    assert.deepEqual({ ...json, date: undefined },
+      { list, date: undefined, algorithms: ["SHA-256"], ignoreMissing: true, summary, entries });
+    assert.match(json.date, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/);
+    const when = Date.parse(json.date);
+    assert.ok(when >= Math.floor(started / 1000) * 1000 && when <= ended, `${json.date} is not when the verification ended`);
+    const offset = -new Date(when).getTimezoneOffset();
+    assert.equal(json.date.slice(19), `${offset < 0 ? "-" : "+"}${String(Math.trunc(Math.abs(offset) / 60)).padStart(2, "0")}:${String(Math.abs(offset) % 60).padStart(2, "0")}`);
+
+    // CSV: a header and a row per entry, in list order, fields quoted where they need it.
+    const columns = ["name", "status", "algorithm", "expected", "actual", "error"];
+    assert.deepEqual(parseCsv(saved.CSV),
+      [columns, ...entries.map((entry) => columns.map((column) => entry[column] ?? ""))]);
+
+    // TXT: the lines sha256sum --ignore-missing -c prints, then the summary.
+    const oracle = spawnSync("sha256sum", ["--ignore-missing", "-c", "SHA256SUMS"], { cwd: folder });
+    const [verdicts, summaryLines] = saved.TXT.split("\n\n");
+    assert.equal(`${verdicts}\n`, oracle.stdout.toString());
+    assert.deepEqual(summaryLines.split("\n"), [`List: ${list}`, "Algorithms: SHA-256", `Date: ${json.date}`, "OK: 4",
+      "Failed: 1", "Missing: 1", "Unreadable: 1", "Missing files ignored: yes", ""]);
+
+    // HTML, read by the page's own parser: the title, the summary, and the six columns of every entry as text.
+    const html = await driver.executeScript(
+      `const doc = new DOMParser().parseFromString(arguments[0], "text/html");
+       return {
+         title: doc.title,
+         summary: [...doc.querySelectorAll("dl > dt")].map((term) => [term.textContent, term.nextElementSibling.textContent]),
+         header: [...doc.querySelectorAll("thead th")].map((cell) => cell.textContent),
+         rows: [...doc.querySelectorAll("tbody > tr")].map((row) => [...row.cells].map((cell) => cell.textContent)),
+         markup: doc.querySelectorAll("body b, script").length,
+       };`,
+      saved.HTML,
+    );
+    assert.deepEqual(html, {
+      title: "Verification of SHA256SUMS",
+      summary: [["List", list], ["Algorithms", "SHA-256"], ["Date", json.date], ["OK", "4"], ["Failed", "1"],
+        ["Missing", "1"], ["Unreadable", "1"], ["Missing files ignored", "yes"]],
+      header: ["Name", "Status", "Algorithm", "Expected", "Actual", "Error"],
+      rows: entries.map((entry) => columns.map((column) => entry[column] ?? "")),
+      markup: 0,
+    });
+
+    // Each save dialog suggested the list's name, "report" and the day the verification ended.
+    const day = json.date.slice(0, 10);
+    const suggested = readFileSync(path.join(home.root, "dialogs.log"), "utf8").trim().split("\n")
+      .map((line) => JSON.parse(line)).filter(({ dialog }) => dialog === "save").slice(-4)
+      .map(({ request }) => request.suggestedName);
+    assert.deepEqual(suggested, ["csv", "json", "html", "txt"].map((extension) => `SHA256SUMS-report-${day}.${extension}`));
   });
 
   test("Cancel stops a verification of large files, and the page says so", async () => {

@@ -4,7 +4,7 @@ export { countResults, mergeResults, normaliseChecksumList, normaliseCreateAnswe
 export { gnuChecksumLine } from "./checksumLine";
 export { entryOrder, foldedNames, type EntryFilter } from "./entryOrder";
 export { CHECKSUMS_ROUTE } from "./route";
-export { reportRecords } from "./report";
+export { localDateTime, reportFileName, verificationReport, type ReportSource } from "./report";
 export {
   ENTRY_STATUSES,
   INITIAL_CREATE_STATE,

@@ -8,7 +8,6 @@ import {
   normaliseVerifyAnswer,
   normaliseVerifyProgress,
 } from "./normalise";
-import { reportRecords } from "./report";
 import type { EntryResult } from "./state";
 
 const OK: EntryResult = { status: "ok", algorithm: "SHA-256", actual: null, error: null };
@@ -172,23 +171,5 @@ describe("answers", () => {
     ["no answer", undefined, null],
   ])("reads %s", (_name, answer, expected) => {
     expect(normaliseCreateAnswer(answer)).toEqual(expected);
-  });
-});
-
-describe("reportRecords", () => {
-  it("writes one coreutils line per verified entry, in list order", () => {
-    const entries = ["a.iso", "b.iso", "c.iso", "d.iso", "e.iso"].map((name, index) => ({
-      line: index + 1,
-      name,
-      algorithms: ["SHA-256"],
-      expected: "e3b0",
-    }));
-    const error: EntryResult = { status: "error", algorithm: null, actual: null, error: "Input/output error" };
-    expect(reportRecords(entries, [OK, FAILED, MISSING, undefined, error])).toEqual([
-      { type: "a.iso", hash: "OK" },
-      { type: "b.iso", hash: "FAILED" },
-      { type: "c.iso", hash: "FAILED open or read" },
-      { type: "e.iso", hash: "FAILED open or read" },
-    ]);
   });
 });

@@ -1,27 +1,74 @@
-import type { HashResult } from "../commands/types";
-import type { EntryResult, EntryStatus, ListEntry } from "./state";
-
-// The words `sha256sum -c` prints after each name, so that the report reads like the tools' own and tools that parse
-// their output can read it too. They are part of a file format, not of the screen, and stay the same in every language.
-const REPORT_WORDS: Readonly<Record<EntryStatus, string>> = {
-  ok: "OK",
-  failed: "FAILED",
-  missing: "FAILED open or read",
-  error: "FAILED open or read",
-};
-
 /**
- * The verification report as export records, one per verified entry in list order: the name as `type` and the
- * outcome as `hash`, so that the TXT export writes the coreutils lines "NAME: OK" and "NAME: FAILED".
+ * The report of a completed verification, as `export_verification_report` writes it: every entry with its status,
+ * what the list expected and what was found, the list, its algorithms, when the verification ended, the counts, and
+ * whether missing files were left out of the verdict.
  */
-export function reportRecords(
-  entries: readonly ListEntry[],
-  results: readonly (EntryResult | undefined)[],
-): HashResult[] {
-  const records: HashResult[] = [];
+import type { ExportFormat } from "../commands/client";
+import type { VerificationReport, VerificationReportEntry } from "../commands/types";
+import type { EntryResult, ListEntry, StatusCounts } from "./state";
+
+export interface ReportSource {
+  /** The list's path as it is shown. */
+  listPath: string;
+  algorithms: readonly string[];
+  entries: readonly ListEntry[];
+  /** Results by entry index; an entry without one is left out. */
+  results: readonly (EntryResult | undefined)[];
+  /** When the verification ended, in milliseconds since the epoch. */
+  endedAt: number;
+  ignoreMissing: boolean;
+  /** Writes digests as they are shown (`formatHashCase` with the display setting). */
+  hashCase: (hash: string) => string;
+}
+
+export function verificationReport(source: ReportSource): VerificationReport {
+  const { entries, results, hashCase } = source;
+  const reported: VerificationReportEntry[] = [];
+  const summary: StatusCounts = { ok: 0, failed: 0, missing: 0, error: 0 };
   entries.forEach((entry, index) => {
     const result = results[index];
-    if (result !== undefined) records.push({ type: entry.name, hash: REPORT_WORDS[result.status] });
+    if (result === undefined) return;
+    summary[result.status] += 1;
+    reported.push({
+      name: entry.name,
+      status: result.status,
+      algorithm: result.algorithm,
+      expected: hashCase(entry.expected),
+      actual: result.actual === null ? null : hashCase(result.actual),
+      error: result.error,
+    });
   });
-  return records;
+  return {
+    list: source.listPath,
+    algorithms: source.algorithms,
+    date: localDateTime(new Date(source.endedAt)),
+    summary,
+    ignoreMissing: source.ignoreMissing,
+    entries: reported,
+  };
+}
+
+const two = (value: number) => String(value).padStart(2, "0");
+
+/** The local calendar date, "YYYY-MM-DD". */
+function localDate(date: Date): string {
+  return `${String(date.getFullYear()).padStart(4, "0")}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
+}
+
+/** The local date and time to the second with the offset from UTC, as ISO 8601 writes it: "2025-03-01T15:05:09+01:00". */
+export function localDateTime(date: Date): string {
+  const offset = -date.getTimezoneOffset();
+  const sign = offset < 0 ? "-" : "+";
+  const zone = `${sign}${two(Math.floor(Math.abs(offset) / 60))}:${two(Math.abs(offset) % 60)}`;
+  return `${localDate(date)}T${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}${zone}`;
+}
+
+/**
+ * The name the save dialog suggests for the report: "<list>-report-<local date it ended>.<format>", the list's name
+ * without its own extension ("sha256sum.txt" gives "sha256sum-report-2025-03-01.csv").
+ */
+export function reportFileName(listName: string, endedAt: number, format: ExportFormat): string {
+  const dot = listName.lastIndexOf(".");
+  const stem = dot > 0 ? listName.slice(0, dot) : listName;
+  return `${stem}-report-${localDate(new Date(endedAt))}.${format}`;
 }

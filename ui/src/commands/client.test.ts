@@ -9,6 +9,7 @@ import {
   defaultExportFileName,
   detectFlatpak,
   exportHashes,
+  exportVerificationReport,
   findExpectedHash,
   getArch,
   getPlatform,
@@ -160,6 +161,26 @@ describe("export", () => {
       defaultFileName: "Tarnwick-Export-2026-03-07.json",
       hashes,
     });
+  });
+
+  it("exports a verification report with the name it is given, refusing a format outside the four codes", async () => {
+    bridge.respond("export_verification_report", () => false);
+    const report = {
+      list: "/data/SHA256SUMS",
+      algorithms: ["SHA-256"],
+      date: "2026-03-07T08:30:00+13:00",
+      summary: { ok: 1, failed: 0, missing: 0, error: 0 },
+      ignoreMissing: true,
+      entries: [{ name: "a.iso", status: "ok" as const, algorithm: "SHA-256", expected: "ab", actual: null, error: null }],
+    };
+    await expect(exportVerificationReport("txt", "SHA256SUMS-report-2026-03-07.txt", report)).resolves.toBe(false);
+    expect(bridge.invoke).toHaveBeenCalledWith("export_verification_report", {
+      format: "txt",
+      defaultFileName: "SHA256SUMS-report-2026-03-07.txt",
+      report,
+    });
+    await expect(exportVerificationReport("pdf", "x", report)).rejects.toThrow(new Error("Unsupported export format: pdf"));
+    expect(bridge.invoke).toHaveBeenCalledTimes(1);
   });
 
   it("pads month and day to two digits", () => {

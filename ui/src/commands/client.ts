@@ -25,6 +25,7 @@ import type {
   HashOptions,
   HashResult,
   TextHashAnswer,
+  VerificationReport,
   VerifyAnswer,
   VerifyProgressMessage,
 } from "./types";
@@ -125,6 +126,19 @@ export async function exportHashes(format: string, hashes: readonly HashResult[]
   if (!isExportFormat(format)) throw new Error(`Unsupported export format: ${format}`);
   const defaultFileName = defaultExportFileName(format, new Date());
   return invoke("export_hashes", { format, defaultFileName, hashes });
+}
+
+/**
+ * Shows the save dialog, offering `defaultFileName`, and writes the verification report in `format`; a true answer
+ * means the file was written.
+ */
+export async function exportVerificationReport(
+  format: string,
+  defaultFileName: string,
+  report: VerificationReport,
+): Promise<unknown> {
+  if (!isExportFormat(format)) throw new Error(`Unsupported export format: ${format}`);
+  return invoke("export_verification_report", { format, defaultFileName, report });
 }
 
 export async function openHelpDocumentation(): Promise<void> {

@@ -107,5 +107,37 @@ export interface CreateAnswer {
   failed?: unknown;
 }
 
+/** One entry of a verification report: what the list expects of a file, and what the verification found. */
+export interface VerificationReportEntry {
+  /** The name for display, as the list writes it. */
+  name: string;
+  status: "ok" | "failed" | "missing" | "error";
+  /** The label of the algorithm that matched or was compared; null when none was (a missing file). */
+  algorithm: string | null;
+  /** Hexadecimal, as the list gives it. */
+  expected: string;
+  /** The computed digest of a failed entry; null otherwise. */
+  actual: string | null;
+  /** The reason of a missing or unreadable entry; null otherwise. */
+  error: string | null;
+}
+
+/** What a verification found, as `export_verification_report` writes it. */
+export interface VerificationReport {
+  /** The list's path for display. */
+  list: string;
+  /** The labels of the list's algorithms. */
+  algorithms: readonly string[];
+  /** When the verification ended, ISO 8601 with a time and its offset. */
+  date: string;
+  /** How many of `entries` have each status. */
+  summary: { ok: number; failed: number; missing: number; error: number };
+  /** Missing files were left out of the verdict. */
+  ignoreMissing: boolean;
+  /** A verdict about the list's signature, when one was checked. */
+  signature?: string;
+  entries: readonly VerificationReportEntry[];
+}
+
 /** What `find_expected_hash` found beside a file; null when nothing. */
 export type ExpectedHashAnswer = { algorithm?: unknown; hash?: unknown; source?: unknown } | null;

@@ -176,3 +176,38 @@ describe("feedback bound to the list", () => {
     expect(isGreen(mainButton())).toBe(false);
   });
 });
+
+describe("an export of its own", () => {
+  function renderOwn(exportAs: (format: string) => Promise<unknown>, subject: object = { report: 1 }) {
+    const onError = vi.fn();
+    const button = (value: object) => <ExportButton exportAs={exportAs} subject={value} onError={onError} />;
+    const view = renderInApp(button(subject));
+    return { onError, rerender: (value: object) => view.rerender(button(value)) };
+  }
+
+  it("writes through its action in the default format and the one chosen, not through the hash export", async () => {
+    const exportAs = vi.fn(async () => true);
+    renderOwn(exportAs);
+    await userEvent.click(mainButton());
+    await userEvent.click(menuButton());
+    await userEvent.click(await screen.findByRole("menuitem", { name: "HTML" }));
+    expect(exportAs.mock.calls).toEqual([["csv"], ["html"]]);
+    expect(exportCalls()).toEqual([]);
+    expect(localStorage.getItem("exportFormat")).toBe("html");
+  });
+
+  it("turns green for a written file, until what it exports changes", async () => {
+    const { rerender } = renderOwn(async () => true);
+    await userEvent.click(mainButton());
+    expect(isGreen(mainButton())).toBe(true);
+    rerender({ report: 2 });
+    expect(isGreen(mainButton())).toBe(false);
+  });
+
+  it("passes its action's failure to the error callback", async () => {
+    const { onError } = renderOwn(() => Promise.reject("invalid args `report` for command `export_verification_report`: x"));
+    await userEvent.click(mainButton());
+    expect(onError.mock.calls).toEqual([["invalid args `report` for command `export_verification_report`: x"]]);
+    expect(mainButton()).toBeEnabled();
+  });
+});

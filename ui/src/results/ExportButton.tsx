@@ -34,24 +34,32 @@ export const EXPORT_MENU_ITEMS: readonly ExportMenuItem[] = [
 
 const MENU_LABELS = EXPORT_MENU_ITEMS.map((item) => item.label);
 
-export interface ExportButtonProps {
-  /** The results to export, as the core gave them. */
-  hashes: readonly HashResult[];
+interface ExportButtonCommonProps {
   /** Receives a failure as display text, only while the button is shown. */
   onError: (text: string) => void;
-  /**
-   * Sends the records as they are; otherwise each `hash` is written in the display case of hashes. For records whose
-   * `hash` holds words rather than digits.
-   * @default false
-   */
-  verbatim?: boolean;
 }
 
+interface HashExportProps extends ExportButtonCommonProps {
+  /** The results to export, as the core gave them; each `hash` is written in the display case of hashes. */
+  hashes: readonly HashResult[];
+}
+
+interface OwnExportProps extends ExportButtonCommonProps {
+  /** Writes the file in the chosen format through the core's save dialog, answering what the core answered. */
+  exportAs: (format: ExportFormat) => Promise<unknown>;
+  /** What is exported: the success feedback shows while the button still exports this same value. */
+  subject: object;
+}
+
+/** Results of a calculation, which the button exports itself; or anything else, which `exportAs` writes. */
+export type ExportButtonProps = HashExportProps | OwnExportProps;
+
 /**
- * Exports the results to a file through the core's save dialog: the main button in the default format, the menu
- * button in a format chosen there, which also becomes the stored default. One export runs at a time.
+ * Exports to a file through the core's save dialog: the main button in the default format, the menu button in a
+ * format chosen there, which also becomes the stored default. One export runs at a time.
  */
-export function ExportButton({ hashes, onError, verbatim = false }: ExportButtonProps) {
+export function ExportButton(props: ExportButtonProps) {
+  const { onError } = props;
   const { locale, t } = useLocale();
   const { exportFormat, setExportFormat } = useSettings();
   const { uppercaseHashes } = useHashDisplay();
@@ -59,23 +67,27 @@ export function ExportButton({ hashes, onError, verbatim = false }: ExportButton
   // Read synchronously by a second press that comes before the busy state is drawn.
   const underWay = useRef(false);
   const isShown = useIsShown();
-  const feedback = useFeedback(hashes);
+  const subject: object = "hashes" in props ? props.hashes : props.subject;
+  const feedback = useFeedback(subject);
+
+  const write = (format: ExportFormat): Promise<unknown> => {
+    if (!("hashes" in props)) return props.exportAs(format);
+    return exportHashes(
+      format,
+      props.hashes.map(({ type, hash }) => ({ type, hash: formatHashCase(hash, uppercaseHashes) })),
+    );
+  };
 
   const runExport = async (format: ExportFormat) => {
-    if (hashes.length === 0 || underWay.current) return;
+    if (("hashes" in props && props.hashes.length === 0) || underWay.current) return;
     underWay.current = true;
     setExporting(true);
     feedback.stop();
-    const exportedList = hashes;
+    const exported = subject;
     try {
-      const written = await exportHashes(
-        format,
-        verbatim
-          ? exportedList
-          : exportedList.map(({ type, hash }) => ({ type, hash: formatHashCase(hash, uppercaseHashes) })),
-      );
+      const written = await write(format);
       // Only a true answer means the file was written; a dismissed save dialog answers otherwise and shows nothing.
-      if (written === true && isShown()) feedback.start(exportedList);
+      if (written === true && isShown()) feedback.start(exported);
     } catch (failure) {
       if (isShown()) onError(errorText(failure));
     } finally {

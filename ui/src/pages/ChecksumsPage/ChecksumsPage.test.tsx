@@ -420,24 +420,45 @@ describe("a verification", () => {
     expect(verifyButton()).toBeEnabled();
   });
 
-  it("exports the report through the export command, its words untouched by the hash case", async () => {
-    localStorage.setItem("uppercaseHashes", "false");
-    bridge.respond("export_hashes", () => true);
+  it("exports a completed verification's report, every entry with what was expected and found", async () => {
+    localStorage.setItem("uppercaseHashes", "true");
+    bridge.respond("export_verification_report", () => true);
+    const endedAt = new Date(2026, 4, 4, 21, 30, 15);
     await renderPage();
-    await startVerification(["a.iso", "b.iso", "c.iso"]);
-    await answer("verify_checksum_list", { status: "completed", results: [ok, failed, missing] });
-    await userEvent.click(screen.getByRole("button", { name: "Export (CSV)" }));
-    expect(bridge.callsOf("export_hashes")).toEqual([
+    await openList(listOf(["a.iso", "b.iso", "c.iso"], { listName: "sha256sum.txt", algorithms: ["SHA-256", "SHA-512"] }), BYTE_PATH);
+    await userEvent.click(verifyButton());
+    const now = vi.spyOn(Date, "now").mockReturnValue(endedAt.getTime());
+    await answer("verify_checksum_list", { status: "completed", results: [ok, failed, missing], summary: summaryOf([ok, failed, missing]) });
+    now.mockRestore();
+    await userEvent.click(screen.getByRole("button", { name: "Export (CSV, JSON, HTML, TXT)" }));
+    await userEvent.click(await screen.findByRole("menuitem", { name: "JSON" }));
+
+    const offset = -endedAt.getTimezoneOffset();
+    const zone = `${offset < 0 ? "-" : "+"}${String(Math.floor(Math.abs(offset) / 60)).padStart(2, "0")}:${String(Math.abs(offset) % 60).padStart(2, "0")}`;
+    expect(bridge.callsOf("export_verification_report")).toEqual([
       {
-        format: "csv",
-        defaultFileName: expect.stringMatching(/^Tarnwick-Export-\d{4}-\d{2}-\d{2}\.csv$/),
-        hashes: [
-          { type: "a.iso", hash: "OK" },
-          { type: "b.iso", hash: "FAILED" },
-          { type: "c.iso", hash: "FAILED open or read" },
-        ],
+        format: "json",
+        defaultFileName: "sha256sum-report-2026-05-04.json",
+        report: {
+          list: "/data/caf\uFFFD/SHA256SUMS",
+          algorithms: ["SHA-256", "SHA-512"],
+          date: `2026-05-04T21:30:15${zone}`,
+          summary: { ok: 1, failed: 1, missing: 1, error: 0 },
+          ignoreMissing: true,
+          entries: [
+            { name: "a.iso", status: "ok", algorithm: "SHA-256", expected: HASH.toUpperCase(), actual: null, error: null },
+            { name: "b.iso", status: "failed", algorithm: "SHA-256", expected: HASH.toUpperCase(), actual: OTHER.toUpperCase(), error: null },
+            { name: "c.iso", status: "missing", algorithm: null, expected: HASH.toUpperCase(), actual: null, error: "No such file or directory" },
+          ],
+        },
       },
     ]);
+    expect(bridge.callsOf("export_hashes")).toEqual([]);
+
+    // The report says whether missing files were counted, as the page judged when it was exported.
+    await userEvent.click(screen.getByRole("switch", { name: "Ignore missing files" }));
+    await userEvent.click(screen.getByRole("button", { name: "Export (JSON)" }));
+    expect(bridge.callsOf("export_verification_report")[1]).toMatchObject({ report: { ignoreMissing: false } });
   });
 });
 

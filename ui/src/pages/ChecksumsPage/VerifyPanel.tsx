@@ -4,20 +4,21 @@ import { useMemo, useRef, useState } from "react";
 import {
   firstJudgedName,
   listFolder,
-  reportRecords,
+  reportFileName,
   useChecksumActions,
   useChecksums,
+  verificationReport,
   type ChecksumError,
 } from "../../checksums";
-import { selectFile, type FileDialogFilter } from "../../commands/client";
+import { exportVerificationReport, selectFile, type FileDialogFilter } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
 import { BusyIndicator } from "../../components/BusyIndicator";
 import { MessageDialog } from "../../components/MessageDialog";
 import { useFocusWhenLost, useIsShown } from "../../hooks";
 import type { Messages } from "../../i18n";
-import { ExportButton } from "../../results";
-import { useLocale, useSettings } from "../../settings";
+import { ExportButton, formatHashCase } from "../../results";
+import { useHashDisplay, useLocale, useSettings } from "../../settings";
 import { ChecksumProgress } from "./ChecksumProgress";
 import { EntryTable } from "./EntryTable";
 import { ListDetails } from "./ListDetails";
@@ -45,6 +46,7 @@ export function errorMessage(t: Messages, error: ChecksumError): string {
 export function VerifyPanel() {
   const { t } = useLocale();
   const { ignoreMissingFiles, setIgnoreMissingFiles } = useSettings();
+  const { uppercaseHashes } = useHashDisplay();
   const { verify, create } = useChecksums();
   const { openList, verifyList, cancelVerification, clearVerification, setVerifyError } = useChecksumActions();
   const { listPath, list, reading, results, running, cancelling, progress, active, outcome, error } = verify;
@@ -69,10 +71,22 @@ export function VerifyPanel() {
     }
   };
 
-  const completed = outcome?.status === "completed";
-  const records = useMemo(
-    () => (completed && list !== null ? reportRecords(list.entries, results) : []),
-    [completed, list, results],
+  // Only a completed verification has a report: a cancelled one would leave entries unverified.
+  const endedAt = outcome?.status === "completed" ? outcome.endedAt : null;
+  const report = useMemo(
+    () =>
+      endedAt === null || list === null || listPath === null
+        ? null
+        : verificationReport({
+            listPath: displayPath(listPath),
+            algorithms: list.algorithms,
+            entries: list.entries,
+            results,
+            endedAt,
+            ignoreMissing: ignoreMissingFiles,
+            hashCase: (hash) => formatHashCase(hash, uppercaseHashes),
+          }),
+    [endedAt, list, listPath, results, ignoreMissingFiles, uppercaseHashes],
   );
   // The core runs one list job at a time: a creation under way would be stopped by a verification.
   const canVerify = list !== null && list.entries.length > 0 && !reading && !create.running;
@@ -115,7 +129,13 @@ export function VerifyPanel() {
               {t.verify}
             </Button>
           )}
-          {!running && records.length > 0 && <ExportButton hashes={records} verbatim onError={showError} />}
+          {!running && report !== null && list !== null && endedAt !== null && (
+            <ExportButton
+              exportAs={(format) => exportVerificationReport(format, reportFileName(list.listName, endedAt, format), report)}
+              subject={report}
+              onError={showError}
+            />
+          )}
         </Group>
         {reading && <BusyIndicator label={t.readingList} size="sm" />}
         {list !== null && <ListDetails list={list} />}
