@@ -15,8 +15,8 @@ import {
   startDragSource, xdotool,
 } from "./desktop.js";
 import {
-  By, Key, button, checkbox, click, field, find, isPresent, menuItem, radio, readClipboard, screenshot, setChecked,
-  text, typeInto, waitForFieldValue, waitGone, writeClipboard,
+  By, Key, button, checkbox, click, dialog, field, find, isPresent, menuItem, radio, readClipboard, screenshot,
+  setChecked, text, typeInto, waitForFieldValue, waitGone, writeClipboard,
 } from "./ui.js";
 
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
@@ -500,6 +500,36 @@ describe("the Checksums page", () => {
       .map((line) => JSON.parse(line)).filter(({ dialog }) => dialog === "save").slice(-4)
       .map(({ request }) => request.suggestedName);
     assert.deepEqual(suggested, ["csv", "json", "html", "txt"].map((extension) => `SHA256SUMS-report-${day}.${extension}`));
+  });
+
+  test("a signature opened instead of its list is refused, saying which list to open", async () => {
+    const { driver, home } = app;
+    const folder = path.join(home.root, "signed");
+    const keys = path.join(home.root, "gnupg");
+    mkdirSync(folder);
+    mkdirSync(keys, { mode: 0o700 });
+    writeFileSync(path.join(folder, "distro.iso"), "an image\n");
+    writeFileSync(path.join(folder, "SHA256SUMS"), execFileSync("sha256sum", ["distro.iso"], { cwd: folder }));
+    // Signatures made by gpg, as a distribution signs its list: armoured and binary, detached.
+    const gpg = (...args) => execFileSync("gpg", ["--homedir", keys, "--batch", "--pinentry-mode", "loopback", "--passphrase", "", ...args],
+      { cwd: folder, stdio: ["ignore", "pipe", "pipe"] });
+    gpg("--quick-generate-key", "Release Signing <release@example.org>", "ed25519", "sign", "never");
+    gpg("--armor", "--output", "SHA256SUMS.asc", "--detach-sign", "SHA256SUMS");
+    gpg("--output", "SHA256SUMS.gpg", "--detach-sign", "SHA256SUMS");
+    gpg("--verify", "SHA256SUMS.asc", "SHA256SUMS");
+
+    for (const signature of ["SHA256SUMS.asc", "SHA256SUMS.gpg"]) {
+      await openList(driver, path.join(folder, signature));
+      const shown = await find(driver, dialog("An error occurred"));
+      assert.match(await shown.getText(), /This is a signature of SHA256SUMS; open the list itself/);
+      await click(driver, button("OK"));
+      await waitGone(driver, dialog("An error occurred"));
+      assert.equal(await (await find(driver, actionButton("Verify"))).isEnabled(), false, `${signature} can be verified`);
+      assert.equal(await isPresent(driver, entryTable), false, `${signature} shows entries`);
+    }
+    await openList(driver, path.join(folder, "SHA256SUMS"));
+    await click(driver, actionButton("Verify"));
+    await find(driver, text("distro.iso is intact"), 30000);
   });
 
   test("Cancel stops a verification of large files, and the page says so", async () => {
