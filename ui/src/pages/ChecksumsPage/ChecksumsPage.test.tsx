@@ -99,6 +99,14 @@ const rows = () =>
     .map((row) => within(row).getAllByRole("cell").map((cell) => cell.textContent));
 const statuses = () => rows().map((cells) => `${cells[1]} ${cells[0]}`);
 
+/** Presses Cancel once it takes presses: in its first half second it ignores them, as the end of a double click. */
+async function pressCancel() {
+  const cancel = screen.getByRole("button", { name: "Cancel" });
+  await waitFor(() => expect(cancel).not.toHaveAttribute("data-settling"));
+  await userEvent.click(cancel);
+  return cancel;
+}
+
 async function openList(answerValue: unknown, path = "/data/SHA256SUMS") {
   await userEvent.click(screen.getByRole("button", { name: "Choose list" }));
   await answer("shell:open_file_dialog", path);
@@ -378,17 +386,20 @@ describe("a verification", () => {
     const call = await startVerification(["a", "b", "c"]);
     const { calcId } = bridge.callsOf("verify_checksum_list")[call] as { calcId: number };
     const channel = bridge.channelOf("verify_checksum_list", call);
-    act(() => channel.onmessage({ firstIndex: 0, results: [ok] }));
-    // Not drawn yet when the answer comes (it follows the first too closely), yet kept.
-    act(() => channel.onmessage({ firstIndex: 1, results: [failed] }));
-    const cancel = screen.getByRole("button", { name: "Cancel" });
-    await userEvent.click(cancel);
+    const cancel = await pressCancel();
     expect(cancel).toBeDisabled();
     expect(bridge.callsOf("cancel_checksum_list")).toEqual([{ calcId }]);
 
+    // Messages still come until the answer. The clock held still, the second follows the first too closely to be
+    // drawn before the answer, yet is kept.
+    const now = vi.spyOn(Date, "now").mockReturnValue(Date.now());
+    act(() => channel.onmessage({ firstIndex: 0, results: [ok] }));
+    act(() => channel.onmessage({ firstIndex: 1, results: [failed] }));
+    expect(statuses()).toEqual(["a OK", "b Waiting", "c Waiting"]);
     await answer("verify_checksum_list", { status: "cancelled" });
+    now.mockRestore();
     expect(notice()).toHaveTextContent("Verification cancelled");
-    expect(statuses()).toEqual(["a OK", "b Failed", "c "]);
+    expect(statuses()).toEqual(["b Failed", "a OK", "c "]);
     expect(verifyButton()).toBeEnabled();
     expect(screen.queryByRole("button", { name: /^Export/ })).not.toBeInTheDocument();
   });
@@ -511,7 +522,7 @@ describe("creating a list", () => {
     );
     expect(screen.getByText("Files: 1 / 4")).toBeInTheDocument();
     expect(screen.getByText("2.00 KB / 8.00 KB")).toBeInTheDocument();
-    await userEvent.click(screen.getByRole("button", { name: "Cancel" }));
+    await pressCancel();
     expect(bridge.callsOf("cancel_checksum_list")).toEqual([{ calcId }]);
     await answer("create_checksum_list", { status: "cancelled" });
     expect(notice()).toHaveTextContent("Creation cancelled");
