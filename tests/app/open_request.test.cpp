@@ -1,7 +1,10 @@
 #include "app/open_request.h"
 
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,60 @@ TEST(OpenRequest, AFileGoesToTheFilePageAListToTheChecksumsPageAndAPageOptionOnl
     EXPECT_EQ(open_request_json(*request), c.expected);
   }
   EXPECT_FALSE(open_request(os, std::nullopt, std::nullopt));
+}
+
+struct Glob {
+  std::string pattern;
+  bool case_sensitive;
+};
+
+// The file names the desktop's MIME database gives the checksum-list type.
+std::vector<Glob> checksum_list_globs() {
+  const std::string xml = testing::read_file(TARNWICK_CHECKSUM_LIST_MIME_XML);
+  const std::regex glob_element(R"re(<glob pattern="([^"]+)"( case-sensitive="true")?/>)re");
+  std::vector<Glob> globs;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), glob_element); it != std::sregex_iterator(); ++it) {
+    globs.push_back({(*it)[1].str(), (*it)[2].matched});
+  }
+  return globs;
+}
+
+bool matches(const Glob& glob, const std::string& name) {
+  return fnmatch(glob.pattern.c_str(), name.c_str(), glob.case_sensitive ? 0 : FNM_CASEFOLD) == 0;
+}
+
+// The desktop hands a file to the program as a checksum list by its name alone: the program must
+// take it for one by that name too, whatever it holds (here a picture's first bytes). Every name
+// of the table is one the desktop types as a list, and every glob of the type has a name here.
+TEST(OpenRequest, EveryNameTheDesktopTypesAsAChecksumListOpensOnTheChecksumsPage) {
+  const std::vector<std::string> names = {
+      "SHA256SUMS", "B2SUMS", "CHECKSUM", "Fedora-Workstation-Live-x86_64-40-1.14-CHECKSUM",
+      "image.iso.sha1", "image.iso.sha224", "image.iso.sha256", "image.iso.SHA256", "image.iso.sha384",
+      "image.iso.sha512", "image.iso.sha256sum", "image.iso.sha512sum", "image.iso.md5", "image.iso.md5sum",
+      "image.iso.b2", "image.iso.b3", "disc.sfv",
+  };
+  const std::vector<Glob> globs = checksum_list_globs();
+  ASSERT_GE(globs.size(), 10u) << "the MIME package's globs were not found";
+  for (const Glob& glob : globs) {
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const std::string& name) { return matches(glob, name); }))
+        << "no name of the table for the glob " << glob.pattern;
+  }
+  ScratchDir dir;
+  for (const std::string& name : names) {
+    EXPECT_TRUE(std::any_of(globs.begin(), globs.end(), [&](const Glob& glob) { return matches(glob, name); }))
+        << name << " is not a checksum list to the desktop";
+    const std::string path = dir.write(name, bytes("\xff\xd8 not a list"));
+    const auto request = open_request(platform::system_os(), path, std::nullopt);
+    ASSERT_TRUE(request) << name;
+    EXPECT_EQ(open_request_json(*request), (Json{{"page", "checksums"}, {"path", path}})) << name;
+  }
+  // Names that only look alike stay files.
+  for (const std::string name : {"photo-CHECKSUM.jpg", "CHECKSUMS.jpg", "-CHECKSUM.txt"}) {
+    const std::string path = dir.write(name, bytes("\xff\xd8 not a list"));
+    EXPECT_EQ(open_request_json(*open_request(platform::system_os(), path, std::nullopt)),
+              (Json{{"page", "file"}, {"path", path}}))
+        << name;
+  }
 }
 
 // "SHA256SUMS.asc" is a list's name, but as a detached signature it is a file like any other; the

@@ -55,8 +55,14 @@ step "checksum lists open with the program"
 export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" HOME="$work/home"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$HOME"
 sha256sum "$work/sample.bin" >"$work/sample.bin.sha256"
-type="$(xdg-mime query filetype "$work/sample.bin.sha256")"
-[ "$type" = "text/x-checksum-list" ] || fail "xdg-mime sees a .sha256 file as '$type'"
+# The names the lists of coreutils, b2sum, b3sum and Fedora's releases go by.
+for name in sample.bin.sha256 SHA256SUMS B2SUMS CHECKSUM Fedora-Workstation-Live-x86_64-40-1.14-CHECKSUM \
+  sample.bin.sha1 sample.bin.sha224 sample.bin.sha384 sample.bin.sha512 sample.bin.sha256sum sample.bin.sha512sum \
+  sample.bin.md5 sample.bin.md5sum sample.bin.b2 sample.bin.b3 sample.sfv; do
+  [ -e "$work/$name" ] || sha256sum "$work/sample.bin" >"$work/$name"
+  type="$(xdg-mime query filetype "$work/$name")"
+  [ "$type" = "text/x-checksum-list" ] || fail "xdg-mime sees $name as '$type'"
+done
 handler="$(xdg-mime query default "$type")"
 [ "$handler" = "com.quorlane.tarnwick.desktop" ] || fail "xdg-mime's default for $type is '$handler'"
 
