@@ -6,7 +6,9 @@
 //   the expected digest's length; the expected digest in lower-case hexadecimal; a line number
 //   within the list; and a form whose candidates fit it (one for the tagged forms, CRC32 for SFV);
 // - entries and kept bad lines come in the order of the list, on distinct lines; bad lines are
-//   counted all, kept up to max_kept_bad_lines, and each has its reason;
+//   counted all, kept up to max_kept_bad_lines, and each has its reason and its line's text, whole
+//   up to max_bad_line_text_bytes, else a start of it no longer, cut where a character starts
+//   (unless it is no UTF-8), and an ellipsis;
 // - round trip: each entry written by format_list_line, in GNU and in BSD tag form, reads back
 //   as one entry with the same name and digest (the BSD form naming exactly its algorithm, the
 //   GNU form one of the algorithms of that length);
@@ -21,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "checksums/checksum_list.h"
 #include "checksums/list_reader.h"
@@ -91,6 +94,37 @@ void check_round_trip(const ListEntry& entry) {
   }
 }
 
+// The content's lines as the reader numbers them (from 1 at index 0), without their line ends
+// and without the byte-order mark.
+std::vector<std::string_view> stored_lines(std::string_view content) {
+  if (content.starts_with("\xEF\xBB\xBF")) content.remove_prefix(3);
+  std::vector<std::string_view> lines;
+  while (!content.empty()) {
+    const std::size_t end = std::min(content.find('\n'), content.size());
+    std::string_view line = content.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    content.remove_prefix(std::min(end + 1, content.size()));
+  }
+  return lines;
+}
+
+void check_bad_line_text(std::string_view text, std::string_view line, std::size_t number) {
+  constexpr std::size_t limit = tarnwick::checksums::max_bad_line_text_bytes;
+  constexpr std::string_view ellipsis = "\xE2\x80\xA6";
+  const std::string about = "the text of bad line " + std::to_string(number);
+  if (line.size() <= limit) {
+    FUZZ_CHECK(text == line, about + " is not the whole line");
+    return;
+  }
+  FUZZ_CHECK(text.ends_with(ellipsis), about + " is cut without an ellipsis");
+  const std::string_view kept = text.substr(0, text.size() - ellipsis.size());
+  FUZZ_CHECK(line.starts_with(kept), about + " is not the start of the line");
+  FUZZ_CHECK(kept.size() <= limit && kept.size() + 3 >= limit, about + " is cut at " + std::to_string(kept.size()));
+  const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; };
+  FUZZ_CHECK(kept.size() == limit || !continuation(line[kept.size()]), about + " is cut inside a character");
+}
+
 bool same(const ChecksumList& a, const ChecksumList& b) {
   if (a.entries.size() != b.entries.size() || a.bad_lines.size() != b.bad_lines.size() ||
       a.bad_line_count != b.bad_line_count || a.pgp_signed != b.pgp_signed) {
@@ -138,8 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "kept " + std::to_string(list.bad_lines.size()) + " of " + std::to_string(list.bad_line_count) +
                  " bad lines");
   previous = 0;
+  const std::vector<std::string_view> stored = stored_lines(content);
   for (const auto& bad : list.bad_lines) {
-    FUZZ_CHECK(bad.line_number > previous && bad.line_number <= lines, "bad line numbers out of order or range");
+    FUZZ_CHECK(bad.line_number > previous && bad.line_number <= stored.size(), "bad line numbers out of order or range");
+    check_bad_line_text(bad.text, stored[bad.line_number - 1], bad.line_number);
     FUZZ_CHECK(!bad.reason.empty(), "a bad line without a reason, line " + std::to_string(bad.line_number));
     FUZZ_CHECK(used_lines.insert(bad.line_number).second,
                "line " + std::to_string(bad.line_number) + " is both an entry and a bad line");

@@ -230,6 +230,8 @@ def checksum_seeds():
     for name in ["SHA256SUMS.gpg", "SHA256SUMS.sign", "SHA256SUMS.asc", "SHA256SUMS.minisig", "SHA256SUMS.sig",
                  "SHA256.sig", "CLEARSIGNED.asc"]:
         seeds.append(name.encode() + b"\n" + (signatures / name).read_bytes())
+    # Bad lines longer than the text a bad line keeps, one cut between characters, one inside one.
+    seeds.append(b"SHA256SUMS\n" + "\u00e9".encode() * 200 + b"\nx" + "\u20ac".encode() * 100 + b" tail\n")
     return seeds
 
 

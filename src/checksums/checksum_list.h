@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hasher/catalogue.h"
@@ -35,9 +36,17 @@ struct ListEntry {
 
 struct BadLine {
   std::size_t line_number = 0;  // 1-based
-  std::string text;             // the line as stored, without its line end
+  std::string text;             // bad_line_text of the line as stored, without its line end
   std::string reason;           // why it was not read, e.g. "digest of 63 hexadecimal digits"
 };
+
+// Of a bad line, this many bytes at most are kept for showing: enough to recognise the line,
+// and a list of one 50 MiB line costs no more to keep, send or lay out than any other.
+inline constexpr std::size_t max_bad_line_text_bytes = 256;
+
+// What a BadLine keeps of `line`: all of it when it fits max_bad_line_text_bytes, else its start,
+// cut before the UTF-8 character that would not fit, and "…" (U+2026).
+std::string bad_line_text(std::string_view line);
 
 // Bad lines beyond this many are counted but not kept: a 64 MiB file of garbage would otherwise
 // hold millions of them.

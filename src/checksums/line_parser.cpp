@@ -66,9 +66,21 @@ int base64_value(char c) {
   return -1;
 }
 
-// Standard base64 (RFC 4648, section 4) with its padding, as `cksum --base64` writes it.
-std::optional<std::string> decode_base64(std::string_view text) {
+// The number of bytes standard base64 (RFC 4648, section 4) with its padding, as
+// `cksum --base64` writes it, stands for; nothing when the text is not of that form.
+std::optional<std::size_t> base64_size(std::string_view text) {
   if (text.empty() || text.size() % 4 != 0) return std::nullopt;
+  std::size_t padding = 0;
+  if (text.back() == '=') ++padding;
+  if (text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
+  for (const char c : text.substr(0, text.size() - padding)) {
+    if (base64_value(c) < 0) return std::nullopt;
+  }
+  return text.size() / 4 * 3 - padding;
+}
+
+// The bytes of a text base64_size takes.
+std::string decode_base64(std::string_view text) {
   std::size_t padding = 0;
   if (text.back() == '=') ++padding;
   if (text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
@@ -79,7 +91,6 @@ std::optional<std::string> decode_base64(std::string_view text) {
   unsigned held = 0;
   for (const char c : data) {
     const int value = base64_value(c);
-    if (value < 0) return std::nullopt;
     bits = ((bits << 6) | static_cast<std::uint32_t>(value)) & 0xFFFFFFu;
     held += 6;
     if (held >= 8) {
@@ -99,16 +110,18 @@ std::variant<std::string, std::string> tagged_digest(Algorithm algorithm, std::s
   const std::size_t digits = hasher::info(algorithm).text_length;
   const bool hex = all_hex(text);
   if (hex && text.size() == digits) return std::variant<std::string, std::string>(std::in_place_index<0>, lower_hex(text));
-  const std::optional<std::string> decoded = decode_base64(text);
-  if (decoded && decoded->size() * 2 == digits) {
-    return std::variant<std::string, std::string>(std::in_place_index<0>, hasher::hex_bytes(reinterpret_cast<const std::uint8_t*>(decoded->data()), decoded->size()));
+  // Decoded only when it has the digest's length: a long line costs no copy.
+  const std::optional<std::size_t> decoded_size = base64_size(text);
+  if (decoded_size && *decoded_size * 2 == digits) {
+    const std::string decoded = decode_base64(text);
+    return std::variant<std::string, std::string>(std::in_place_index<0>, hasher::hex_bytes(reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size()));
   }
   std::string problem;
   if (hex) {
     problem = label_of(algorithm) + " digest of " + text_of_count(text.size()) + " hexadecimal digits, expected " +
               text_of_count(digits);
-  } else if (decoded) {
-    problem = "base64 " + label_of(algorithm) + " digest of " + text_of_count(decoded->size()) + " bytes, expected " +
+  } else if (decoded_size) {
+    problem = "base64 " + label_of(algorithm) + " digest of " + text_of_count(*decoded_size) + " bytes, expected " +
               text_of_count(digits / 2);
   } else {
     problem = label_of(algorithm) + " digest is neither hexadecimal nor base64";
@@ -144,15 +157,16 @@ std::vector<Algorithm> untagged_candidates(std::size_t digits, const ListHints& 
 
 // Gives the entry its name (escapes undone for an escaped line) and checks it.
 LineReading named(ListEntry entry, std::string_view raw_name, bool escaped) {
+  // Looked at before the name is copied (an escape never makes a NUL): a long line that is no
+  // entry costs no copy.
+  if (escaped && !well_escaped(raw_name)) return std::string("bad escape in the name");
+  if (raw_name.find('\0') != std::string_view::npos) return std::string("name holds a NUL byte");
   if (escaped) {
-    std::optional<std::string> name = unescape_name(raw_name);
-    if (!name) return std::string("bad escape in the name");
-    entry.name = std::move(*name);
+    entry.name = std::move(unescape_name(raw_name).value());  // well escaped, so it is undone
   } else {
     entry.name.assign(raw_name);
   }
   if (entry.name.empty()) return std::string("empty name");
-  if (entry.name.find('\0') != std::string::npos) return std::string("name holds a NUL byte");
   return entry;
 }
 

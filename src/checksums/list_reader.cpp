@@ -93,7 +93,7 @@ ChecksumList parse_checksum_list(std::string_view content, std::string_view list
       list.entries.push_back(std::move(*entry));
     } else {
       if (list.bad_line_count++ < max_kept_bad_lines) {
-        list.bad_lines.push_back(BadLine{line_number, std::string(stored), std::move(std::get<std::string>(reading))});
+        list.bad_lines.push_back(BadLine{line_number, bad_line_text(stored), std::move(std::get<std::string>(reading))});
       }
     }
   }

@@ -18,7 +18,18 @@ std::string escape_name(std::string_view name) {
   return out;
 }
 
+bool well_escaped(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') continue;
+    if (++i == text.size()) return false;
+    if (text[i] != '\\' && text[i] != 'n' && text[i] != 'r') return false;
+  }
+  return true;
+}
+
 std::optional<std::string> unescape_name(std::string_view text) {
+  // Looked at before anything is copied: a long line with a bad escape costs no copy.
+  if (!well_escaped(text)) return std::nullopt;
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -26,12 +37,10 @@ std::optional<std::string> unescape_name(std::string_view text) {
       out.push_back(text[i]);
       continue;
     }
-    if (++i == text.size()) return std::nullopt;
-    switch (text[i]) {
-      case '\\': out.push_back('\\'); break;
+    switch (text[++i]) {
       case 'n': out.push_back('\n'); break;
       case 'r': out.push_back('\r'); break;
-      default: return std::nullopt;
+      default: out.push_back('\\'); break;
     }
   }
   return out;

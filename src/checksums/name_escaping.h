@@ -14,6 +14,9 @@ bool name_needs_escaping(std::string_view name);
 // The name with "\", line feed and carriage return escaped; the caller adds the leading "\".
 std::string escape_name(std::string_view name);
 
+// Whether every backslash in the text starts "\\", "\n" or "\r".
+bool well_escaped(std::string_view text);
+
 // Undoes escape_name; nothing when the text holds a backslash followed by anything other than
 // "\", "n" or "r", or ends in a lone backslash.
 std::optional<std::string> unescape_name(std::string_view text);

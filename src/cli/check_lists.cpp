@@ -48,7 +48,8 @@ void keep_only(checksums::ChecksumList& list, const hasher::HashOptions& algorit
     } else {
       if (list.bad_line_count++ < checksums::max_kept_bad_lines) {
         list.bad_lines.push_back(
-            {entry.line_number, checksums::checked_name(entry.name), "not a line of the algorithms of -a"});
+            {entry.line_number, checksums::checked_name(checksums::bad_line_text(entry.name)),
+             "not a line of the algorithms of -a"});
       }
     }
   }

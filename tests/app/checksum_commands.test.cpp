@@ -82,6 +82,22 @@ TEST_F(ChecksumCommandsTest, AListIsReadForShowingAndVerifiedWithProgress) {
   EXPECT_EQ(last["bytesDone"], last["bytesTotal"]);
 }
 
+// A line of 1 MiB is sent as its first 255 bytes (the next character would not fit in 256) and
+// an ellipsis; its number and reason as for any bad line.
+TEST_F(ChecksumCommandsTest, ABadLineIsSentCutToAFewHundredBytes) {
+  std::string line = "x";
+  for (int i = 0; i < (1 << 19); ++i) line += "\xC3\xA9";  // "é"
+  write_file(at("SHA256SUMS"), std::string(abc_sha256) + "  abc\n" + line + "\n");
+  const Answer read = call("read_checksum_list", Json{{"listPath", at("SHA256SUMS")}});
+  ASSERT_TRUE(read.ok) << read.error;
+  std::string shown = "x";
+  for (int i = 0; i < 127; ++i) shown += "\xC3\xA9";
+  shown += "\xE2\x80\xA6";
+  EXPECT_EQ(read.value["badLines"], Json::array({{{"line", 2}, {"text", shown}, {"reason", "not a checksum line"}}}));
+  EXPECT_EQ(read.value["badLineCount"], 1);
+  EXPECT_EQ(read.value["entries"].size(), 1u);
+}
+
 // The entries whose file is being read come in each message with that file's progress.
 TEST(ChecksumCommandsProgress, MessagesNameTheEntriesBeingReadWithTheirFilesBytes) {
   testing::ScratchDir dir;

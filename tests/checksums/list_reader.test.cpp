@@ -27,6 +27,7 @@
 
 #include "checksums/list_algorithms.h"
 #include "checksums/name_escaping.h"
+#include "support/allocation_failure.h"
 #include "support/fake_os.h"
 #include "support/forwarding_os.h"
 #include "support/scratch_dir.h"
@@ -465,6 +466,77 @@ TEST(ListLayout, BadLinesBeyondTheKeptOnesAreOnlyCounted) {
   EXPECT_EQ(list.bad_lines.back().line_number, max_kept_bad_lines);
   ASSERT_EQ(list.entries.size(), 1u);
   EXPECT_EQ(list.entries[0].line_number, 5001u);
+}
+
+// A bad line keeps its first 256 bytes, cut where a UTF-8 character starts, and "…".
+TEST(BadLineText, LongLinesAreCutAtACharacterWithAnEllipsis) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string x255(255, 'x');
+  const struct {
+    const char* what;
+    std::string line;
+    std::string kept;
+  } rows[] = {
+      {"empty", "", ""},
+      {"short", "not a line", "not a line"},
+      {"exactly the limit", std::string(256, 'x'), std::string(256, 'x')},
+      {"one byte over", std::string(257, 'x'), std::string(256, 'x') + ellipsis},
+      // "é" is two bytes, "€" three, "😀" four: each straddles the limit by one byte or more.
+      {"a 2-byte character across the limit", x255 + "\xC3\xA9" + "tail", x255 + ellipsis},
+      {"a 3-byte character across the limit", std::string(254, 'x') + "\xE2\x82\xAC" + "tail",
+       std::string(254, 'x') + ellipsis},
+      {"a 4-byte character across the limit", std::string(253, 'x') + "\xF0\x9F\x98\x80" + "tail",
+       std::string(253, 'x') + ellipsis},
+      {"a 4-byte character ending at the limit", std::string(252, 'x') + "\xF0\x9F\x98\x80" + "tail",
+       std::string(252, 'x') + "\xF0\x9F\x98\x80" + ellipsis},
+      {"a 2-byte character ending at the limit", std::string(254, 'x') + "\xC3\xA9" + "tail",
+       std::string(254, 'x') + "\xC3\xA9" + ellipsis},
+      // Not UTF-8: a run of continuation bytes has no character start to step back to.
+      {"continuation bytes only", std::string(300, '\x80'), std::string(256, '\x80') + ellipsis},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(bad_line_text(row.line), row.kept);
+  }
+}
+
+// One line of 8 MiB costs its bytes in the content and nothing like them again: every way such
+// a line fails keeps only the cut text, and nothing on the way copies it.
+TEST(BadLineText, AHugeBadLineIsKeptCutWithoutACopy) {
+  constexpr std::size_t huge = std::size_t{8} << 20;
+  const std::string filler(huge, 'y');
+  const struct {
+    const char* what;
+    std::string line;
+    std::string reason;
+  } rows[] = {
+      {"no form at all", "not a line " + filler, "not a checksum line"},
+      {"a NUL in the name", sha256_of_abc + "  a" + std::string(1, '\0') + filler, "name holds a NUL byte"},
+      {"a bad escape in the name", "\\" + sha256_of_abc + "  " + filler + "\\q", "bad escape in the name"},
+      {"a base64 digest of the wrong length", "SHA256 (a) = " + std::string(huge, 'Q'),
+       "base64 SHA-256 digest of " + std::to_string(huge / 4 * 3) + " bytes, expected 32"},
+      {"a hexadecimal digest of the wrong length", "SHA256 (a) = " + std::string(huge, 'a'),
+       "SHA-256 digest of " + std::to_string(huge) + " hexadecimal digits, expected 64"},
+      {"a digest of no algorithm's length", std::string(huge, 'a'), "digest of " + std::to_string(huge) +
+                                                                        " hexadecimal digits"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string content = row.line + "\n" + sha256_of_abc + "  a\n";
+    std::optional<ChecksumList> list;
+    std::size_t largest = 0;
+    {
+      const testing::LargestAllocationOnThisThread measured;
+      list = parse_checksum_list(content, "SHA256SUMS");
+      largest = measured.bytes();
+    }
+    ASSERT_EQ(list->bad_lines.size(), 1u);
+    EXPECT_EQ(list->bad_lines[0].reason, row.reason);
+    EXPECT_EQ(list->bad_lines[0].text, bad_line_text(row.line));
+    EXPECT_EQ(list->bad_lines[0].text.size(), max_bad_line_text_bytes + 3);
+    EXPECT_EQ(list->entries.size(), 1u);
+    EXPECT_LT(largest, std::size_t{64} << 10);
+  }
 }
 
 TEST(ListLayout, MainFormIsTheCommonestWithTiesToTheEarlierForm) {

@@ -9,6 +9,8 @@ namespace {
 thread_local bool fail_next_here = false;
 thread_local bool exempt_here = false;
 std::atomic<bool> fail_elsewhere{false};
+thread_local bool measuring_here = false;
+thread_local std::size_t largest_here = 0;
 
 }  // namespace
 
@@ -26,6 +28,15 @@ AllocationsFailOnOtherThreads::~AllocationsFailOnOtherThreads() {
   exempt_here = false;
 }
 
+LargestAllocationOnThisThread::LargestAllocationOnThisThread() {
+  largest_here = 0;
+  measuring_here = true;
+}
+
+LargestAllocationOnThisThread::~LargestAllocationOnThisThread() { measuring_here = false; }
+
+std::size_t LargestAllocationOnThisThread::bytes() const { return largest_here; }
+
 }  // namespace tarnwick::testing
 
 // Every unaligned form is replaced, so that each allocation is released by its own family
@@ -33,6 +44,7 @@ AllocationsFailOnOtherThreads::~AllocationsFailOnOtherThreads() {
 namespace {
 
 void* allocate(std::size_t size) {
+  if (measuring_here && size > largest_here) largest_here = size;
   if (fail_next_here) {
     fail_next_here = false;
     throw std::bad_alloc();

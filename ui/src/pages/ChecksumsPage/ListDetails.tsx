@@ -52,7 +52,8 @@ export function ListDetails({ list }: ListDetailsProps) {
                 <Text span fw={500} inherit>
                   {fillMessage(t.lineNumber, { n: bad.line })}
                 </Text>{" "}
-                <Text span ff="monospace" inherit style={{ whiteSpace: "pre-wrap" }}>
+                {/* The core sends at most a few hundred bytes of a line: its blanks kept, broken anywhere to fit. */}
+                <Text span ff="monospace" inherit style={{ whiteSpace: "pre-wrap", overflowWrap: "anywhere" }}>
                   {bad.text}
                 </Text>{" "}
                 <Text span c="dimmed" inherit>
