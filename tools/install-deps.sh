@@ -24,6 +24,9 @@ packages=(
   # its end-to-end tests and start-up benchmark: WebDriver, a virtual X server, a D-Bus session,
   # and a GTK drag source for the drag-and-drop test
   webkit2gtk-driver xvfb xauth xdotool dbus dbus-x11 python3-gi gir1.2-gtk-3.0
+  # the window as the desktop draws it: a window manager for its title bar, the X tools that read
+  # its properties, and GNOME's interface settings (its monospace font)
+  metacity x11-utils gsettings-desktop-schemas
   # the accessibility bus and its Python reader, for the screen-reader test
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # the engine and the command-line tool for Windows: mingw-w64 (POSIX threads), libgcrypt for

@@ -7,12 +7,14 @@
 namespace tarnwick::app {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, ShellFacility>, 5> granted_facilities{{
+constexpr std::array<std::pair<std::string_view, ShellFacility>, 7> granted_facilities{{
     {"shell:open_file_dialog", ShellFacility::open_file_dialog},
     {"shell:open_url", ShellFacility::open_url},
     {"shell:app_version", ShellFacility::app_version},
     {"shell:app_name", ShellFacility::app_name},
     {"shell:take_open_request", ShellFacility::take_open_request},
+    {"shell:desktop_appearance", ShellFacility::desktop_appearance},
+    {"shell:set_color_scheme", ShellFacility::set_color_scheme},
 }};
 
 constexpr std::array<std::string_view, 4> openable_prefixes{"mailto:", "tel:", "http://", "https://"};

@@ -27,6 +27,8 @@ enum class ShellFacility {
   app_version,       // "shell:app_version" -> "3.0.0"
   app_name,          // "shell:app_name" -> "Tarnwick"
   take_open_request, // "shell:take_open_request" -> what the program was started to show, once, or null
+  desktop_appearance,  // "shell:desktop_appearance" -> the desktop's fonts and colour scheme (shell/desktop_facts.h)
+  set_color_scheme,    // "shell:set_color_scheme" {scheme: "light" | "dark"} -> null; the window's own scheme
 };
 
 std::string_view facility_name(ShellFacility facility);

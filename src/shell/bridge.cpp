@@ -89,8 +89,9 @@ std::optional<std::uint64_t> index_at(JSCValue* array, guint position) {
 
 }  // namespace
 
-Bridge::Bridge(const app::AppContext& app, WebKitWebView* view, GtkWindow* window, FileDialogs& dialogs)
-    : app_(app), view_(view), window_(window), dialogs_(dialogs) {
+Bridge::Bridge(const app::AppContext& app, WebKitWebView* view, GtkWindow* window, FileDialogs& dialogs,
+               DesktopAppearance& appearance)
+    : app_(app), view_(view), window_(window), dialogs_(dialogs), appearance_(appearance) {
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
@@ -253,6 +254,18 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
       case app::ShellFacility::take_open_request:
         resolve(call, std::exchange(open_request_, Json()));
         return;
+      case app::ShellFacility::desktop_appearance:
+        resolve(call, desktop_facts_json(appearance_.facts()));
+        return;
+      case app::ShellFacility::set_color_scheme: {
+        const auto given = arguments.optional_string("scheme");
+        if (!given) throw arguments.fail("scheme", "command " + command + " missing required key scheme");
+        const auto scheme = color_scheme_from_name(*given);
+        if (!scheme) throw arguments.fail("scheme", "expected \"light\" or \"dark\"");
+        appearance_.set_window_scheme(*scheme);
+        resolve(call, Json());
+        return;
+      }
       case app::ShellFacility::open_url: {
         const auto given = arguments.optional_string("url");
         if (!given) throw arguments.fail("url", "command " + command + " missing required key url");
@@ -326,6 +339,11 @@ void Bridge::queue_event(const std::string& type, Json payload) { delivery_.add_
 void Bridge::offer_open_request(Json request) {
   open_request_ = std::move(request);
   queue_event("open", Json::object());
+  flush();
+}
+
+void Bridge::announce_appearance() {
+  queue_event("appearance", desktop_facts_json(appearance_.facts()));
   flush();
 }
 

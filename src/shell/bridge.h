@@ -27,6 +27,7 @@
 #include "app/permissions.h"
 #include "wire/json.h"
 #include "shell/channel_registry.h"
+#include "shell/desktop_appearance.h"
 #include "shell/file_dialogs.h"
 #include "shell/gobject_ptr.h"
 #include "shell/heap_trim.h"
@@ -42,7 +43,8 @@ using DispatchFunction =
 
 class Bridge {
  public:
-  Bridge(const app::AppContext& app, WebKitWebView* view, GtkWindow* window, FileDialogs& dialogs);
+  Bridge(const app::AppContext& app, WebKitWebView* view, GtkWindow* window, FileDialogs& dialogs,
+         DesktopAppearance& appearance);
   ~Bridge();
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
@@ -63,6 +65,9 @@ class Bridge {
   // "shell:take_open_request", replacing one not yet taken, and tells a loaded page with an
   // "open" event. A page that loads later takes it when it starts.
   void offer_open_request(Json request);
+  // Tells a loaded page the desktop's look with an "appearance" event, when its colour scheme has
+  // changed; a page that loads later asks for it with "shell:desktop_appearance".
+  void announce_appearance();
 
  private:
   struct ReplyUnref {
@@ -87,6 +92,7 @@ class Bridge {
   WebKitWebView* view_;
   GtkWindow* window_;
   FileDialogs& dialogs_;
+  DesktopAppearance& appearance_;
   DispatchFunction dispatch_;
   std::function<void()> on_new_page_;
   app::CallId next_call_ = 1;

@@ -2,8 +2,9 @@
 // It defines window.__TARNWICK__, the page's only way into the shell:
 //   invoke(command, args)  -> Promise of the JSON result; rejects with the error text (a string)
 //   listen(event, handler) -> function that removes the handler; events: enter, over, drop, leave
-//                             (drags over the window) and open (something to take with
-//                             "shell:take_open_request")
+//                             (drags over the window), open (something to take with
+//                             "shell:take_open_request") and appearance (the desktop's look has
+//                             changed: the answer of "shell:desktop_appearance")
 //   unlisten(event, handler) removes it too
 //   os                     -> { platform, arch, family, eol }
 // A channel (an object with an id and an onmessage function) may be passed as an argument
@@ -27,7 +28,9 @@
   let nextParcel = 1;
   const LONG_STRING = 1 << 16; // code units; shorter strings cost next to nothing as JSON
   const PIECE_LENGTH = 1 << 20; // code units; measured fastest between 256 Ki and 2 Mi
-  const listeners = { enter: new Set(), over: new Set(), drop: new Set(), leave: new Set(), open: new Set() };
+  const listeners = {
+    enter: new Set(), over: new Set(), drop: new Set(), leave: new Set(), open: new Set(), appearance: new Set(),
+  };
 
   const isChannel = (value) =>
     value !== null && typeof value === "object" && "id" in value && typeof value.onmessage === "function";

@@ -12,7 +12,7 @@
 #include "shell/automation.h"
 #include "shell/bridge.h"
 #include "shell/context_menu.h"
-#include "shell/process_recovery.h"
+#include "shell/desktop_appearance.h"
 #include "shell/drag_drop.h"
 #include "shell/file_dialogs.h"
 #include "shell/gobject_ptr.h"
@@ -20,6 +20,7 @@
 #include "shell/launch.h"
 #include "shell/main_queue.h"
 #include "shell/navigation.h"
+#include "shell/process_recovery.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -83,7 +84,8 @@ struct Session {
                                                  nullptr)))),
         window(retain(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
         dialogs(GTK_WINDOW(window.get())),
-        bridge(context, view.get(), GTK_WINDOW(window.get()), dialogs),
+        appearance([this] { bridge.announce_appearance(); }),
+        bridge(context, view.get(), GTK_WINDOW(window.get()), dialogs, appearance),
         queue([this] { bridge.flush(); }),
         host(queue, bridge, dialogs, GTK_WINDOW(window.get())),
         dispatcher(install_dispatcher(host)) {}
@@ -94,6 +96,7 @@ struct Session {
   GObjectPtr<WebKitWebView> view;
   GObjectPtr<GtkWidget> window;
   FileDialogs dialogs;
+  DesktopAppearance appearance;
   Bridge bridge;
   MainQueue queue;
   GtkHost host;

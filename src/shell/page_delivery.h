@@ -12,7 +12,8 @@ namespace tarnwick::shell {
 class PageDelivery {
  public:
   void add_message(std::uint64_t page_channel, Json message);
-  // `type` is one of the window events: enter, over, drop, leave (drags), open (an open request).
+  // `type` is one of the window events: enter, over, drop, leave (drags), open (an open request),
+  // appearance (the desktop's look).
   void add_event(const std::string& type, Json payload);
 
   bool empty() const { return items_.empty(); }

@@ -52,6 +52,8 @@ TEST(Permissions, ReservedNamesReachOnlyTheGrantedFacilities) {
       {"shell:app_version", ShellFacility::app_version},
       {"shell:app_name", ShellFacility::app_name},
       {"shell:take_open_request", ShellFacility::take_open_request},
+      {"shell:desktop_appearance", ShellFacility::desktop_appearance},
+      {"shell:set_color_scheme", ShellFacility::set_color_scheme},
   };
   for (const Case& c : granted) {
     const CallRoute route = route_call(c.name);
@@ -64,7 +66,8 @@ TEST(Permissions, ReservedNamesReachOnlyTheGrantedFacilities) {
 TEST(Permissions, OtherReservedNamesAreRefusedBeforeAnythingRuns) {
   for (const char* name : {"shell:save_file_dialog", "shell:message_dialog", "shell:set_window_size",
                            "shell:set_position", "shell:close", "shell:read_file", "shell:Open_url",
-                           "shell:open_url ", "shell:"}) {
+                           "shell:open_url ", "shell:", "shell:set_colour_scheme",
+                           "shell:Set_color_scheme", "shell:set_gtk_setting"}) {
     const CallRoute route = route_call(name);
     ASSERT_TRUE(std::holds_alternative<Refused>(route)) << name;
     EXPECT_EQ(std::get<Refused>(route).message, "Shell command " + std::string(name) + " is not allowed");

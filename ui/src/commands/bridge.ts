@@ -29,6 +29,13 @@ export const SHELL_COMMANDS = {
    * says when a later start has left one.
    */
   takeOpenRequest: "shell:take_open_request",
+  /**
+   * No args; answers the desktop's look (`DesktopAppearance`). The window's "appearance" event says when it has
+   * changed, with the new answer.
+   */
+  desktopAppearance: "shell:desktop_appearance",
+  /** Args `{scheme: "light" | "dark"}`; the window's title bar, menus and file dialogs take that scheme. */
+  setColorScheme: "shell:set_color_scheme",
 } as const;
 
 /**
@@ -72,8 +79,25 @@ export type DragDropListener = (event: DragDropEvent) => void;
 /** The window event that says an open request is waiting (`SHELL_COMMANDS.takeOpenRequest`). */
 export const OPEN_EVENT_TYPE = "open";
 
+/** The window event that says the desktop's look has changed; its payload is the new `DesktopAppearance`. */
+export const APPEARANCE_EVENT_TYPE = "appearance";
+
 /** Every window event a listener can be registered for. */
-export type WindowEventType = DragDropEventType | typeof OPEN_EVENT_TYPE;
+export type WindowEventType = DragDropEventType | typeof OPEN_EVENT_TYPE | typeof APPEARANCE_EVENT_TYPE;
+
+/** A font of the desktop: its families, the first one wanted, and for the interface font its size. */
+export interface DesktopFont {
+  readonly families: readonly string[];
+  /** The size in points (1/72 inch). */
+  readonly points?: number;
+}
+
+/** How the desktop looks: the colour scheme it prefers, its interface font (null when unknown) and its monospace one. */
+export interface DesktopAppearance {
+  readonly colorScheme: "light" | "dark";
+  readonly interfaceFont: DesktopFont | null;
+  readonly monospaceFont: DesktopFont;
+}
 
 /** What the program was started to show: `tarnwick FILE`, `tarnwick --text`, or a later start of either. */
 export interface OpenRequest {
@@ -90,7 +114,10 @@ export interface TarnwickBridge {
    */
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   readonly os: OsFacts;
-  /** Registers a listener for one drag-and-drop event type, or for the open event (whose listeners take no event). */
+  /**
+   * Registers a listener for one drag-and-drop event type, for the open event (whose listeners take no event) or for
+   * the appearance event (whose listeners take the new `DesktopAppearance`).
+   */
   listen(type: WindowEventType, listener: DragDropListener): void;
   /** Removes a listener registered with `listen`. */
   unlisten(type: WindowEventType, listener: DragDropListener): void;

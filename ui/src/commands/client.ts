@@ -3,11 +3,14 @@
  * or shell facility; none keeps state beyond the counter that names progress channels.
  */
 import {
+  APPEARANCE_EVENT_TYPE,
   BRIDGE_GLOBAL,
   DRAG_DROP_EVENT_TYPES,
   OPEN_EVENT_TYPE,
   SHELL_COMMANDS,
   type BridgeChannel,
+  type DesktopAppearance,
+  type DesktopFont,
   type DragDropEventType,
   type DragDropListener,
   type OpenRequest,
@@ -239,4 +242,45 @@ export async function subscribeOpenRequests(handler: () => void): Promise<() => 
   const target = bridge();
   target.listen(OPEN_EVENT_TYPE, handler);
   return () => target.unlisten(OPEN_EVENT_TYPE, handler);
+}
+
+function isFont(value: unknown): value is DesktopFont {
+  if (value === null || typeof value !== "object") return false;
+  const { families, points } = value as Record<string, unknown>;
+  return (
+    Array.isArray(families) &&
+    families.every((family) => typeof family === "string") &&
+    (points === undefined || (typeof points === "number" && Number.isFinite(points) && points > 0))
+  );
+}
+
+function isAppearance(value: unknown): value is DesktopAppearance {
+  if (value === null || typeof value !== "object") return false;
+  const { colorScheme, interfaceFont, monospaceFont } = value as Record<string, unknown>;
+  return (
+    (colorScheme === "light" || colorScheme === "dark") &&
+    (interfaceFont === null || isFont(interfaceFont)) &&
+    isFont(monospaceFont)
+  );
+}
+
+/** How the desktop looks; null when the shell cannot tell (or its answer is unreadable). */
+export async function getDesktopAppearance(): Promise<DesktopAppearance | null> {
+  const answer = await invoke<unknown>(SHELL_COMMANDS.desktopAppearance);
+  return isAppearance(answer) ? answer : null;
+}
+
+/** Calls `handler` with the desktop's new look each time it changes; yields the operation that stops it. */
+export async function subscribeDesktopAppearance(handler: (appearance: DesktopAppearance) => void): Promise<() => void> {
+  const target = bridge();
+  const listener = (payload: unknown) => {
+    if (isAppearance(payload)) handler(payload);
+  };
+  target.listen(APPEARANCE_EVENT_TYPE, listener);
+  return () => target.unlisten(APPEARANCE_EVENT_TYPE, listener);
+}
+
+/** Gives the window's title bar, menus and file dialogs the page's colour scheme. */
+export async function setWindowColorScheme(scheme: "light" | "dark"): Promise<void> {
+  await invoke(SHELL_COMMANDS.setColorScheme, { scheme });
 }

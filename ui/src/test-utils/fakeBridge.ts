@@ -1,5 +1,6 @@
 import { vi } from "vitest";
 import {
+  APPEARANCE_EVENT_TYPE,
   BRIDGE_GLOBAL,
   OPEN_EVENT_TYPE,
   type BridgeChannel,
@@ -20,6 +21,8 @@ export interface FakeBridge extends TarnwickBridge {
   emit(event: DragDropEvent & { type: DragDropEventType }): void;
   /** Delivers the open event, which says an open request is waiting. */
   emitOpen(): void;
+  /** Delivers the appearance event with the desktop's new look (any payload, as the shell could send). */
+  emitAppearance(appearance: unknown): void;
   /** Listeners of `type`, or of every type. */
   listenerCount(type?: string): number;
   /** The channel passed as `onProgress` by the n-th `calculate_file_hash` call (0-based). */
@@ -56,6 +59,9 @@ export function installFakeBridge(): FakeBridge {
     },
     emitOpen() {
       for (const listener of listeners.get(OPEN_EVENT_TYPE) ?? []) listener({ type: OPEN_EVENT_TYPE });
+    },
+    emitAppearance(appearance) {
+      for (const listener of listeners.get(APPEARANCE_EVENT_TYPE) ?? []) listener(appearance as DragDropEvent);
     },
     listenerCount(type) {
       if (type !== undefined) return listeners.get(type)?.size ?? 0;

@@ -2,6 +2,7 @@ import { AppShell, MantineProvider } from "@mantine/core";
 import { useMemo, useState } from "react";
 import { BrowserRouter } from "react-router";
 import { CHECKSUMS_ROUTE, useChecksumActions } from "../../checksums";
+import { useDesktopAppearance, WindowColorScheme, withDesktopFonts } from "../../desktop";
 import { useHashActions } from "../../hash";
 import { useSettings } from "../../settings";
 import { PageArrivalProvider, MAIN_REGION_ID } from "../../navigation";
@@ -16,7 +17,8 @@ import { AppRoutes } from "./AppRoutes";
 import { OpenRequests } from "./OpenRequests";
 
 /**
- * The root screen: theme, error guard, router, drop zone and the header / navigation / main layout, and the dialog
+ * The root screen: theme (in the desktop's fonts, its "auto" colour scheme the desktop's, which the window around the
+ * page takes too), error guard, router, drop zone and the header / navigation / main layout, and the dialog
  * of the start-up update check. A dropped file goes to the File page, except on the Checksums page, which opens it
  * as a list; what the program was started to show is shown (`OpenRequests`).
  */
@@ -32,9 +34,12 @@ export function App() {
   const [navOpened, setNavOpened] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
   const { update, clearUpdate } = useStartupUpdateCheck();
+  const appearance = useDesktopAppearance();
+  const desktopTheme = useMemo(() => withDesktopFonts(theme, appearance), [appearance]);
 
   return (
-    <MantineProvider theme={theme} cssVariablesResolver={cssVariablesResolver} defaultColorScheme="auto">
+    <MantineProvider theme={desktopTheme} cssVariablesResolver={cssVariablesResolver} defaultColorScheme="auto">
+      <WindowColorScheme />
       <ErrorGuard title={t.errorTitle} buttonLabel={t.reload}>
         <BrowserRouter>
           <OpenRequests />
