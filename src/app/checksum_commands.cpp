@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <bitset>
-#include <utility>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "app/arguments.h"
 #include "app/calculation_admission.h"
@@ -27,6 +29,10 @@ namespace {
 
 constexpr const char* checksum_task_failed = "Checksum task failed: ";
 
+// The answer of a read of a list stopped by a newer one (or by a new page): the page uses only
+// the answer of its latest read, and never shows this.
+constexpr std::string_view list_read_replaced = "Checksum list reading stopped: a newer read replaced it";
+
 using checksums::EntryStatus;
 
 std::string file_name_of(const std::string& path) {
@@ -42,10 +48,15 @@ Json labels(const std::vector<hasher::Algorithm>& algorithms) {
   return out;
 }
 
-Json list_answer(const checksums::ChecksumList& list, const std::string& list_path) {
+// The answer of read_checksum_list; nothing once the token is set (looked at every few thousand
+// entries: a long list makes a large answer).
+std::optional<Json> list_answer(const checksums::ChecksumList& list, const std::string& list_path,
+                                const hasher::CancelToken& token) {
+  constexpr std::size_t entries_between_looks = 4096;
   std::bitset<hasher::algorithm_count> used;
   Json entries = Json::array();
   for (const checksums::ListEntry& entry : list.entries) {
+    if (entries.size() % entries_between_looks == 0 && token.is_set()) return std::nullopt;
     for (hasher::Algorithm algorithm : entry.candidates) used.set(hasher::index_of(algorithm));
     entries.push_back({{"line", entry.line_number},
                        {"name", display_name(entry.name)},
@@ -60,13 +71,13 @@ Json list_answer(const checksums::ChecksumList& list, const std::string& list_pa
   for (const checksums::BadLine& bad : list.bad_lines) {
     bad_lines.push_back({{"line", bad.line_number}, {"text", display_name(bad.text)}, {"reason", bad.reason}});
   }
-  return {{"listName", display_name(list_path == "-" ? list_path : file_name_of(list_path))},
-          {"format", checksums::form_name(checksums::main_form(list))},
-          {"algorithms", labels(in_order)},
-          {"pgpSigned", list.pgp_signed},
-          {"entries", std::move(entries)},
-          {"badLines", std::move(bad_lines)},
-          {"badLineCount", list.bad_line_count}};
+  return Json{{"listName", display_name(list_path == "-" ? list_path : file_name_of(list_path))},
+              {"format", checksums::form_name(checksums::main_form(list))},
+              {"algorithms", labels(in_order)},
+              {"pgpSigned", list.pgp_signed},
+              {"entries", std::move(entries)},
+              {"badLines", std::move(bad_lines)},
+              {"badLineCount", list.bad_line_count}};
 }
 
 Json result_json(const checksums::EntryResult& result) {
@@ -77,13 +88,15 @@ Json result_json(const checksums::EntryResult& result) {
   return out;
 }
 
-// Reads and parses the list at `path`; the error text of the read when it cannot be used, for
-// display (it may name the file, whose name need not be UTF-8).
-std::variant<checksums::ChecksumList, std::string> load_list(platform::Os& os, const std::string& path) {
-  auto content = checksums::read_list_file(os, path);
-  if (auto* error = std::get_if<checksums::ListReadError>(&content)) return display_name(error->message);
-  return checksums::parse_checksum_list(std::get<std::string>(content), path);
+// Reads and parses the list at `path` until the token is set. Regular files only: a FIFO, a
+// device or a socket is refused, as a read of one would wait for a writer that may never come.
+checksums::ListLoad load_list(platform::Os& os, const std::string& path, const hasher::CancelToken& token) {
+  return checksums::load_checksum_list(os, path, {checksums::max_list_bytes, true}, token);
 }
+
+// The error text of a list that cannot be used, for display (it may name the file, whose name
+// need not be UTF-8).
+std::string load_error(const checksums::ListReadError& error) { return display_name(error.message); }
 
 // The usual name of a list of one algorithm: "SHA256SUMS", "B3SUMS"...
 std::string list_file_name(hasher::Algorithm algorithm) {
@@ -116,11 +129,21 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
   const Arguments arguments(command, args);
   std::string path = arguments.required_path("listPath");
   platform::Os& os = context.environment.os;
-  run_blocking(context, call, checksum_task_failed, [&os, path = std::move(path)] {
-    auto loaded = load_list(os, path);
-    if (auto* error = std::get_if<std::string>(&loaded)) return Reply::failure(std::move(*error));
-    return Reply::success(list_answer(std::get<checksums::ChecksumList>(loaded), path));
-  });
+  ListReads& reads = context.list_reads;
+  run_calculation(context, call, reads.registry, ++reads.last_id, checksum_task_failed,
+                  [&os, &reads, path = std::move(path)](const hasher::CancelToken& token) {
+                    const std::lock_guard turn(reads.turn);
+                    const auto loaded = load_list(os, path, token);
+                    if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
+                      return Reply::failure(load_error(*error));
+                    }
+                    if (const auto* list = std::get_if<checksums::ChecksumList>(&loaded)) {
+                      if (std::optional<Json> answer = list_answer(*list, path, token)) {
+                        return Reply::success(std::move(*answer));
+                      }
+                    }
+                    return Reply::failure(std::string(list_read_replaced));
+                  });
 }
 
 void verify_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args) {
@@ -135,8 +158,9 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
   run_calculation(
       context, call, context.list_state.registry, id, checksum_task_failed,
       [&host, &os, &clock, path = std::move(path), channel](const hasher::CancelToken& token) {
-        auto loaded = load_list(os, path);
-        if (auto* error = std::get_if<std::string>(&loaded)) return Reply::failure(std::move(*error));
+        const auto loaded = load_list(os, path, token);
+        if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(load_error(*error));
+        if (std::holds_alternative<hasher::JobCancelled>(loaded)) return Reply::success(hasher::cancelled_answer());
         const auto& list = std::get<checksums::ChecksumList>(loaded);
 
         // Both callbacks run under the verification's lock: `pending` needs no lock of its own.

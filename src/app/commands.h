@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "app/blocking_pool.h"
@@ -17,6 +19,17 @@
 
 namespace tarnwick::app {
 
+// Reads of a list for showing (read_checksum_list). The page gives them no id and uses only the
+// answer of its latest read, so each read is admitted with the next id of a sequence of the
+// registry's own, which stops the read admitted before; and they take turns, so that a burst of
+// reads holds one list at a time, not one each. A stopped read ends within one read of the file
+// or one line, so the next one waits no longer than that.
+struct ListReads {
+  hasher::CancelRegistry registry;
+  std::uint64_t last_id = 0;  // counted on the thread that dispatches
+  std::mutex turn;
+};
+
 struct CommandContext {
   CommandContext(Host& h, DispatcherEnvironment e) : host(h), environment(std::move(e)) {}
 
@@ -26,6 +39,7 @@ struct CommandContext {
   hasher::TextHashCancelState text_state;
   // Checksum-list verifications and creations: one at a time, like file calculations.
   hasher::FileHashCancelState list_state;
+  ListReads list_reads;
   // Held from the moment an export is accepted, or a list is hashed, until its save dialog has
   // answered.
   SaveDialogTurn save_dialog;

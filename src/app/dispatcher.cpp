@@ -53,12 +53,14 @@ Dispatcher::~Dispatcher() {
   state_->context.file_state.registry.request_cancel(std::nullopt);
   state_->context.text_state.registry.request_cancel(std::nullopt);
   state_->context.list_state.registry.request_cancel(std::nullopt);
+  state_->context.list_reads.registry.request_cancel(std::nullopt);
 }
 
 void Dispatcher::begin_page() {
   state_->context.file_state.registry.start_new_sequence();
   state_->context.text_state.registry.start_new_sequence();
   state_->context.list_state.registry.start_new_sequence();
+  state_->context.list_reads.registry.start_new_sequence();
 }
 
 void Dispatcher::dispatch(CallId call, const std::string& command, Json args, std::optional<ArgumentFault> fault) {

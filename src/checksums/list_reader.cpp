@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -43,8 +44,11 @@ enum class Armour { outside, headers, signed_text, signature };
 
 }  // namespace
 
-ChecksumList parse_checksum_list(std::string_view content, std::string_view list_file_name) {
-  ChecksumList list;
+namespace {
+
+// Parses into `list`; false when the token (when there is one) was set before a line.
+bool parse_into(std::string_view content, std::string_view list_file_name, const hasher::CancelToken* token,
+                ChecksumList& list) {
   const ListHints hints = hints_from_list_name(list_file_name);
   if (content.starts_with(utf8_byte_order_mark)) content.remove_prefix(utf8_byte_order_mark.size());
 
@@ -52,6 +56,7 @@ ChecksumList parse_checksum_list(std::string_view content, std::string_view list
   std::size_t line_number = 0;
   std::size_t position = 0;
   while (position < content.size()) {
+    if (token != nullptr && token->is_set()) return false;
     const std::size_t line_feed = content.find('\n', position);
     const std::size_t end = line_feed == std::string_view::npos ? content.size() : line_feed;
     std::string_view stored = content.substr(position, end - position);
@@ -97,6 +102,21 @@ ChecksumList parse_checksum_list(std::string_view content, std::string_view list
       }
     }
   }
+  return true;
+}
+
+}  // namespace
+
+ChecksumList parse_checksum_list(std::string_view content, std::string_view list_file_name) {
+  ChecksumList list;
+  parse_into(content, list_file_name, nullptr, list);
+  return list;
+}
+
+std::optional<ChecksumList> parse_checksum_list(std::string_view content, std::string_view list_file_name,
+                                                const hasher::CancelToken& token) {
+  ChecksumList list;
+  if (!parse_into(content, list_file_name, &token, list)) return std::nullopt;
   return list;
 }
 
@@ -104,9 +124,14 @@ namespace {
 
 constexpr std::size_t read_chunk = std::size_t{256} << 10;
 
+// What a read gives: the bytes, why there are none, or that the token stopped it.
+using Read = std::variant<std::string, ListReadError, hasher::JobCancelled>;
+
 ListReadError with_system_text(const char* prefix, platform::SystemError error) {
   return ListReadError{prefix + platform::error_text(error)};
 }
+
+const ListReadError not_regular{"Selected path is not a regular file"};
 
 ListReadError too_large(std::uint64_t max_bytes) {
   return ListReadError{"Checksum list is larger than " + std::to_string(max_bytes >> 20) + " MB"};
@@ -114,12 +139,13 @@ ListReadError too_large(std::uint64_t max_bytes) {
 
 // Reads to the end, never holding more than max_bytes + 1 bytes, whatever the file's size was
 // said to be: a pipe has none and a file may grow.
-std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, std::uint64_t expected_size,
-                                                     std::uint64_t max_bytes) {
+Read read_to_end(platform::Os& os, int fd, std::uint64_t expected_size, std::uint64_t max_bytes,
+                 const hasher::CancelToken* token) {
   const std::size_t read_limit = static_cast<std::size_t>(max_bytes) + 1;
   std::string content;
   content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected_size, max_bytes)) + 1);
   for (;;) {
+    if (token != nullptr && token->is_set()) return hasher::JobCancelled{};
     const std::size_t held = content.size();
     const std::size_t wanted = std::min(read_chunk, read_limit - held);
     if (content.capacity() < held + wanted) {
@@ -143,7 +169,7 @@ std::variant<std::string, ListReadError> read_to_end(platform::Os& os, int fd, s
   }
 }
 
-std::variant<std::string, ListReadError> read_standard_input(platform::Os& os, const ListReadLimits& limits) {
+Read read_standard_input(platform::Os& os, const ListReadLimits& limits, const hasher::CancelToken* token) {
   constexpr int standard_input = 0;
   platform::FileStatus status;
   std::uint64_t expected_size = 0;
@@ -153,18 +179,24 @@ std::variant<std::string, ListReadError> read_standard_input(platform::Os& os, c
       if (status.size > limits.max_bytes) return too_large(limits.max_bytes);
       expected_size = status.size;
     } else if (limits.regular_files_only) {
-      return ListReadError{"Selected path is not a regular file"};
+      return not_regular;
     }
   }
-  return read_to_end(os, standard_input, expected_size, limits.max_bytes);
+  return read_to_end(os, standard_input, expected_size, limits.max_bytes, token);
 }
 
-std::variant<std::string, ListReadError> read_named_file(platform::Os& os, const std::string& path,
-                                                         const ListReadLimits& limits) {
+Read read_named_file(platform::Os& os, const std::string& path, const ListReadLimits& limits,
+                     const hasher::CancelToken* token) {
   // The system calls take a C string: a name with a NUL in it would silently name another file.
   if (path.find('\0') != std::string::npos) return with_system_text("Failed to open file: ", EINVAL);
   int fd = -1;
   if (const platform::SystemError error = os.open_read_sequential(path, fd)) {
+    // A socket cannot be opened at all (ENXIO): say what it is, as for the other special files.
+    platform::FileStatus status;
+    if (error == ENXIO && limits.regular_files_only && os.stat_path(path, status) == 0 && !status.is_regular &&
+        !status.is_directory) {
+      return not_regular;
+    }
     return with_system_text("Failed to open file: ", error);
   }
   platform::FileHandle file(os, fd);
@@ -180,21 +212,43 @@ std::variant<std::string, ListReadError> read_named_file(platform::Os& os, const
     if (status.size > limits.max_bytes) return too_large(limits.max_bytes);
     expected_size = status.size;
   } else if (limits.regular_files_only) {
-    return ListReadError{"Selected path is not a regular file"};
+    return not_regular;
   }
-  return read_to_end(os, fd, expected_size, limits.max_bytes);
+  return read_to_end(os, fd, expected_size, limits.max_bytes, token);
+}
+
+Read read_list(platform::Os& os, const std::string& path, const ListReadLimits& limits,
+               const hasher::CancelToken* token) {
+  if (token != nullptr && token->is_set()) return hasher::JobCancelled{};
+  try {
+    Read content = path == "-" ? read_standard_input(os, limits, token) : read_named_file(os, path, limits, token);
+    if (const auto* text = std::get_if<std::string>(&content)) {
+      if (auto refusal = signature_refusal(path, *text)) return ListReadError{std::move(*refusal)};
+    }
+    return content;
+  } catch (const std::exception& error) {
+    return ListReadError{std::string("Failed to read file: ") + error.what()};
+  }
 }
 
 }  // namespace
 
 std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path,
                                                         const ListReadLimits& limits) {
+  Read content = read_list(os, path, limits, nullptr);
+  if (auto* text = std::get_if<std::string>(&content)) return std::move(*text);
+  return std::get<ListReadError>(std::move(content));  // without a token, never JobCancelled
+}
+
+ListLoad load_checksum_list(platform::Os& os, const std::string& path, const ListReadLimits& limits,
+                            const hasher::CancelToken& token) {
+  Read content = read_list(os, path, limits, &token);
+  if (auto* error = std::get_if<ListReadError>(&content)) return std::move(*error);
+  if (std::holds_alternative<hasher::JobCancelled>(content)) return hasher::JobCancelled{};
   try {
-    auto content = path == "-" ? read_standard_input(os, limits) : read_named_file(os, path, limits);
-    if (const auto* text = std::get_if<std::string>(&content)) {
-      if (auto refusal = signature_refusal(path, *text)) return ListReadError{std::move(*refusal)};
-    }
-    return content;
+    std::optional<ChecksumList> list = parse_checksum_list(std::get<std::string>(content), path, token);
+    if (!list) return hasher::JobCancelled{};
+    return std::move(*list);
   } catch (const std::exception& error) {
     return ListReadError{std::string("Failed to read file: ") + error.what()};
   }

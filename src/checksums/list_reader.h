@@ -5,11 +5,14 @@
 // lines, CRLF line ends and a UTF-8 byte-order mark. Names are bytes and need not be UTF-8.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "checksums/checksum_list.h"
+#include "hasher/cancel_registry.h"
+#include "hasher/job_outcome.h"
 #include "platform/os.h"
 
 namespace tarnwick::checksums {
@@ -23,13 +26,20 @@ inline constexpr std::uint64_t max_list_bytes = std::uint64_t{64} << 20;
 // a BadLine and never stops the others. Never throws for any content.
 ChecksumList parse_checksum_list(std::string_view content, std::string_view list_file_name);
 
+// The same, looking at the token before each line: nothing once it is set.
+std::optional<ChecksumList> parse_checksum_list(std::string_view content, std::string_view list_file_name,
+                                                const hasher::CancelToken& token);
+
 struct ListReadError {
   std::string message;  // e.g. "Failed to open file: No such file or directory"
 };
 
 struct ListReadLimits {
   std::uint64_t max_bytes = max_list_bytes;  // larger lists are refused ("... larger than N MB")
-  bool regular_files_only = false;           // refuse pipes and devices instead of waiting on them
+  // Refuse pipes, FIFOs, devices and sockets ("Selected path is not a regular file") instead of
+  // waiting on them: for files nobody named, and for the page, whose reads must never wait for
+  // a writer that may not come.
+  bool regular_files_only = false;
 };
 
 // Reads a list file through the seam, refusing one larger than max_list_bytes (whatever its
@@ -40,5 +50,12 @@ struct ListReadLimits {
 // a signature of SHA256SUMS; open the list itself".
 std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path,
                                                         const ListReadLimits& limits = {});
+
+// read_list_file and parse_checksum_list in one, looking at the token before each read and each
+// line: JobCancelled once it is set.
+using ListLoad = std::variant<ChecksumList, ListReadError, hasher::JobCancelled>;
+
+ListLoad load_checksum_list(platform::Os& os, const std::string& path, const ListReadLimits& limits,
+                            const hasher::CancelToken& token);
 
 }  // namespace tarnwick::checksums

@@ -1,12 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
 
 #include "app/dispatcher.h"
 #include "app/path_text.h"
 #include "fake_host.h"
 #include "support/abc_digests.h"
+#include "support/forwarding_os.h"
 #include "support/rushing_clock.h"
 #include "support/scratch_dir.h"
 
@@ -284,6 +294,167 @@ TEST_F(ChecksumCommandsTest, BadArgumentsAndUnusableListsAreRefusedWithTheirText
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.error, c.error);
   }
+}
+
+// The real system, holding the first read of one file until released, and counting the opens
+// of that file and how many were open at once. Safe for the commands' threads.
+class GatedListOs final : public testing::ForwardingOs {
+ public:
+  explicit GatedListOs(std::string gated_path) : gated_path_(std::move(gated_path)) {}
+
+  SystemError open_read_sequential(const std::string& path, int& fd) override {
+    const SystemError error = real().open_read_sequential(path, fd);
+    if (error == 0 && path == gated_path_) {
+      std::lock_guard lock(mutex_);
+      gated_fds_.insert(fd);
+      ++opens_;
+      most_open_ = std::max(most_open_, gated_fds_.size());
+    }
+    return error;
+  }
+  SystemError read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+    {
+      std::unique_lock lock(mutex_);
+      if (gated_fds_.count(fd) != 0 && !held_once_) {
+        held_once_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+      }
+    }
+    const SystemError error = real().read(fd, buffer, length, got);
+    std::lock_guard lock(mutex_);
+    if (error == 0 && gated_fds_.count(fd) != 0) bytes_read_ += got;
+    return error;
+  }
+  SystemError close(int fd) override {
+    {
+      std::lock_guard lock(mutex_);
+      gated_fds_.erase(fd);
+    }
+    return real().close(fd);
+  }
+
+  // Waits until the first read is being held; false after 60 s.
+  bool wait_until_held() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return held_once_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  std::size_t opens() {
+    std::lock_guard lock(mutex_);
+    return opens_;
+  }
+  std::size_t most_open() {
+    std::lock_guard lock(mutex_);
+    return most_open_;
+  }
+  std::uint64_t bytes_read() {
+    std::lock_guard lock(mutex_);
+    return bytes_read_;
+  }
+
+ private:
+  std::string gated_path_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::set<int> gated_fds_;
+  std::size_t opens_ = 0;
+  std::size_t most_open_ = 0;
+  std::uint64_t bytes_read_ = 0;
+  bool held_once_ = false;
+  bool released_ = false;
+};
+
+constexpr const char* read_replaced = "Checksum list reading stopped: a newer read replaced it";
+
+// Ten reads in a row while the first is held in its first read: the nine older ones answer that
+// a newer read replaced them, only the latest reads the list to its end, and never two are open
+// at once.
+TEST(ListReads, ANewReadStopsTheOneBeforeAndReadsTakeTurns) {
+  testing::ScratchDir dir;
+  const std::string list = (dir.path() / "SHA256SUMS").string();
+  write_file(list, std::string(abc_sha256) + "  abc\n");
+  GatedListOs os(list);
+  FakeHost host;
+  Dispatcher dispatcher{host, DispatcherEnvironment{.os = os, .flatpak_marker = dir.path() / ".flatpak-info"}};
+
+  dispatcher.dispatch(1, "read_checksum_list", Json{{"listPath", list}});
+  ASSERT_TRUE(os.wait_until_held());
+  for (CallId call = 2; call <= 10; ++call) dispatcher.dispatch(call, "read_checksum_list", Json{{"listPath", list}});
+  os.release();
+
+  for (CallId call = 1; call <= 9; ++call) {
+    SCOPED_TRACE(call);
+    const Answer answer = host.wait_for(call);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.error, read_replaced);
+  }
+  const Answer latest = host.wait_for(10);
+  ASSERT_TRUE(latest.ok) << latest.error;
+  EXPECT_EQ(latest.value["entries"].size(), 1u);
+  EXPECT_EQ(os.opens(), 2u);  // the first, and the latest; the others stopped before opening
+  EXPECT_EQ(os.most_open(), 1u);
+}
+
+// A new page stops the old page's read of a list, and a cancel of the verification stops the
+// read of its list: neither reads the list of 4 MiB to its end.
+TEST(ListReads, ANewPageOrACancelStopsAReadUnderWay) {
+  const struct {
+    const char* what;
+    const char* command;
+    Json args;
+    std::function<void(Dispatcher&)> stop;
+    bool ok;
+    std::string answer;  // the value's text when ok, else the error
+  } rows[] = {
+      {"a new page", "read_checksum_list", Json::object(), [](Dispatcher& d) { d.begin_page(); }, false,
+       read_replaced},
+      {"a cancel", "verify_checksum_list", Json{{"calcId", 3}, {"onProgress", {{"__channel", 1}}}},
+       [](Dispatcher& d) { d.dispatch(99, "cancel_checksum_list", Json{{"calcId", 3}}); }, true,
+       R"({"status":"cancelled"})"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    testing::ScratchDir dir;
+    const std::string list = (dir.path() / "SHA256SUMS").string();
+    std::string entries;
+    while (entries.size() < (std::size_t{4} << 20)) entries += std::string(abc_sha256) + "  abc\n";
+    write_file(list, entries);
+    write_file(dir.path() / "abc", "abc");
+    GatedListOs os(list);
+    FakeHost host;
+    Dispatcher dispatcher{host, DispatcherEnvironment{.os = os, .flatpak_marker = dir.path() / ".flatpak-info"}};
+    Json args = row.args;
+    args["listPath"] = list;
+    dispatcher.dispatch(1, row.command, std::move(args));
+    ASSERT_TRUE(os.wait_until_held());
+    row.stop(dispatcher);
+    os.release();
+    const Answer answer = host.wait_for(1);
+    EXPECT_EQ(answer.ok, row.ok);
+    EXPECT_EQ((answer.ok ? answer.value.dump() : answer.error).substr(0, 100), row.answer);  // not a whole list
+    EXPECT_LT(os.bytes_read(), entries.size());
+    EXPECT_EQ(host.messages(1), std::vector<Json>{});  // nothing verified
+  }
+}
+
+// The page opens only regular files as lists: a FIFO whose writer never writes is refused at
+// once by both commands, instead of holding a thread until a writer comes.
+TEST_F(ChecksumCommandsTest, AFifoIsRefusedAsAListInsteadOfWaitedFor) {
+  const std::string fifo = at("SHA256SUMS");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int idle_writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(idle_writer, 0);
+  const Answer read = call("read_checksum_list", Json{{"listPath", fifo}});
+  EXPECT_EQ(read.error, "Selected path is not a regular file");
+  const Answer verified =
+      call("verify_checksum_list", Json{{"listPath", fifo}, {"calcId", 1}, {"onProgress", {{"__channel", 1}}}});
+  EXPECT_EQ(verified.error, "Selected path is not a regular file");
+  ::close(idle_writer);
 }
 
 TEST_F(ChecksumCommandsTest, ACancelBeforeTheVerificationStopsIt) {

@@ -7,6 +7,10 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
+#else
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #endif
 
 #include <algorithm>
@@ -30,6 +34,7 @@
 #include "support/allocation_failure.h"
 #include "support/fake_os.h"
 #include "support/forwarding_os.h"
+#include "support/job_inputs.h"
 #include "support/scratch_dir.h"
 #include "support/system_texts.h"
 
@@ -845,8 +850,82 @@ TEST_F(ReadListFileTest, ALargerFileIsRefusedWhateverItsMetadataSays) {
   EXPECT_EQ(fake_os.open_descriptors(), 0);
 }
 
+// The token is looked at before each read: set during the second of a list of three, it keeps
+// the third from being made; the descriptor is closed.
+TEST_F(ReadListFileTest, ALoadStopsAtTheReadAfterItsTokenIsSet) {
+  const std::string entry = sha256_of_abc + "  a\n";
+  std::string content;
+  while (content.size() < (std::size_t{600} << 10)) content += entry;  // three reads of 256 KiB
+  const std::string list = dir.write("SHA256SUMS", bytes_of(content));
+  {
+    testing::TestToken token;
+    fake_os.before_read = [&](std::size_t number) {
+      if (number == 1) token.cancel();
+      return 0;
+    };
+    const ListLoad loaded = load_checksum_list(fake_os, list, {}, *token);
+    EXPECT_TRUE(std::holds_alternative<hasher::JobCancelled>(loaded));
+    EXPECT_EQ(fake_os.reads(), 2u);
+    EXPECT_EQ(fake_os.open_descriptors(), 0);
+  }
+  // Untouched, the token changes nothing.
+  const testing::TestToken token;
+  fake_os.before_read = nullptr;
+  const ListLoad loaded = load_checksum_list(fake_os, list, {}, *token);
+  ASSERT_TRUE(std::holds_alternative<ChecksumList>(loaded));
+  EXPECT_EQ(std::get<ChecksumList>(loaded).entries.size(), content.size() / entry.size());
+}
+
+TEST(ParseWithToken, ASetTokenStopsTheParseAndAnUnsetOneChangesNothing) {
+  const std::string content = sha256_of_abc + "  a\nnot a line\n" + sha256_of_abc + "  b\n";
+  testing::TestToken token;
+  const std::optional<ChecksumList> read = parse_checksum_list(content, "SHA256SUMS", *token);
+  ASSERT_TRUE(read.has_value());
+  const ChecksumList plain = parse_checksum_list(content, "SHA256SUMS");
+  ASSERT_EQ(read->entries.size(), 2u);
+  EXPECT_EQ(read->entries[1].name, plain.entries[1].name);
+  EXPECT_EQ(read->entries[1].line_number, 3u);
+  ASSERT_EQ(read->bad_lines.size(), 1u);
+  EXPECT_EQ(read->bad_lines[0].text, plain.bad_lines[0].text);
+  token.cancel();
+  EXPECT_FALSE(parse_checksum_list(content, "SHA256SUMS", *token).has_value());
+}
+
 // A pipe by name, and one that says EAGAIN: Linux's /dev/fd and non-blocking opens.
 #ifndef _WIN32
+// With regular files only, a FIFO whose writer never writes, a device and a socket are refused
+// at once: none is waited on. Without, the device is read (it is empty).
+TEST_F(ReadListFileTest, RegularFilesOnlyRefusesFifosDevicesAndSocketsAtOnce) {
+  const std::string fifo = (dir.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int idle_writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // keeps the FIFO open, writes nothing
+  ASSERT_GE(idle_writer, 0);
+  const std::string socket_path = (dir.path() / "socket").string();
+  const int socket_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(socket_fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socket_path.size(), sizeof(address.sun_path));
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(::bind(socket_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+
+  const testing::TestToken token;
+  for (const std::string& path : {fifo, std::string("/dev/null"), socket_path}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(error_of(read_list_file(fake_os, path, {max_list_bytes, true})), "Selected path is not a regular file");
+    const ListLoad loaded = load_checksum_list(fake_os, path, {max_list_bytes, true}, *token);
+    ASSERT_TRUE(std::holds_alternative<ListReadError>(loaded));
+    EXPECT_EQ(std::get<ListReadError>(loaded).message, "Selected path is not a regular file");
+  }
+  EXPECT_EQ(fake_os.reads(), 0u);
+  EXPECT_EQ(fake_os.open_descriptors(), 0);
+  EXPECT_EQ(error_of(read_list_file(fake_os, "/dev/null")), "(read 0 bytes)");
+  // A socket cannot be opened: without the rule it keeps the system's word for that.
+  EXPECT_EQ(error_of(read_list_file(fake_os, socket_path)), "Failed to open file: No such device or address");
+  ::close(socket_fd);
+  ::close(idle_writer);
+}
+
 TEST_F(ReadListFileTest, APipeThatKeepsWritingIsCutOffAfter64MiB) {
   Pipe pipe;
   std::thread writer([&pipe] {
