@@ -21,6 +21,7 @@
 #include "shell/main_queue.h"
 #include "shell/navigation.h"
 #include "shell/process_recovery.h"
+#include "shell/window_keys.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -126,6 +127,7 @@ Session* open_window(GtkApplication* application, const app::AppContext& context
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   // The application ends when its window is gone.
   gtk_application_add_window(application, GTK_WINDOW(window));
+  add_window_keys(application, GTK_WINDOW(window));
   // The view asks to close (a WebDriver session ending, say): the one window goes with it.
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
 

@@ -1,5 +1,6 @@
 export {
   SHORTCUTS,
+  SHORTCUT_DESCRIPTIONS,
   ariaKeyShortcuts,
   matchesShortcut,
   shortcutLabel,
@@ -7,4 +8,5 @@ export {
   type KeyPress,
   type Shortcut,
 } from "./shortcuts";
+export { ShortcutsDialog, type ShortcutsDialogProps } from "./ShortcutsDialog";
 export { useShortcut } from "./useShortcut";

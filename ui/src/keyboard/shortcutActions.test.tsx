@@ -200,6 +200,36 @@ describe("a shortcut does nothing", () => {
   });
 });
 
+describe("the shortcuts window", () => {
+  it.each([
+    ["en", "Keyboard shortcuts", "Quit Tarnwick", "Ctrl+Q", "Choose a file", "Ctrl+O"],
+    ["de", "Tastenkürzel", "Tarnwick beenden", "Strg+Q", "Eine Datei wählen", "Strg+O"],
+  ])("in %s lists every shortcut from Ctrl+? in a text field, and gives the focus back", async (locale, title, quit, quitKeys, choose, chooseKeys) => {
+    localStorage.setItem("locale", locale);
+    await renderWindow("/text");
+    const field = await screen.findByRole("textbox");
+    await userEvent.click(field);
+    await userEvent.keyboard("{Control>}?{/Control}");
+    const shortcuts = await screen.findByRole("dialog", { name: title });
+    const rows = within(shortcuts).getAllByRole("row");
+    expect(rows).toHaveLength(9);
+    expect(rows.map((row) => row.textContent)).toEqual(expect.arrayContaining([`${quit}${quitKeys}`, `${choose}${chooseKeys}`]));
+    await userEvent.keyboard("{Escape}");
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
+    expect(document.activeElement).toBe(field);
+  });
+
+  it("opens from its entry in the navigation, which tells its shortcut", async () => {
+    await renderWindow("/file");
+    const entry = screen.getByRole("button", { name: "Keyboard shortcuts" });
+    expect(entry).toHaveAttribute("aria-keyshortcuts", "Control+?");
+    await userEvent.click(entry);
+    expect(await screen.findByRole("dialog", { name: "Keyboard shortcuts" })).toBeInTheDocument();
+    await userEvent.keyboard("{Escape}");
+    await waitFor(() => expect(document.activeElement).toBe(entry));
+  });
+});
+
 describe("the buttons tell their shortcut", () => {
   const calculated = async () => {
     bridge.respond("calculate_file_hash", () => ({ status: "completed", hashes: [SHA256], totalBytes: 3, elapsedMs: 1 }));
@@ -228,4 +258,15 @@ describe("the buttons tell their shortcut", () => {
     act(() => control.focus());
     expect(await screen.findByText(tooltip)).toBeInTheDocument();
   });
+});
+
+// Last: the Settings page's language list stays in the toolkit's shared portal after the page is gone, where the
+// shortcuts of a later case would take it for an open list.
+it("Ctrl+comma in a text field opens Settings, whose heading takes the focus", async () => {
+  await renderWindow("/text");
+  await userEvent.click(await screen.findByRole("textbox", { name: "Your text here" }));
+  await userEvent.keyboard("{Control>},{/Control}");
+  const heading = await screen.findByRole("heading", { level: 2, name: "Settings" });
+  expect(window.location.pathname).toBe("/settings");
+  await waitFor(() => expect(document.activeElement).toBe(heading));
 });

@@ -28,6 +28,12 @@ describe("matchesShortcut", () => {
     ["Escape", "Shift+Escape", press("Escape", { shiftKey: true, code: "Escape" }), false],
     ["F1", "F1", press("F1", { code: "F1" }), true],
     ["F1", "Ctrl+F1", press("F1", { ctrlKey: true, code: "F1" }), false],
+    ["Ctrl+?", "Ctrl+Shift+/ on a US layout", press("?", { ctrlKey: true, shiftKey: true, code: "Slash" }), true],
+    ["Ctrl+?", "Ctrl+? without Shift", press("?", { ctrlKey: true, code: "Minus" }), true],
+    ["Ctrl+?", "Ctrl+/", press("/", { ctrlKey: true, code: "Slash" }), false],
+    ["Ctrl+?", "? alone", press("?", { shiftKey: true, code: "Slash" }), false],
+    ["Ctrl+,", "Ctrl+comma", press(",", { ctrlKey: true, code: "Comma" }), true],
+    ["Ctrl+,", "Ctrl+Alt+comma", press(",", { ctrlKey: true, altKey: true, code: "Comma" }), false],
   ])("%s against %s", (shortcut, _name, keys, expected) => {
     expect(matchesShortcut(keys, shortcut)).toBe(expected);
   });
@@ -45,14 +51,18 @@ describe("how the shortcuts are written", () => {
       "Escape",
       "Control+Shift+C",
       "F1",
+      "Control+,",
+      "Control+?",
+      "Control+W",
+      "Control+Q",
     ]);
   });
 
   it.each([
-    ["English", english, ["Ctrl+O", "Ctrl+Enter", "Esc", "Ctrl+Shift+C", "F1"], "Calculate (Ctrl+Enter)"],
-    ["German", german, ["Strg+O", "Strg+Eingabe", "Esc", "Strg+Umschalt+C", "F1"], "Berechnen (Strg+Eingabe)"],
-    ["French", french, ["Ctrl+O", "Ctrl+Entrée", "Échap", "Ctrl+Maj+C", "F1"], "Calculer (Ctrl+Entrée)"],
-    ["Japanese", japanese, ["Ctrl+O", "Ctrl+Enter", "Esc", "Ctrl+Shift+C", "F1"], "計算（Ctrl+Enter）"],
+    ["English", english, ["Ctrl+O", "Ctrl+Enter", "Esc", "Ctrl+Shift+C", "F1", "Ctrl+,", "Ctrl+?", "Ctrl+W", "Ctrl+Q"], "Calculate (Ctrl+Enter)"],
+    ["German", german, ["Strg+O", "Strg+Eingabe", "Esc", "Strg+Umschalt+C", "F1", "Strg+,", "Strg+?", "Strg+W", "Strg+Q"], "Berechnen (Strg+Eingabe)"],
+    ["French", french, ["Ctrl+O", "Ctrl+Entrée", "Échap", "Ctrl+Maj+C", "F1", "Ctrl+,", "Ctrl+?", "Ctrl+W", "Ctrl+Q"], "Calculer (Ctrl+Entrée)"],
+    ["Japanese", japanese, ["Ctrl+O", "Ctrl+Enter", "Esc", "Ctrl+Shift+C", "F1", "Ctrl+,", "Ctrl+?", "Ctrl+W", "Ctrl+Q"], "計算（Ctrl+Enter）"],
   ])("writes the keys the %s way, and a label with its shortcut", (_language, t, labels, calculate) => {
     expect(Object.values(SHORTCUTS).map((shortcut) => shortcutLabel(shortcut, t))).toEqual(labels);
     expect(withShortcut(t.calculate, SHORTCUTS.calculate, t)).toBe(calculate);

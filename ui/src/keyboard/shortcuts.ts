@@ -1,9 +1,10 @@
-import type { Messages } from "../i18n/messages";
+import type { MessageKey, Messages } from "../i18n/messages";
 import { fillMessage } from "../i18n/placeholders";
 
 /**
  * The program's keyboard shortcuts, written the way they are shown: modifiers first, joined by "+", then the key as
- * `KeyboardEvent.key` names it (a letter in capitals).
+ * `KeyboardEvent.key` names it (a letter in capitals). A key that is a sign ("?", ",") is matched with or without
+ * Shift, whichever the keyboard's layout needs to type it. The shortcuts window lists them in this order.
  */
 export const SHORTCUTS = {
   /** Opens the file dialog of the File page. */
@@ -16,7 +17,28 @@ export const SHORTCUTS = {
   copyAll: "Ctrl+Shift+C",
   /** Opens the help document, as the Help entry does. */
   help: "F1",
+  /** Opens the Settings page. */
+  settings: "Ctrl+,",
+  /** Shows the shortcuts window, this list. */
+  shortcuts: "Ctrl+?",
+  /** Closes the window: a key of the window itself (src/shell/window_keys.h), not of the page. */
+  closeWindow: "Ctrl+W",
+  /** Ends the program: a key of the window itself, as Ctrl+W. */
+  quit: "Ctrl+Q",
 } as const;
+
+/** What each shortcut does, as the shortcuts window tells it. */
+export const SHORTCUT_DESCRIPTIONS: Record<keyof typeof SHORTCUTS, MessageKey> = {
+  chooseFile: "shortcutChooseFile",
+  calculate: "shortcutCalculate",
+  cancel: "shortcutCancel",
+  copyAll: "shortcutCopyAll",
+  help: "shortcutHelp",
+  settings: "shortcutSettings",
+  shortcuts: "shortcutShortcuts",
+  closeWindow: "shortcutCloseWindow",
+  quit: "shortcutQuit",
+};
 
 export type Shortcut = (typeof SHORTCUTS)[keyof typeof SHORTCUTS];
 
@@ -49,7 +71,9 @@ export type KeyPress = Pick<KeyboardEvent, "key" | "code" | "ctrlKey" | "shiftKe
  */
 export function matchesShortcut(press: KeyPress, shortcut: string): boolean {
   const wanted = parse(shortcut);
-  if (press.ctrlKey !== wanted.ctrl || press.shiftKey !== wanted.shift || press.altKey !== wanted.alt) return false;
+  const sign = /^[^\p{L}\p{N}]$/u.test(wanted.key);
+  if (press.ctrlKey !== wanted.ctrl || press.altKey !== wanted.alt) return false;
+  if (!sign && press.shiftKey !== wanted.shift) return false;
   if (press.metaKey) return false;
   if (/^[A-Z]$/.test(wanted.key)) {
     const typed = press.key.length === 1 ? press.key.toUpperCase() : "";

@@ -5,15 +5,16 @@ import {
   IconHelpCircle,
   IconInfoCircle,
   IconKey,
+  IconKeyboard,
   IconListCheck,
   IconSettings,
 } from "@tabler/icons-react";
-import { useRef, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { CHECKSUMS_ROUTE } from "../../checksums/route";
 import { openHelpDocumentation } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
-import { ariaKeyShortcuts, SHORTCUTS, useShortcut, withShortcut } from "../../keyboard";
+import { ariaKeyShortcuts, SHORTCUTS, ShortcutsDialog, useShortcut, withShortcut } from "../../keyboard";
 import { useLocale } from "../../settings";
 
 export interface NavigationMenuProps {
@@ -28,7 +29,10 @@ function isCurrent(pathname: string, target: string): boolean {
   return target === "/file" ? pathname === "/" || pathname === "/file" : pathname === target;
 }
 
-/** The navigation's entries; Help opens the help document, from the entry or with F1 anywhere in the window. */
+/**
+ * The navigation's entries; Help opens the help document, from the entry or with F1 anywhere in the window, Keyboard
+ * shortcuts the shortcuts window (also Ctrl+?), and Ctrl+comma goes to Settings.
+ */
 export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
   const { t } = useLocale();
   const navigate = useNavigate();
@@ -51,12 +55,17 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
       });
   };
   useShortcut(SHORTCUTS.help, requestHelp);
+  useShortcut(SHORTCUTS.settings, () => go("/settings"));
+  const [shortcutsShown, setShortcutsShown] = useState(false);
+  useShortcut(SHORTCUTS.shortcuts, () => setShortcutsShown(true));
 
   const openHelp = () => {
     onNavigate();
     requestHelp();
   };
 
+  // The current page's entry stays as it is under the pointer: choosing it does nothing, and the toolkit's darker
+  // shade for it would bring its text under 4.5:1 in the light scheme.
   const page = (target: string, label: string, icon: ReactNode) => (
     <NavLink
       component="button"
@@ -64,6 +73,7 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
       leftSection={icon}
       active={isCurrent(pathname, target)}
       aria-current={isCurrent(pathname, target) ? "page" : undefined}
+      styles={{ root: { "--nl-hover": "var(--nl-bg)" } }}
       onClick={() => go(target)}
     />
   );
@@ -87,7 +97,21 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
           onClick={openHelp}
         />
       </Tooltip>
+      <Tooltip label={withShortcut(t.keyboardShortcuts, SHORTCUTS.shortcuts, t)} position="right">
+        <NavLink
+          component="button"
+          label={t.keyboardShortcuts}
+          leftSection={<IconKeyboard size={18} />}
+          aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.shortcuts)}
+          aria-haspopup="dialog"
+          onClick={() => {
+            onNavigate();
+            setShortcutsShown(true);
+          }}
+        />
+      </Tooltip>
       {page("/about", t.about, <IconInfoCircle size={18} />)}
+      <ShortcutsDialog opened={shortcutsShown} onClose={() => setShortcutsShown(false)} />
     </Stack>
   );
 }
