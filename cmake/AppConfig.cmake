@@ -1,11 +1,14 @@
 # Build-time configuration of the application: the release server the update check reads, the
-# product identifier in its endpoint, and whether the test-only automation is compiled in.
+# product identifier in its endpoint, whether updates are a package manager's, and whether the
+# test-only automation is compiled in.
 # Every value is checked here, so a bad one stops the configure step instead of shipping.
 
 set(TARNWICK_RELEASE_ORIGIN "https://releases.quorlane.com" CACHE STRING
     "Origin (https://host[:port]) of the release server; the page may connect to it")
 set(TARNWICK_PRODUCT_UUID "36774bac-7a01-4abc-bf08-33500959b8bb" CACHE STRING
     "Product identifier in the release server's endpoint /api/v1/version/<uuid>")
+option(TARNWICK_DISTRIBUTION_PACKAGE
+       "Build for a distribution's package: its package manager updates the program, which then offers no update check" OFF)
 option(TARNWICK_E2E_AUTOMATION
        "Test build: let WebKitWebDriver drive the window and answer dialogs from a script" OFF)
 set(TARNWICK_ASSETS_DIR "" CACHE PATH

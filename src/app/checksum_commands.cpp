@@ -233,7 +233,16 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
       context, call, context.list_state.registry, id, checksum_task_failed,
       [&host, &os, &clock, &save_dialog, paths = std::move(paths), algorithm = *algorithm, style,
        channel](const hasher::CancelToken& token) -> Reply {
-        const checksums::FileCollection collection = checksums::collect_files(os, paths, true);
+        // While the folders are walked, the files found so far are the total.
+        checksums::CollectOutcome collected = checksums::collect_files(
+            os, paths, true, token, {clock, [&](std::size_t files_found) {
+                                       host.send(channel, {{"filesDone", 0},
+                                                           {"filesTotal", files_found},
+                                                           {"bytesDone", 0},
+                                                           {"bytesTotal", 0}});
+                                     }});
+        if (std::holds_alternative<hasher::JobCancelled>(collected)) return Reply::success(hasher::cancelled_answer());
+        const auto& collection = std::get<checksums::FileCollection>(collected);
         const checksums::BatchEnvironment environment{
             os, clock, hasher::logical_processor_count(os), [&](const checksums::BatchProgress& progress) {
               host.send(channel, {{"filesDone", progress.files_done},

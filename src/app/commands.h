@@ -80,6 +80,7 @@ void export_hashes(CommandContext& context, CallId call, const std::string& comm
 void export_verification_report(CommandContext& context, CallId call, const std::string& command, Json& args);
 void open_help_documentation(CommandContext& context, CallId call, const std::string& command, Json& args);
 void is_flatpak(CommandContext& context, CallId call, const std::string& command, Json& args);
+void updates_by_package_manager(CommandContext& context, CallId call, const std::string& command, Json& args);
 void read_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
 void verify_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
 void create_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);

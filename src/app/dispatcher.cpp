@@ -26,7 +26,7 @@ struct CommandEntry {
 };
 
 // Looked up by exact, case-sensitive name.
-constexpr std::array<CommandEntry, 13> command_table{{
+constexpr std::array<CommandEntry, 14> command_table{{
     {"calculate_file_hash", calculate_file_hash},
     {"calculate_text_hash", calculate_text_hash},
     {"cancel_file_hash", cancel_file_hash},
@@ -35,6 +35,7 @@ constexpr std::array<CommandEntry, 13> command_table{{
     {"export_verification_report", export_verification_report},
     {"open_help_documentation", open_help_documentation},
     {"is_flatpak", is_flatpak},
+    {"updates_by_package_manager", updates_by_package_manager},
     {"read_checksum_list", read_checksum_list},
     {"verify_checksum_list", verify_checksum_list},
     {"create_checksum_list", create_checksum_list},

@@ -26,6 +26,8 @@ struct DispatcherEnvironment {
   hasher::MonotonicClock& clock = hasher::steady_clock_source();
   // Present inside a Flatpak sandbox.
   std::filesystem::path flatpak_marker = "/.flatpak-info";
+  // A build for a distribution's package, whose package manager updates it.
+  bool distribution_package = false;
 };
 
 class Dispatcher {

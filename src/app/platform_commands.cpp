@@ -1,4 +1,4 @@
-// open_help_documentation and is_flatpak.
+// open_help_documentation, is_flatpak and updates_by_package_manager.
 
 #include <system_error>
 
@@ -26,9 +26,23 @@ void open_help_documentation(CommandContext& context, CallId call, const std::st
   });
 }
 
-void is_flatpak(CommandContext& context, CallId call, const std::string&, Json&) {
+namespace {
+
+bool in_flatpak(const DispatcherEnvironment& environment) {
   platform::FileStatus status;
-  context.host.resolve(call, context.environment.os.stat_path(context.environment.flatpak_marker.string(), status) == 0);
+  return environment.os.stat_path(environment.flatpak_marker.string(), status) == 0;
+}
+
+}  // namespace
+
+void is_flatpak(CommandContext& context, CallId call, const std::string&, Json&) {
+  context.host.resolve(call, in_flatpak(context.environment));
+}
+
+// Whether a package manager updates the program: Flatpak's, or a distribution's for a build made
+// for its package. The page then offers no update check of its own.
+void updates_by_package_manager(CommandContext& context, CallId call, const std::string&, Json&) {
+  context.host.resolve(call, context.environment.distribution_package || in_flatpak(context.environment));
 }
 
 }  // namespace tarnwick::app

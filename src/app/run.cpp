@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/build_config.h"
 #include "app/context_startup.h"
@@ -11,9 +12,14 @@ namespace {
 
 DispatcherEnvironment dispatcher_environment() {
   DispatcherEnvironment environment;
-  // The end-to-end suite checks the sandboxed behaviour with a marker file of its own.
+  environment.distribution_package = build::distribution_package;
+  // The end-to-end suite checks the sandboxed behaviour with a marker file of its own, and a
+  // package's with a variable.
   if constexpr (build::e2e_automation) {
     if (const char* marker = std::getenv("TARNWICK_E2E_SANDBOX_MARKER")) environment.flatpak_marker = marker;
+    if (const char* packaged = std::getenv("TARNWICK_E2E_DISTRIBUTION_PACKAGE")) {
+      environment.distribution_package = std::string_view(packaged) == "1";
+    }
   }
   return environment;
 }

@@ -1,29 +1,9 @@
 #include "checksums/list_target.h"
 
-#include <filesystem>
-
+#include "checksums/file_identity.h"
 #include "checksums/signature_files.h"
-#include "platform/utf8_path.h"
 
 namespace tarnwick::checksums {
-namespace {
-
-// The absolute path with "." and ".." taken out, or the path as given when it cannot be made
-// absolute.
-std::string normal_path(const std::string& path) {
-  std::error_code failed;
-  const std::filesystem::path absolute = std::filesystem::absolute(platform::path_from_utf8(path), failed);
-  if (failed) return path;
-  return platform::generic_utf8_from_path(absolute.lexically_normal());
-}
-
-bool has_identity(const platform::FileStatus& status) { return status.device != 0 || status.inode != 0; }
-
-bool same_file(const platform::FileStatus& a, const platform::FileStatus& b) {
-  return has_identity(a) && a.device == b.device && a.inode == b.inode;
-}
-
-}  // namespace
 
 ListTarget::ListTarget(platform::Os& os, const std::string& target) : os_(os) {
   const auto add = [&](const std::string& path, std::string_view reason) -> bool {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -455,6 +456,62 @@ TEST_F(ChecksumCommandsTest, AFifoIsRefusedAsAListInsteadOfWaitedFor) {
       call("verify_checksum_list", Json{{"listPath", fifo}, {"calcId", 1}, {"onProgress", {{"__channel", 1}}}});
   EXPECT_EQ(verified.error, "Selected path is not a regular file");
   ::close(idle_writer);
+}
+
+// The real system, calling a hook with the number of each folder listing (1 first).
+class ListingOs final : public testing::ForwardingOs {
+ public:
+  std::function<void(std::size_t listing)> on_listing;
+
+  SystemError list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
+    const std::size_t listing = ++listings_;
+    if (on_listing) on_listing(listing);
+    return real().list_directory(path, entries);
+  }
+  std::size_t listings() const { return listings_; }
+
+ private:
+  std::atomic<std::size_t> listings_{0};
+};
+
+// While a creation walks its folders it tells the files found so far, and a cancel stops the
+// walk at the next folder: no other folder is listed, nothing is hashed, no dialog is shown.
+TEST(ChecksumCommandsCreation, TheWalkReportsWhatItFoundAndStopsAtACancel) {
+  testing::ScratchDir dir;
+  for (int a = 0; a < 8; ++a) {
+    for (int b = 0; b < 8; ++b) {
+      fs::create_directories(dir.path() / "tree" / std::to_string(a) / std::to_string(b));
+      write_file(dir.path() / "tree" / std::to_string(a) / std::to_string(b) / "f", "f");
+    }
+  }
+  testing::RushingClock clock;
+  ListingOs os;
+  FakeHost host;
+  Dispatcher dispatcher{host,
+                        DispatcherEnvironment{.os = os, .clock = clock, .flatpak_marker = dir.path() / ".flatpak-info"}};
+  os.on_listing = [&](std::size_t listing) {
+    if (listing == 4) dispatcher.dispatch(99, "cancel_checksum_list", Json{{"calcId", 1}});
+  };
+  dispatcher.dispatch(1, "create_checksum_list", Json{{"paths", {(dir.path() / "tree").string()}},
+                                                     {"algorithm", "sha256"},
+                                                     {"style", "gnu"},
+                                                     {"calcId", 1},
+                                                     {"onProgress", {{"__channel", 7}}}});
+  const Answer answer = host.wait_for(1);
+  EXPECT_EQ(answer.value.dump(), R"({"status":"cancelled"})");
+  EXPECT_EQ(os.listings(), 4u);
+  EXPECT_EQ(host.dialog_requests().size(), 0u);
+  const std::vector<Json> messages = host.messages(7);
+  ASSERT_EQ(messages.size(), 4u);  // one after each folder listed
+  std::uint64_t found = 0;
+  for (const Json& message : messages) {
+    EXPECT_EQ(message["filesDone"], 0) << message.dump();
+    EXPECT_EQ(message["bytesDone"], 0) << message.dump();
+    EXPECT_EQ(message["bytesTotal"], 0) << message.dump();
+    EXPECT_GE(message["filesTotal"].get<std::uint64_t>(), found) << message.dump();
+    found = message["filesTotal"];
+  }
+  EXPECT_EQ(found, 1u);  // tree/0/0/f, the one file of the three folders listed before
 }
 
 TEST_F(ChecksumCommandsTest, ACancelBeforeTheVerificationStopsIt) {

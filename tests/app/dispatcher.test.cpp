@@ -110,6 +110,29 @@ TEST_F(DispatcherTest, CancelsAndFlatpakAnswerBeforeDispatchReturns) {
   EXPECT_EQ(call("is_flatpak", "{}").value, true);
 }
 
+// A package manager updates the program in a Flatpak and in a build for a distribution's package;
+// is_flatpak keeps telling the sandbox alone.
+TEST(DispatcherUpdates, APackageManagerUpdatesAFlatpakAndADistributionsPackage) {
+  testing::ScratchDir dir;
+  const std::filesystem::path marker = dir.path() / ".flatpak-info";
+  struct Case {
+    bool flatpak;
+    bool distribution_package;
+    bool by_package_manager;
+  };
+  for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}, Case{true, true, true}}) {
+    std::filesystem::remove(marker);
+    if (c.flatpak) testing::write_file(marker, "[Application]\n");
+    FakeHost host;
+    Dispatcher dispatcher(host, DispatcherEnvironment{.flatpak_marker = marker, .distribution_package = c.distribution_package});
+    dispatcher.dispatch(1, "updates_by_package_manager", Json::object());
+    dispatcher.dispatch(2, "is_flatpak", Json::object());
+    ASSERT_TRUE(host.answered(1).has_value() && host.answered(2).has_value());
+    EXPECT_EQ(host.answered(1)->value, c.by_package_manager) << c.flatpak << c.distribution_package;
+    EXPECT_EQ(host.answered(2)->value, c.flatpak) << c.flatpak << c.distribution_package;
+  }
+}
+
 TEST_F(DispatcherTest, TextRoundTripGivesEveryAlgorithmInResultOrder) {
   Json options = Json::object();
   for (const auto& row : hasher::catalogue) options[std::string(row.key)] = true;

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "checksums/file_collection.h"
 #include "checksums/list_reader.h"
 #include "checksums/list_verifier.h"
+#include "support/forwarding_os.h"
 #include "support/job_inputs.h"
+#include "support/rushing_clock.h"
 #include "support/scratch_dir.h"
 #include "support/system_texts.h"
 
@@ -102,6 +105,98 @@ TEST_F(FileCollectionTest, WalksFoldersInPathByteOrderAndSkipsWhatItShould) {
   EXPECT_TRUE(flat.skipped[0].named);
 }
 #endif
+
+// Picks that overlap list each folder entry once, the first pick's spelling kept; two names of
+// one file (a hard link, a link to a file) stay two entries. Links: Linux's.
+#ifndef _WIN32
+TEST_F(FileCollectionTest, OverlappingPicksListEachEntryOnce) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path() / "x" / "sub");
+  dir.write("x/a", {1});
+  dir.write("x/sub/c", {2});
+  fs::create_hard_link(dir.path() / "x" / "a", dir.path() / "x" / "hard");
+  fs::create_symlink("a", dir.path() / "x" / "soft");
+  fs::create_directory_symlink(dir.path() / "x", dir.path() / "x-link");
+  const std::string x = at("x");
+  const std::vector<std::string> all{x + "/a", x + "/hard", x + "/soft", x + "/sub/c"};
+  const struct {
+    const char* what;
+    std::vector<std::string> picks;
+    std::vector<std::string> files;
+  } rows[] = {
+      {"one folder", {x}, all},
+      {"the same folder twice", {x, x}, all},
+      {"the same folder by two spellings", {x, x + "/./sub/.."}, all},
+      {"a folder and a file in it", {x, x + "/a"}, all},
+      {"a file and the folder it is in", {x + "/sub/c", x}, {x + "/sub/c", x + "/a", x + "/hard", x + "/soft"}},
+      {"a folder and its subfolder", {x, x + "/sub"}, all},
+      {"a subfolder and its folder", {x + "/sub", x}, {x + "/sub/c", x + "/a", x + "/hard", x + "/soft"}},
+      {"a file by two spellings", {x + "/./a", x + "/a", x + "/sub/../a"}, {x + "/./a"}},
+      {"a file through a link to its folder", {at("x-link/a"), x + "/a"}, {at("x-link/a")}},
+      {"a folder and the same folder through a link", {x, at("x-link")}, all},
+      {"two names of one file", {x + "/a", x + "/hard", x + "/soft"}, {x + "/a", x + "/hard", x + "/soft"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const FileCollection found = collect_files(platform::system_os(), row.picks, true);
+    EXPECT_EQ(found.files, row.files);
+    EXPECT_EQ(found.skipped.size(), 0u);
+  }
+}
+#endif
+
+// The real system, counting the folders listed; used by one thread.
+class CountingOs final : public testing::ForwardingOs {
+ public:
+  SystemError list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
+    ++listings;
+    return real().list_directory(path, entries);
+  }
+  std::size_t listings = 0;
+};
+
+// A tree of 585 folders, 512 of them holding a file.
+void make_wide_tree(const std::filesystem::path& root) {
+  for (int a = 0; a < 8; ++a) {
+    for (int b = 0; b < 8; ++b) {
+      for (int c = 0; c < 8; ++c) {
+        const std::filesystem::path leaf = root / std::to_string(a) / std::to_string(b) / std::to_string(c);
+        std::filesystem::create_directories(leaf);
+        testing::write_file(leaf / "f", "f");
+      }
+    }
+  }
+}
+
+// The walk tells how many files it has found as it goes, and stops at the first folder after its
+// token is set: set from its own first progress report, no other folder is listed.
+TEST_F(FileCollectionTest, AWalkReportsWhatItFoundAndStopsAtItsToken) {
+  make_wide_tree(dir.path() / "tree");
+  testing::RushingClock clock;
+  CountingOs os;
+  {
+    const TestToken token;
+    std::vector<std::size_t> reported;
+    const CollectOutcome outcome = collect_files(os, {at("tree")}, true, *token,
+                                                 {clock, [&](std::size_t found) { reported.push_back(found); }});
+    ASSERT_TRUE(std::holds_alternative<FileCollection>(outcome));
+    EXPECT_EQ(std::get<FileCollection>(outcome).files.size(), 512u);
+    EXPECT_EQ(os.listings, 585u);
+    ASSERT_GT(reported.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_LE(reported.back(), 512u);
+  }
+  TestToken token;
+  os.listings = 0;
+  std::size_t listings_when_set = 0;
+  const CollectOutcome outcome = collect_files(os, {at("tree"), at("tree")}, true, *token, {clock, [&](std::size_t) {
+                                                 if (listings_when_set == 0) listings_when_set = os.listings;
+                                                 token.cancel();
+                                               }});
+  EXPECT_TRUE(std::holds_alternative<hasher::JobCancelled>(outcome));
+  EXPECT_EQ(listings_when_set, 1u);  // the tree's own folder
+  EXPECT_EQ(os.listings, listings_when_set);
+}
 
 TEST_F(FileCollectionTest, AWrittenListVerifiesAndLeavesOutWhatCouldNotBeHashed) {
   std::filesystem::create_directories(dir.path() / "data" / "sub");

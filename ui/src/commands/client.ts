@@ -157,6 +157,18 @@ export async function detectFlatpak(): Promise<boolean> {
   }
 }
 
+/**
+ * Whether a package manager updates the program (Flatpak's, or a distribution's for a build made for its package),
+ * which then offers no update check of its own; false also when the command fails.
+ */
+export async function detectPackagedUpdates(): Promise<boolean> {
+  try {
+    return Boolean(await invoke("updates_by_package_manager"));
+  } catch {
+    return false;
+  }
+}
+
 /** One entry of the open dialog's type menu: its name and the glob patterns of the files it shows. */
 export interface FileDialogFilter {
   name: string;

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
-import { detectFlatpak, isExportFormat } from "../commands/client";
+import { detectFlatpak, detectPackagedUpdates, isExportFormat } from "../commands/client";
 import { isLocaleCode, shippedTables, type MessageStore } from "../i18n";
 import {
   HashDisplayContext,
@@ -27,15 +27,15 @@ function sameSettings(a: Settings, b: Settings): boolean {
 /** The store of user preferences: loaded from local storage once, written through on every change. */
 export function SettingsProvider({ children, messageStore = shippedTables }: SettingsProviderProps) {
   const [settings, setSettings] = useState(loadSettings);
-  const [flatpak, setFlatpak] = useState({ isFlatpak: false, isFlatpakResolved: false });
+  const [flatpak, setFlatpak] = useState({ isFlatpak: false, updatesByPackageManager: false, isFlatpakResolved: false });
   const { locale } = settings;
   // The table last loaded and the locale it belongs to; shown only while that locale is still the chosen one.
   const [loaded, setLoaded] = useState(() => ({ code: locale, table: messageStore.messagesFor(locale) }));
 
   useEffect(() => {
     let live = true;
-    void detectFlatpak().then((answer) => {
-      if (live) setFlatpak({ isFlatpak: answer, isFlatpakResolved: true });
+    void Promise.all([detectFlatpak(), detectPackagedUpdates()]).then(([isFlatpak, updatesByPackageManager]) => {
+      if (live) setFlatpak({ isFlatpak, updatesByPackageManager, isFlatpakResolved: true });
     });
     return () => {
       live = false;

@@ -24,7 +24,12 @@ export interface SettingsActions {
 export interface SettingsView extends Settings, SettingsActions {
   /** The answer of the `is_flatpak` query; false until it is known. */
   isFlatpak: boolean;
-  /** Turns true once the `is_flatpak` query has answered. */
+  /**
+   * Whether a package manager updates the program (`updates_by_package_manager`: a Flatpak, or a build for a
+   * distribution's package); false until known. The update features are then absent, as in a Flatpak.
+   */
+  updatesByPackageManager: boolean;
+  /** Turns true once the `is_flatpak` and `updates_by_package_manager` queries have answered. */
   isFlatpakResolved: boolean;
   /** The message table of the current language. */
   t: Messages;

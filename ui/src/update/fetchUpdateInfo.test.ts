@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { errorText } from "../commands/errorText";
 import { installFakeBridge, removeBridge, type FakeBridge } from "../test-utils";
 import { UPDATE_TIMEOUT_MS } from "./constants";
-import { fetchUpdateInfo } from "./fetchUpdateInfo";
+import { fetchUpdateInfo, UnreachableServerError } from "./fetchUpdateInfo";
 
 // The stand-in release server and product identifier that vite.config.ts gives the tests.
 const ENDPOINT = "https://releases.example.test/api/v1/version/00000000-0000-4000-8000-000000000000";
@@ -144,10 +144,16 @@ describe("failures", () => {
     ["a status without status text", answering("", { status: 503 }), "Error: HTTP 503"],
     ["a status with status text", answering("", { status: 404, statusText: "Not Found" }), "Error: Not Found"],
     ["a redirect status that was not followed", answering("", { status: 302 }), "Error: HTTP 302"],
-    ["a network failure", () => Promise.reject(new TypeError("Load failed")), "TypeError: Load failed"],
   ])("%s", async (_case, fetchImpl, shown) => {
     const failure = await fetchUpdateInfo({ fetchImpl }).catch((caught: unknown) => caught);
     expect(errorText(failure)).toBe(shown);
+  });
+
+  it("says a server it could not reach is unreachable, keeping the web view's failure as the cause", async () => {
+    const network = new TypeError("Load failed");
+    const failure = await fetchUpdateInfo({ fetchImpl: () => Promise.reject(network) }).catch((caught: unknown) => caught);
+    expect(failure).toBeInstanceOf(UnreachableServerError);
+    expect((failure as Error).cause).toBe(network);
   });
 
   it("fails on a body that is not JSON", async () => {

@@ -52,13 +52,31 @@ function noUpdate(version: string, platformSupported: boolean): UpdateInfo {
   return { updateAvailable: false, platformSupported, downloadUrl: null, infoUrl: null, version };
 }
 
+/** The release server could not be reached at all: no network, no such host, a refused connection. */
+export class UnreachableServerError extends Error {
+  constructor(options?: ErrorOptions) {
+    super("Could not reach the update server", options);
+    this.name = "UnreachableServerError";
+  }
+}
+
+/** The request, with the web view's failure to reach the server (a TypeError, "Load failed") said as such. */
+async function request(fetchImpl: typeof fetch, signal: AbortSignal): Promise<Response> {
+  try {
+    return await fetchImpl(UPDATE_ENDPOINT, { method: "GET", signal });
+  } catch (failure) {
+    if (failure instanceof TypeError && !signal.aborted) throw new UnreachableServerError({ cause: failure });
+    throw failure;
+  }
+}
+
 async function check(
   { getVersion, getPlatform, getArch, fetchImpl }: Required<Omit<FetchUpdateInfoOptions, "signal" | "timeoutMessage">>,
   signal: AbortSignal,
 ): Promise<UpdateInfo> {
   const [running, response] = await Promise.all([
     textOr(getVersion, FALLBACK_VERSION),
-    fetchImpl(UPDATE_ENDPOINT, { method: "GET", signal }),
+    request(fetchImpl, signal),
   ]);
   if (!response.ok) throw new Error(response.statusText || `HTTP ${response.status}`);
   const body: unknown = await response.json();
@@ -75,7 +93,8 @@ async function check(
 }
 
 /**
- * Asks the release server for the newest version and picks this platform's build. Fails on a network failure, an
+ * Asks the release server for the newest version and picks this platform's build. Fails on a network failure
+ * (`UnreachableServerError`), an
  * HTTP status outside 2xx (with the status text, or "HTTP <code>"), a body that is not JSON, the caller's abort, or a
  * TimeoutError after `UPDATE_TIMEOUT_MS`.
  */

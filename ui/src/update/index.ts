@@ -1,5 +1,5 @@
 export { FALLBACK_VERSION, UPDATE_ENDPOINT, UPDATE_TIMEOUT_MS } from "./constants";
-export { fetchUpdateInfo, type FetchUpdateInfoOptions, type UpdateInfo } from "./fetchUpdateInfo";
+export { fetchUpdateInfo, UnreachableServerError, type FetchUpdateInfoOptions, type UpdateInfo } from "./fetchUpdateInfo";
 export {
   ARCH_ALIASES,
   normalizeArch,

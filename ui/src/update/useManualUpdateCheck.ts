@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { errorText } from "../commands/errorText";
 import { useLocale } from "../settings";
-import { fetchUpdateInfo, type UpdateInfo } from "./fetchUpdateInfo";
+import { fetchUpdateInfo, UnreachableServerError, type UpdateInfo } from "./fetchUpdateInfo";
 
 /** The Settings page's "Check for updates": one check at a time, abandoned when the page is left. */
 export interface ManualUpdateCheck {
@@ -48,7 +48,8 @@ export function useManualUpdateCheck(): ManualUpdateCheck {
           if (current()) setResult(info);
         },
         (failure: unknown) => {
-          if (current()) setError(errorText(failure));
+          if (!current()) return;
+          setError(failure instanceof UnreachableServerError ? t.updateServerUnreachable : errorText(failure));
         },
       )
       .finally(() => {

@@ -18,7 +18,9 @@ export interface StartupUpdateCheck {
  * as it was at the first draw; changing it later takes effect at the next start. Failures are dropped silently.
  */
 export function useStartupUpdateCheck(): StartupUpdateCheck {
-  const { autoUpdate, isFlatpak, isFlatpakResolved } = useSettings();
+  const { autoUpdate, isFlatpak, updatesByPackageManager, isFlatpakResolved } = useSettings();
+  // A package manager's updates are as a Flatpak's: the program checks for none.
+  const packaged = isFlatpak || updatesByPackageManager;
   const [autoUpdateAtStart] = useState(autoUpdate);
   const [update, setUpdate] = useState<UpdateInfo | null>(null);
   // Set once the check has answered or was ruled out; an aborted check leaves it unset.
@@ -26,7 +28,7 @@ export function useStartupUpdateCheck(): StartupUpdateCheck {
 
   useEffect(() => {
     if (done.current || !isFlatpakResolved) return;
-    if (!shouldAutoCheck(autoUpdateAtStart, isFlatpak, isFlatpakResolved)) {
+    if (!shouldAutoCheck(autoUpdateAtStart, packaged, isFlatpakResolved)) {
       done.current = true;
       return;
     }
@@ -42,7 +44,7 @@ export function useStartupUpdateCheck(): StartupUpdateCheck {
       },
     );
     return () => controller.abort();
-  }, [autoUpdateAtStart, isFlatpak, isFlatpakResolved]);
+  }, [autoUpdateAtStart, packaged, isFlatpakResolved]);
 
   const clearUpdate = useCallback(() => setUpdate(null), []);
   return { update, clearUpdate };

@@ -54,6 +54,12 @@ describe("no request", () => {
     expect(fetchSpy).not.toHaveBeenCalled();
   });
 
+  it("in a build whose updates are a package manager's", async () => {
+    bridge.respond("updates_by_package_manager", () => true);
+    await renderApp();
+    expect(fetchSpy).not.toHaveBeenCalled();
+  });
+
   it("while the Flatpak question has no answer", async () => {
     bridge.respond("is_flatpak", () => deferred().promise);
     await renderApp();

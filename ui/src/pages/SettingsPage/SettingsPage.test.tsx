@@ -103,6 +103,13 @@ describe("the update features", () => {
     expect(lastRowButtons()).toEqual(["Reset"]);
   });
 
+  it("are absent in a build whose updates are a package manager's", async () => {
+    bridge.respond("updates_by_package_manager", () => true);
+    await renderPage();
+    expect(screen.queryByRole("checkbox", { name: "Automatically check for updates" })).not.toBeInTheDocument();
+    expect(lastRowButtons()).toEqual(["Reset"]);
+  });
+
   it("are present otherwise, Check for updates at the left of Reset", async () => {
     await renderPage();
     expect(screen.getByRole("checkbox", { name: "Automatically check for updates" })).toBeChecked();
@@ -320,6 +327,19 @@ describe("Check for updates", () => {
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
     await act(async () => vi.advanceTimersByTimeAsync(1));
     expect(screen.getByRole("dialog", { name: language.title })).toHaveTextContent(language.text);
+  });
+
+  it.each([
+    { locale: "en", button: "Check for updates", title: "An error occurred", text: "Could not reach the update server" },
+    { locale: "de", button: "Nach Updates suchen", title: "Ein Fehler ist aufgetreten", text: "Der Update-Server ist nicht erreichbar" },
+  ])("says an unreachable server in the language shown ($locale), not the web view's failure", async (language) => {
+    localStorage.setItem("locale", language.locale);
+    fetchSpy.mockImplementation(() => Promise.reject(new TypeError("Load failed")));
+    await renderPage();
+    await userEvent.click(await screen.findByRole("button", { name: language.button }));
+    const dialog = await screen.findByRole("dialog", { name: language.title });
+    expect(dialog).toHaveTextContent(language.text);
+    expect(dialog).not.toHaveTextContent("Load failed");
   });
 
   it("is abandoned when the page is left", async () => {

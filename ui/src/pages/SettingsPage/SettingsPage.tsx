@@ -28,13 +28,14 @@ function isColorScheme(value: string): value is MantineColorScheme {
 
 /** Every preference, the algorithm toggles, the colour scheme, the reset and the manual update check. */
 export function SettingsPage() {
-  const { t, isFlatpak, isFlatpakResolved, resetSettings, quickVerify, setQuickVerify } = useSettings();
+  const { t, isFlatpak, updatesByPackageManager, isFlatpakResolved, resetSettings, quickVerify, setQuickVerify } =
+    useSettings();
   const { resetAlgorithms } = useHashActions();
   const { colorScheme, setColorScheme } = useMantineColorScheme();
   const updateCheck = useManualUpdateCheck();
   const [confirmOpened, setConfirmOpened] = useState(false);
   // Flatpak installations are updated by their own tools; until the shell has answered, nothing is offered.
-  const withUpdates = isFlatpakResolved && !isFlatpak;
+  const withUpdates = isFlatpakResolved && !isFlatpak && !updatesByPackageManager;
 
   const resetEverything = () => {
     resetSettings();
