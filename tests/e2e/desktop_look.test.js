@@ -177,8 +177,8 @@ describe("the fonts", () => {
     await driver.wait(async () => (await driver.executeScript("return getComputedStyle(document.body).fontFamily")).startsWith('"DejaVu Serif"'), 10000);
     const body = await driver.executeScript("const s = getComputedStyle(document.body); return [s.fontFamily, s.fontSize]");
     assert.match(body[0], /^"DejaVu Serif", -apple-system,/);
-    // 13 points of 4/3 CSS pixels.
-    assert.ok(Math.abs(parseFloat(body[1]) - 13 * 4 / 3) < 0.01, body[1]);
+    // The family is the desktop's; the sizes stay the page's own (its medium text, 16 CSS pixels).
+    assert.equal(body[1], "16px");
 
     await goTo(driver, "/text");
     await (await find(driver, field("Your text here"))).sendKeys("abc");

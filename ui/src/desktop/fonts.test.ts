@@ -60,17 +60,10 @@ describe("withDesktopFonts", () => {
     expect(themed.primaryShade).toEqual(theme.primaryShade);
   });
 
-  it("makes the body text the desktop's size and scales the other sizes with it", () => {
+  it("keeps the toolkit's text sizes, and the whole theme without an appearance", () => {
     const themed = withDesktopFonts(theme, appearance);
-    const factor = 11 / 12;
-    expect(themed.fontSizes?.md).toBe(`calc(${DEFAULT_THEME.fontSizes.md} * ${factor})`);
-    expect(themed.fontSizes?.xs).toBe(`calc(${DEFAULT_THEME.fontSizes.xs} * ${factor})`);
-    expect(themed.headings?.sizes?.h2?.fontSize).toBe(`calc(${DEFAULT_THEME.headings.sizes.h2.fontSize} * ${factor})`);
-  });
-
-  it("keeps the toolkit's sizes when the desktop gives no size, and the whole theme without an appearance", () => {
-    const themed = withDesktopFonts(theme, { ...appearance, interfaceFont: { families: ["Cantarell"] } });
-    expect(themed.fontSizes?.md).toBe(`calc(${DEFAULT_THEME.fontSizes.md} * 1)`);
+    expect(themed.fontSizes).toEqual(theme.fontSizes);
+    expect(themed.headings?.sizes).toEqual(theme.headings?.sizes);
     expect(withDesktopFonts(theme, null)).toBe(theme);
   });
 });

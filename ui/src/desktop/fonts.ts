@@ -38,30 +38,18 @@ export function fontStack(font: DesktopFont | null, fallback: string): string {
   return [...families, fallback].join(", ");
 }
 
-/** A CSS length times `factor`. */
-const scaled = (size: string, factor: number) => `calc(${size} * ${factor})`;
-
 /**
  * `theme` in the desktop's fonts: its interface font for all text and its monospace font for hashes, each before the
- * toolkit's own stack, and the text sizes in proportion to the interface font's size, whose medium size (the body
- * text) it becomes. Spacing and layout keep their sizes. Without an appearance, `theme` as it is.
+ * toolkit's own stack. The text sizes stay the toolkit's (xs to xl): the desktop's point size is left out on purpose,
+ * since GTK's default "Sans 10" would shrink every text of the page below the sizes its layout is drawn for. Without
+ * an appearance, `theme` as it is.
  */
 export function withDesktopFonts(theme: MantineThemeOverride, appearance: DesktopAppearance | null): MantineThemeOverride {
   if (appearance === null) return theme;
   const text = fontStack(appearance.interfaceFont, DEFAULT_THEME.fontFamily ?? "sans-serif");
-  const points = appearance.interfaceFont?.points;
-  // The toolkit's medium text is 16 CSS pixels, 12 points.
-  const factor = points === undefined ? 1 : points / 12;
-  const headings = DEFAULT_THEME.headings.sizes;
   return mergeThemeOverrides(theme, {
     fontFamily: text,
     fontFamilyMonospace: fontStack(appearance.monospaceFont, DEFAULT_THEME.fontFamilyMonospace ?? "monospace"),
-    headings: {
-      fontFamily: text,
-      sizes: Object.fromEntries(
-        Object.entries(headings).map(([level, { fontSize }]) => [level, { fontSize: scaled(fontSize, factor) }]),
-      ),
-    },
-    fontSizes: Object.fromEntries(Object.entries(DEFAULT_THEME.fontSizes).map(([size, value]) => [size, scaled(value, factor)])),
+    headings: { fontFamily: text },
   });
 }
