@@ -12,7 +12,8 @@
 // - round trip: each entry written by format_list_line, in GNU and in BSD tag form, reads back
 //   as one entry with the same name and digest (the BSD form naming exactly its algorithm, the
 //   GNU form one of the algorithms of that length);
-// - reading the same content again gives the same list;
+// - reading the same content again gives the same list, also with a cancel token that is not
+//   set; looking for the first entry of a name finds the list's first entry of that name;
 // - a content refused as a detached signature has a name ending in a signature's extension, the
 //   refusal names the file without it, and a clear-signed message (its first line the armour's)
 //   is never refused.
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -30,7 +32,9 @@
 #include "checksums/list_writer.h"
 #include "checksums/signature_files.h"
 #include "fuzz_check.h"
+#include "hasher/cancel_registry.h"
 #include "hasher/catalogue.h"
+#include "hasher/job_outcome.h"
 
 namespace {
 
@@ -187,6 +191,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FUZZ_CHECK(same(list, tarnwick::checksums::parse_checksum_list(content, list_name)),
              "the same list read twice differs");
+  // A token no one sets, as a command's is until its cancel.
+  static tarnwick::hasher::CancelRegistry registry;
+  static const tarnwick::hasher::CancelTokenPtr token =
+      std::get<tarnwick::hasher::CancelTokenPtr>(registry.register_calculation(1));
+  const std::optional<ChecksumList> with_token = tarnwick::checksums::parse_checksum_list(content, list_name, *token);
+  FUZZ_CHECK(with_token && same(list, *with_token), "the list read with a token differs");
+
+  if (!list.entries.empty()) {
+    const std::string& name = list.entries.back().name;
+    const auto first = std::find_if(list.entries.begin(), list.entries.end(),
+                                    [&](const ListEntry& entry) { return entry.name == name; });
+    const std::optional<ListEntry> found = tarnwick::checksums::find_list_entry(
+        content, list_name, [&](const ListEntry& entry) { return entry.name == name; });
+    FUZZ_CHECK(found && found->line_number == first->line_number && found->expected == first->expected &&
+                   found->candidates == first->candidates,
+               "the first entry named '" + name + "' is not found on line " + std::to_string(first->line_number));
+  }
 
   if (const auto refusal = tarnwick::checksums::signature_refusal(list_name, content)) {
     const auto signed_name = tarnwick::checksums::signed_file_name(list_name);

@@ -55,9 +55,7 @@ std::vector<std::string> expected_hash_candidates(const std::string& file_name,
 
   std::vector<std::string> found;
   const auto add = [&](const std::string& name) {
-    if (found.size() < max_candidates && std::find(found.begin(), found.end(), name) == found.end()) {
-      found.push_back(name);
-    }
+    if (std::find(found.begin(), found.end(), name) == found.end()) found.push_back(name);
   };
   for (std::string_view extension : sidecar_extensions) {
     const std::string sidecar = file_name + std::string(extension);
@@ -83,16 +81,25 @@ std::optional<ExpectedHash> find_expected_hash(platform::Os& os, const std::stri
   std::vector<platform::DirectoryEntry> entries;
   if (os.list_directory(folder.empty() ? "." : folder, entries) != 0) return std::nullopt;
 
+  std::size_t reads_left = max_candidates_read;
+  std::uint64_t bytes_left = max_lookup_bytes;
   for (const std::string& candidate : expected_hash_candidates(file_name, entries)) {
+    if (reads_left == 0) break;
     const std::string path = resolve_entry_path(folder, candidate);
-    auto content = read_list_file(os, path, {max_candidate_bytes, true});
+    const std::uint64_t limit = std::min(max_list_bytes, bytes_left);
+    // Looked at first, so that a candidate too large for what is left is passed over unread.
+    platform::FileStatus status;
+    if (os.stat_path(path, status) != 0 || !status.is_regular || status.size > limit) continue;
+    --reads_left;
+    auto content = read_list_file(os, path, {limit, true});
     const auto* text = std::get_if<std::string>(&content);
+    // A read that failed may have read up to its limit (a file that grew meanwhile).
+    bytes_left -= text != nullptr ? text->size() : limit;
     if (text == nullptr) continue;
-    const ChecksumList list = parse_checksum_list(*text, candidate);
     const bool sidecar = candidate.starts_with(file_name + ".");
-    for (const ListEntry& entry : list.entries) {
-      if (names_file(entry.name, file_name, sidecar)) return ExpectedHash{entry.candidates, entry.expected, candidate};
-    }
+    const std::optional<ListEntry> entry = find_list_entry(
+        *text, candidate, [&](const ListEntry& listed) { return names_file(listed.name, file_name, sidecar); });
+    if (entry) return ExpectedHash{entry->candidates, entry->expected, candidate};
   }
   return std::nullopt;
 }

@@ -46,9 +46,13 @@ enum class Armour { outside, headers, signed_text, signature };
 
 namespace {
 
-// Parses into `list`; false when the token (when there is one) was set before a line.
-bool parse_into(std::string_view content, std::string_view list_file_name, const hasher::CancelToken* token,
-                ChecksumList& list) {
+// Reads the lines that hold something, in order, handing each with its number, its text as
+// stored and what it holds to `visit`, while that returns true and the token (when there is one)
+// is not set; `pgp_signed` tells whether the list came inside a clear-signed message. False when
+// it was stopped.
+template <typename Visit>
+bool read_lines(std::string_view content, std::string_view list_file_name, const hasher::CancelToken* token,
+                bool& pgp_signed, Visit&& visit) {
   const ListHints hints = hints_from_list_name(list_file_name);
   if (content.starts_with(utf8_byte_order_mark)) content.remove_prefix(utf8_byte_order_mark.size());
 
@@ -78,7 +82,7 @@ bool parse_into(std::string_view content, std::string_view list_file_name, const
       armour = Armour::signed_text;  // no blank line after the headers: read on as signed text
     }
     if (armour == Armour::outside && armour_line == pgp_message_begin) {
-      list.pgp_signed = true;
+      pgp_signed = true;
       armour = Armour::headers;
       continue;
     }
@@ -93,16 +97,25 @@ bool parse_into(std::string_view content, std::string_view list_file_name, const
     if (holds_nothing(line)) continue;
 
     LineReading reading = read_line(line, hints);
-    if (auto* entry = std::get_if<ListEntry>(&reading)) {
-      entry->line_number = line_number;
-      list.entries.push_back(std::move(*entry));
-    } else {
-      if (list.bad_line_count++ < max_kept_bad_lines) {
-        list.bad_lines.push_back(BadLine{line_number, bad_line_text(stored), std::move(std::get<std::string>(reading))});
-      }
-    }
+    if (auto* entry = std::get_if<ListEntry>(&reading)) entry->line_number = line_number;
+    if (!visit(line_number, stored, std::move(reading))) return false;
   }
   return true;
+}
+
+// Parses into `list`; false when the token (when there is one) was set before a line.
+bool parse_into(std::string_view content, std::string_view list_file_name, const hasher::CancelToken* token,
+                ChecksumList& list) {
+  return read_lines(content, list_file_name, token, list.pgp_signed,
+                    [&](std::size_t line_number, std::string_view stored, LineReading&& reading) {
+                      if (auto* entry = std::get_if<ListEntry>(&reading)) {
+                        list.entries.push_back(std::move(*entry));
+                      } else if (list.bad_line_count++ < max_kept_bad_lines) {
+                        list.bad_lines.push_back(
+                            BadLine{line_number, bad_line_text(stored), std::move(std::get<std::string>(reading))});
+                      }
+                      return true;
+                    });
 }
 
 }  // namespace
@@ -118,6 +131,19 @@ std::optional<ChecksumList> parse_checksum_list(std::string_view content, std::s
   ChecksumList list;
   if (!parse_into(content, list_file_name, &token, list)) return std::nullopt;
   return list;
+}
+
+std::optional<ListEntry> find_list_entry(std::string_view content, std::string_view list_file_name,
+                                         const std::function<bool(const ListEntry&)>& wanted) {
+  std::optional<ListEntry> found;
+  bool pgp_signed = false;
+  read_lines(content, list_file_name, nullptr, pgp_signed, [&](std::size_t, std::string_view, LineReading&& reading) {
+    auto* entry = std::get_if<ListEntry>(&reading);
+    if (entry == nullptr || !wanted(*entry)) return true;
+    found = std::move(*entry);
+    return false;
+  });
+  return found;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // lines, CRLF line ends and a UTF-8 byte-order mark. Names are bytes and need not be UTF-8.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ ChecksumList parse_checksum_list(std::string_view content, std::string_view list
 // The same, looking at the token before each line: nothing once it is set.
 std::optional<ChecksumList> parse_checksum_list(std::string_view content, std::string_view list_file_name,
                                                 const hasher::CancelToken& token);
+
+// The first entry of the list for which `wanted` is true, as parse_checksum_list reads it; the
+// lines after it are not read and no other entry is kept.
+std::optional<ListEntry> find_list_entry(std::string_view content, std::string_view list_file_name,
+                                         const std::function<bool(const ListEntry&)>& wanted);
 
 struct ListReadError {
   std::string message;  // e.g. "Failed to open file: No such file or directory"
