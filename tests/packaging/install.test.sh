@@ -69,7 +69,7 @@ handler="$(xdg-mime query default "$type")"
 step "/usr/bin/tarnwick with a file, under Xvfb"
 cat >"$work/window.sh" <<'EOF'
 set -euo pipefail
-work="$1" shots="$2"
+work="$1" shots="$2" atspi_names="$3"
 window_ids() { xdotool search --onlyvisible --name '^Tarnwick$' 2>/dev/null || true; }
 colours() { import -window "$1" png:- 2>/dev/null | identify -format '%k' - 2>/dev/null || echo 0; }
 /usr/bin/tarnwick "$work/sample.bin" >"$work/tarnwick.log" 2>&1 &
@@ -85,6 +85,13 @@ until [ -n "$window" ] && [ "$(colours "$window")" -gt 100 ]; do
   window="$(window_ids | head -n1)"
 done
 import -window "$window" "$shots/installed-window.png"
+# The package manager updates an installed package: its Settings page (Ctrl+comma) offers no update
+# check, read from outside as a screen reader reads it.
+xdotool windowfocus --sync "$window" key ctrl+comma
+tree="$(/usr/bin/python3 "$atspi_names" "$app" "Hash line ends as CRLF")" || { echo "the Settings page never showed: $tree"; exit 1; }
+for name in "Check for updates" "Automatically check for updates"; do
+  if grep -qF "\"$name\"" <<<"$tree"; then echo "the installed program offers '$name'"; exit 1; fi
+done
 # A second start hands its file to the running window and ends, leaving one program.
 timeout 60 /usr/bin/tarnwick "$work/sample.bin.sha256" || { echo "the second start failed"; exit 1; }
 kill -0 "$app" 2>/dev/null || { echo "the first program ended when the second started"; exit 1; }
@@ -94,8 +101,9 @@ status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || { echo "the program ended with status $status"; exit 1; }
 EOF
-GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 xvfb-run -a -s "-screen 0 1280x800x24" \
-  dbus-run-session -- bash "$work/window.sh" "$work" "$shots" || fail "the installed program (see above)"
+# The accessibility bridge stays on: the test reads the Settings page over AT-SPI.
+GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x800x24" \
+  dbus-run-session -- bash "$work/window.sh" "$work" "$shots" "$(dirname "$0")/../e2e/atspi_names.py" || fail "the installed program (see above)"
 echo "the window as it showed: $shots/installed-window.png"
 
 step "apt-get purge tarnwick"
