@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "checksums/file_batch.h"
+#include "checksums/file_identity.h"
 #include "hasher/file_job.h"
 #include "hasher/job_outcome.h"
 #include "platform/path_syntax.h"
@@ -18,19 +21,35 @@ struct Plan {
   std::vector<std::vector<std::size_t>> entries_of;  // per file, indexes into the list in list order
 };
 
-Plan plan_of(const ChecksumList& list, const std::string& base_folder) {
+// One look at each spelling of a path before any file is hashed: the files' identities merge
+// the entries that name one file by several spellings ("big", "./big", a link to it), the sizes
+// make the progress total, and a file that is not there is reported without a job. Nothing
+// when the token was set.
+std::optional<Plan> plan_of(const ChecksumList& list, const std::string& base_folder, platform::Os& os,
+                            const hasher::CancelToken& token) {
   Plan plan;
   std::unordered_map<std::string, std::size_t> by_path;
+  std::map<FileKey, std::size_t> by_file;
   for (std::size_t i = 0; i < list.entries.size(); ++i) {
     const ListEntry& entry = list.entries[i];
     std::string path = resolve_entry_path(base_folder, entry.name);
-    const auto [slot, fresh] = by_path.try_emplace(path, plan.files.size());
-    if (fresh) {
-      plan.files.push_back({std::move(path), {}, 0, {}});
-      plan.entries_of.emplace_back();
+    auto spelled = by_path.find(path);
+    if (spelled == by_path.end()) {
+      if (by_path.size() % 1024 == 0 && token.is_set()) return std::nullopt;
+      platform::FileStatus status;
+      const platform::SystemError error = os.stat_path(path, status);
+      const auto [file, fresh] = by_file.try_emplace(file_key(path, error == 0 ? &status : nullptr), plan.files.size());
+      if (fresh) {
+        BatchFile batch_file{path, {}, 0, {}};
+        if (error == ENOENT) batch_file.skip_with = hasher::open_error(error);
+        if (error == 0 && status.is_regular) batch_file.size = status.size;
+        plan.files.push_back(std::move(batch_file));
+        plan.entries_of.emplace_back();
+      }
+      spelled = by_path.emplace(std::move(path), file->second).first;
     }
-    for (hasher::Algorithm algorithm : entry.candidates) plan.files[slot->second].algorithms.set(algorithm);
-    plan.entries_of[slot->second].push_back(i);
+    for (hasher::Algorithm algorithm : entry.candidates) plan.files[spelled->second].algorithms.set(algorithm);
+    plan.entries_of[spelled->second].push_back(i);
   }
   return plan;
 }
@@ -98,16 +117,9 @@ std::string list_folder(const std::string& list_path) {
 VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_folder, const hasher::CancelToken& token,
                           const VerifyEnvironment& environment) {
   try {
-    Plan plan = plan_of(list, base_folder);
-    // One look at each file before any is hashed: the sizes make the progress total, and a file
-    // that is not there is reported without a job.
-    for (std::size_t i = 0; i < plan.files.size(); ++i) {
-      if (i % 1024 == 0 && token.is_set()) return hasher::JobCancelled{};
-      platform::FileStatus status;
-      const platform::SystemError error = environment.os.stat_path(plan.files[i].path, status);
-      if (error == ENOENT) plan.files[i].skip_with = hasher::open_error(error);
-      if (error == 0 && status.is_regular) plan.files[i].size = status.size;
-    }
+    std::optional<Plan> planned = plan_of(list, base_folder, environment.os, token);
+    if (!planned) return hasher::JobCancelled{};
+    Plan& plan = *planned;
 
     std::vector<EntryResult> results(list.entries.size());
     std::vector<bool> known(list.entries.size(), false);

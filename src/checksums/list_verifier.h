@@ -1,6 +1,7 @@
 #pragma once
 // Verifying a checksum list: every entry's file is hashed with the engine's file job, once per
-// distinct path and with only the algorithms its entries need; independent files run in
+// distinct file (entries naming one file by several spellings or links share it: file_identity.h)
+// and with only the algorithms its entries need; independent files run in
 // parallel on all processors. Nothing is written.
 
 #include <cstddef>
@@ -37,7 +38,9 @@ struct EntryResult {
   std::optional<hasher::Algorithm> algorithm;
   std::string actual;  // failed: the digest computed with `algorithm`
   std::string error;   // missing and error: the file job's text
-  std::string path;    // the path that was opened (the name resolved against the list's folder)
+  // The path that was opened: the name resolved against the list's folder, that of the first
+  // entry naming the file when several do.
+  std::string path;
 };
 
 // An entry whose file is being read at the moment of a progress report.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -203,6 +204,64 @@ TEST_P(ListVerifierTest, AReadErrorInOneFileLeavesTheOthersVerified) {
   EXPECT_EQ(results[2].status, EntryStatus::ok);
   EXPECT_EQ(results[3].status, EntryStatus::ok);
   EXPECT_EQ(os.opens((dir.path() / "one").string()), 1);
+}
+
+// The real system, counting every open and the bytes read; safe for the verifier's threads.
+class OpenCountingOs final : public testing::ForwardingOs {
+ public:
+  SystemError open_read_sequential(const std::string& path, int& fd) override {
+    const SystemError error = real().open_read_sequential(path, fd);
+    if (error == 0) ++opens;
+    return error;
+  }
+  SystemError read(int fd, void* buffer, std::size_t length, std::size_t& got) override {
+    const SystemError error = real().read(fd, buffer, length, got);
+    if (error == 0) bytes_read += got;
+    return error;
+  }
+  std::atomic<int> opens{0};
+  std::atomic<std::uint64_t> bytes_read{0};
+};
+
+// Entries naming one file by several spellings, and through a link, read it once; each still
+// has its own result. A missing file spelt two ways is missing for both.
+TEST_P(ListVerifierTest, EntriesNamingOneFileReadItOnce) {
+  const auto bytes = testing::generated_bytes(300'000);
+  dir.write("big", bytes);
+  std::filesystem::create_directory(dir.path() / "sub");
+#ifndef _WIN32
+  std::filesystem::create_symlink("big", dir.path() / "link");
+#endif
+  const std::string sha256 = testing::reference_hashes(bytes, testing::options_of({Algorithm::sha256}))[0].hash;
+  const std::string md5 = testing::reference_hashes(bytes, testing::options_of({Algorithm::md5}))[0].hash;
+  ChecksumList list;
+  list.entries = {
+      entry("big", {Algorithm::sha256}, sha256),
+      entry("./big", {Algorithm::md5}, md5),
+      entry("sub/../big", {Algorithm::sha256}, std::string(64, '0')),
+      entry((dir.path() / "." / "big").string(), {Algorithm::sha256}, sha256),
+      entry("gone", {Algorithm::md5}, md5),
+      entry("./gone", {Algorithm::md5}, md5),
+#ifndef _WIN32
+      entry("link", {Algorithm::md5}, md5),
+#endif
+  };
+  OpenCountingOs os;
+  const Verified run = verify(list, dir.path().string(), os, GetParam(), *token);
+  const auto& results = results_of(run);
+  ASSERT_EQ(results.size(), list.entries.size());
+  const EntryStatus expected[] = {EntryStatus::ok,      EntryStatus::ok,      EntryStatus::failed, EntryStatus::ok,
+                                  EntryStatus::missing, EntryStatus::missing, EntryStatus::ok};
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(list.entries[i].name);
+    EXPECT_EQ(results[i].status, expected[i]);
+  }
+  EXPECT_EQ(results[1].algorithm, Algorithm::md5);
+  EXPECT_EQ(results[2].actual, sha256);
+  EXPECT_EQ(os.opens.load(), 1);
+  EXPECT_EQ(os.bytes_read.load(), bytes.size());
+  ASSERT_FALSE(run.progress.empty());
+  EXPECT_EQ(run.progress.back().bytes_total, bytes.size());
 }
 
 TEST_P(ListVerifierTest, AFileRemovedAfterTheFirstLookIsMissing) {
