@@ -146,7 +146,7 @@ TEST_F(ExpectedHashTest, ALargeListIsReadUpToTheListsLimit) {
 }
 
 // The real system, counting the files opened by name and the bytes read; used by one thread.
-class CountingOs final : public testing::ForwardingOs {
+class OpenedListsOs final : public testing::ForwardingOs {
  public:
   SystemError open_read_sequential(const std::string& path, int& fd) override {
     const SystemError error = real().open_read_sequential(path, fd);
@@ -170,7 +170,7 @@ TEST_F(ExpectedHashTest, TheWorkIsBoundedInAll) {
   constexpr std::uint64_t large = std::uint64_t{60} << 20;
   for (const char* name : {"SHA512SUMS", "SHA384SUMS", "SHA256SUMS"}) std::filesystem::resize_file(put(name, ""), large);
   put("MD5SUMS", std::string(32, 'd') + "  a.iso\n");
-  CountingOs os;
+  OpenedListsOs os;
   const auto found = find_expected_hash(os, (dir.path() / "a.iso").string());
   ASSERT_TRUE(found);
   EXPECT_EQ(found->source, "MD5SUMS");
@@ -185,7 +185,7 @@ TEST_F(ExpectedHashTest, TheWorkIsBoundedInAll) {
     testing::write_file(crowded.path() / ("r" + std::to_string(100 + i) + "-CHECKSUM"), sha256_b + "  other.iso\n");
   }
   testing::write_file(crowded.path() / "r999-CHECKSUM", sha256_a + "  a.iso\n");
-  CountingOs counting;
+  OpenedListsOs counting;
   EXPECT_FALSE(find_expected_hash(counting, (crowded.path() / "a.iso").string()).has_value());
   EXPECT_EQ(counting.opened.size(), max_candidates_read);
   EXPECT_EQ(counting.opened.back(), "r" + std::to_string(100 + max_candidates_read - 1) + "-CHECKSUM");

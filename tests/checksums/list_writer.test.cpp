@@ -146,7 +146,7 @@ TEST_F(FileCollectionTest, OverlappingPicksListEachEntryOnce) {
 #endif
 
 // The real system, counting the folders listed; used by one thread.
-class CountingOs final : public testing::ForwardingOs {
+class FolderListingCountOs final : public testing::ForwardingOs {
  public:
   SystemError list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
     ++listings;
@@ -173,7 +173,7 @@ void make_wide_tree(const std::filesystem::path& root) {
 TEST_F(FileCollectionTest, AWalkReportsWhatItFoundAndStopsAtItsToken) {
   make_wide_tree(dir.path() / "tree");
   testing::RushingClock clock;
-  CountingOs os;
+  FolderListingCountOs os;
   {
     const TestToken token;
     std::vector<std::size_t> reported;
