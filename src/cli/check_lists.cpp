@@ -12,6 +12,7 @@
 #include "cli/progress_meter.h"
 #include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
+#include "platform/process.h"
 
 namespace tarnwick::cli {
 namespace {
@@ -65,10 +66,12 @@ class ListCheck {
 
   // The exit status of one list; its counts go into `tally`.
   int run(const std::string& path, Tally& tally) {
-    platform::Os& os = platform::system_os();
+    platform::Os& os = platform::interruptible_os();
     const std::string shown = display_list_name(path);
     auto content = checksums::read_list_file(os, path);
     if (const auto* error = std::get_if<checksums::ListReadError>(&content)) {
+      // The interrupt stopped a read that waited for the list.
+      if (token_.is_set()) return exit_interrupted;
       std::cerr << program << shown << ": " << error->message << "\n";
       return exit_error;
     }

@@ -10,6 +10,8 @@ inline constexpr int exit_ok = 0;
 inline constexpr int exit_failed = 1;
 // Bad usage, an unusable list, or an error.
 inline constexpr int exit_error = 2;
+// Interrupted (SIGINT or SIGTERM): the program then ends by that signal (process.h), which a
+// shell reports as 130 or 143.
 inline constexpr int exit_interrupted = 128 + SIGINT;
 
 }  // namespace tarnwick::cli

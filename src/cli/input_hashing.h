@@ -20,6 +20,10 @@ hasher::FileJobOutcome hash_standard_input(const hasher::HashOptions& algorithms
 hasher::FileJobOutcome hash_text(const std::string& text, const hasher::HashOptions& algorithms,
                                  const hasher::CancelToken& token);
 
+// Whether the user's interrupt ended the job: it was cancelled, or its read of an input that kept
+// it waiting was stopped (the token is set by then), which reads as an error.
+bool interrupted(const hasher::FileJobOutcome& outcome, const hasher::CancelToken& token);
+
 // The text an error outcome is reported with: the job's own, or "Hash task failed: ...".
 std::string outcome_error_text(const hasher::FileJobOutcome& outcome);
 

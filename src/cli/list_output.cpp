@@ -8,6 +8,7 @@
 #include "cli/input_hashing.h"
 #include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
+#include "platform/process.h"
 
 namespace tarnwick::cli {
 namespace {
@@ -22,7 +23,7 @@ std::string with_case(std::string digest, bool uppercase) {
 }  // namespace
 
 int run_list_output(const CliOptions& options, const hasher::CancelToken& token) {
-  platform::Os& os = platform::system_os();
+  platform::Os& os = platform::interruptible_os();
   const hasher::Algorithm algorithm = list_algorithm(options);
   const checksums::ListStyle style = options.tag ? checksums::ListStyle::bsd_tag : checksums::ListStyle::gnu;
   hasher::HashOptions one;
@@ -38,7 +39,10 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
         ProgressMeter meter(stderr);
         standard_input = hash_standard_input(one, token, meter);
         meter.finish();
-        if (std::holds_alternative<hasher::JobCancelled>(*standard_input)) return exit_interrupted;
+        if (interrupted(*standard_input, token)) {
+          std::cerr << "Cancelled\n";
+          return exit_interrupted;
+        }
       }
     } else {
       named.push_back(input);

@@ -61,7 +61,13 @@ int main(int argc, char** argv) {
   // still ends with a message and the error status, not an abort.
   try {
     tarnwick::platform::prepare_standard_streams();
-    return tarnwick::cli::main_with(tarnwick::platform::command_line_arguments(argc, argv));
+    const int status = tarnwick::cli::main_with(tarnwick::platform::command_line_arguments(argc, argv));
+    if (status == tarnwick::cli::exit_interrupted) {
+      // What was written before the interrupt still reaches its reader.
+      std::cout << std::flush;
+      tarnwick::platform::end_as_interrupted();
+    }
+    return status;
   } catch (const std::exception& error) {
     std::cerr << "tarnwick-cli: " << error.what() << "\n";
     return tarnwick::cli::exit_error;

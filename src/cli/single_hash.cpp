@@ -83,7 +83,7 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
                                                   : hash_path(input, algorithms, token, meter);
   meter.finish();
 
-  if (std::holds_alternative<hasher::JobCancelled>(outcome)) {
+  if (interrupted(outcome, token)) {
     std::cerr << "Cancelled\n";
     return exit_interrupted;
   }

@@ -85,4 +85,10 @@ void call_on_interrupt(std::function<void()> handler) {
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
+// A read of a console or a pipe waits on: Ctrl+C is heard, and ends the program once the read
+// returns.
+Os& interruptible_os() { return system_os(); }
+
+void end_as_interrupted() { std::exit(130); }
+
 }  // namespace tarnwick::platform

@@ -8,6 +8,7 @@ import base64
 import hashlib
 import json
 import os
+import platform
 import pty
 import re
 import select
@@ -19,7 +20,7 @@ import time
 import unittest
 import zlib
 
-CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "build/dev/src/cli/tarnwick-cli"
+CLI = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/dev/src/cli/tarnwick-cli")
 
 
 def run(*args, stdin=None, input_bytes=None):
@@ -51,6 +52,61 @@ def wait_until_reading(pid, at_least=1 << 20, timeout=30):
             return
         time.sleep(0.01)
     raise AssertionError(f"process {pid} read less than {at_least} bytes in {timeout} s")
+
+
+# The system calls a process sleeps in while it waits for input: read(2), poll(2) and the like,
+# and the open(2) of a FIFO without a writer.
+WAITING_CALLS = {
+    "x86_64": {0, 7, 23, 257, 270, 271},  # read poll select openat pselect6 ppoll
+    "aarch64": {56, 63, 72, 73},  # openat read pselect6 ppoll
+}[platform.machine()]
+
+
+def wait_until_waiting_for_input(pid, timeout=30):
+    """Waits until the process's main thread sleeps in one of the WAITING_CALLS, as the first
+    field of /proc/PID/syscall tells (the call's number); False when the process has ended first."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            with open(f"/proc/{pid}/syscall") as f:
+                call = f.read().split()[0]
+            with open(f"/proc/{pid}/stat") as f:
+                state = f.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            return False
+        if state == "Z":
+            return False
+        if call.isdigit() and int(call) in WAITING_CALLS and state == "S":
+            return True
+        time.sleep(0.01)
+    raise AssertionError(f"process {pid} did not wait for input within {timeout} s")
+
+
+def child_of(pid):
+    """The pid of the one child of a process (a shell's command), once it has one."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    if int(f.read().rsplit(")", 1)[1].split()[1]) == pid:
+                        return int(entry)
+            except (OSError, IndexError):
+                continue
+        time.sleep(0.01)
+    raise AssertionError(f"process {pid} started no child")
+
+
+def signal_mask(pid, field):
+    """The signals of a process's SigIgn, SigBlk... line in /proc/PID/status, as a set."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                bits = int(line.split()[1], 16)
+                return {number for number in range(1, 65) if bits >> (number - 1) & 1}
+    raise AssertionError(f"no {field} in /proc/{pid}/status")
 
 
 # The app's figures (formatBytes, formatThroughput, formatDuration): binary steps named B to TB,
@@ -261,17 +317,19 @@ class CliTest(unittest.TestCase):
             self.assertEqual(out.stdout, b"", args)
 
     def test_interrupt_cancels_cleanly(self):
-        # An endless pipe: only the interrupt can end this calculation.
-        with subprocess.Popen(["yes"], stdout=subprocess.PIPE) as source:
-            process = subprocess.Popen([CLI, "-a", "sha256", "-"], stdin=source.stdout,
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            wait_until_reading(process.pid)
-            process.send_signal(signal.SIGINT)
-            out, err = process.communicate(timeout=30)
-            source.kill()
-        self.assertEqual(process.returncode, 130)
-        self.assertEqual(out, b"")
-        self.assertIn("Cancelled", err.decode())
+        # An endless pipe: only the interrupt can end this calculation. The program ends by the
+        # signal, as coreutils' tools do: a shell's $? reads 128 + its number.
+        for sent in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(sent.name), subprocess.Popen(["yes"], stdout=subprocess.PIPE) as source:
+                process = subprocess.Popen([CLI, "-a", "sha256", "-"], stdin=source.stdout,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                wait_until_reading(process.pid)
+                process.send_signal(sent)
+                out, err = process.communicate(timeout=30)
+                source.kill()
+                self.assertEqual(process.returncode, -sent)
+                self.assertEqual(out, b"")
+                self.assertIn("Cancelled", err.decode())
 
     def test_progress_on_a_terminal_tells_the_rate_and_the_time_left_in_the_apps_units(self):
         # A sparse file: its 4 GiB come from no disk, and the first lines are drawn long before
@@ -282,7 +340,7 @@ class CliTest(unittest.TestCase):
         form = re.compile(rf"({SIZE}) / 4\.00 GB  (\d{{1,3}}\.\d) %  ({SIZE})/s  ({TIME_LEFT})")
         line, drawn, status = drawn_on_a_terminal(["-a", "sha256", sparse], form.fullmatch)
         self.assertIsNotNone(line, drawn)
-        self.assertIn(status, (0, 130))
+        self.assertIn(status, (0, -signal.SIGINT))
         self.assertNotRegex(drawn, r"[KMGT]iB")
         done, percent, rate, left = form.fullmatch(line).groups()
         done, rate = size_in_bytes(done), size_in_bytes(rate)
@@ -299,7 +357,7 @@ class CliTest(unittest.TestCase):
             line, drawn, status = drawn_on_a_terminal(["-a", "md5", "-"], piped.fullmatch, stdin=source.stdout)
             source.kill()
         self.assertIsNotNone(line, drawn)
-        self.assertEqual(status, 130)
+        self.assertEqual(status, -signal.SIGINT)
         self.assertNotIn("left", drawn)
         self.assertNotIn("%", drawn)
 
@@ -315,6 +373,118 @@ class CliTest(unittest.TestCase):
     def test_help_and_version(self):
         self.assertIn("Usage: tarnwick-cli", run("--help").stdout.decode())
         self.assertEqual(run("--version").stdout.decode(), "tarnwick-cli 3.0.0\n")
+
+
+class WaitingForInputTest(unittest.TestCase):
+    """tarnwick-cli waits for input as sha256sum does (a terminal, an idle pipe, a FIFO whose writer
+    comes late), and Ctrl-C or SIGTERM end it at once also there; coreutils is the oracle."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+        with open(os.path.join(self.dir, "a.txt"), "wb") as f:
+            f.write(b"hello\n")
+        self.listing = subprocess.run(["sha256sum", "a.txt"], cwd=self.dir, capture_output=True, check=True).stdout
+        self.fifo = os.path.join(self.dir, "SHA256SUMS")
+        os.mkfifo(self.fifo)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def start_waiting(self, command, source):
+        """Starts `command` with its input from `source` (an idle pipe, a terminal, or nothing for a
+        FIFO named on the command line) and returns it once it sleeps waiting for that input, with
+        what keeps the input open."""
+        if source == "pipe":
+            reader, writer = os.pipe()
+        elif source == "terminal":
+            writer, reader = pty.openpty()
+        else:
+            reader, writer = os.open(os.devnull, os.O_RDONLY), None
+        process = subprocess.Popen(command, cwd=self.dir, stdin=reader, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        os.close(reader)
+        if not wait_until_waiting_for_input(process.pid):
+            self.fail(f"{command} ended before it waited for input: {process.communicate()}")
+        return process, writer
+
+    def test_an_interrupt_ends_a_read_that_waits(self):
+        # (what, tarnwick-cli's arguments, sha256sum's, where the input comes from)
+        cases = [
+            ("hash an idle pipe", ["-a", "sha256", "-"], [], "pipe"),
+            ("hash a terminal", ["-a", "sha256", "-"], [], "terminal"),
+            ("list line of an idle pipe", ["-f", "sums", "-"], ["-"], "pipe"),
+            ("check a list from an idle pipe", ["-c", "-"], ["-c", "-"], "pipe"),
+            ("check a list from a terminal", ["-c", "-"], ["-c", "-"], "terminal"),
+            ("check a FIFO without a writer", ["-c", "SHA256SUMS"], ["-c", "SHA256SUMS"], None),
+        ]
+        for what, ours, theirs, source in cases:
+            for sent in (signal.SIGINT, signal.SIGTERM):
+                with self.subTest(what, signal=sent.name):
+                    ended = {}
+                    for name, command in (("sha256sum", ["sha256sum", *theirs]), ("tarnwick-cli", [CLI, *ours])):
+                        process, writer = self.start_waiting(command, source)
+                        process.send_signal(sent)
+                        try:
+                            out, _ = process.communicate(timeout=30)
+                        finally:
+                            if writer is not None:
+                                os.close(writer)
+                        ended[name] = (process.returncode, out)
+                    self.assertEqual(ended["sha256sum"], (-sent, b""))
+                    self.assertEqual(ended["tarnwick-cli"], ended["sha256sum"])
+
+    def test_a_shell_sees_128_plus_the_signal(self):
+        for sent in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(sent.name):
+                told = []
+                for command in (["sha256sum"], [CLI, "-a", "sha256", "-"]):
+                    reader, writer = os.pipe()
+                    shell = subprocess.Popen(["bash", "-c", '"$@"; echo "status $?"', "bash", *command], stdin=reader,
+                                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                    os.close(reader)
+                    program = child_of(shell.pid)
+                    self.assertTrue(wait_until_waiting_for_input(program))
+                    os.kill(program, sent)
+                    told.append(shell.communicate(timeout=30)[0])
+                    os.close(writer)
+                self.assertEqual(told, [f"status {128 + sent}\n".encode()] * 2)
+
+    def test_an_interrupt_ignored_at_start_stays_ignored(self):
+        # As in a shell's background job: SIGINT ignored from the start. It does nothing; SIGTERM
+        # still ends the program.
+        data = b"after the interrupt\n"
+        for ending in ("input", "SIGTERM"):
+            with self.subTest(ending):
+                ended = []
+                for command in (["sha256sum"], [CLI, "-f", "sums", "-"]):
+                    process, writer = self.start_waiting(["sh", "-c", 'trap "" INT; exec "$0" "$@"', *command], "pipe")
+                    self.assertIn(signal.SIGINT, signal_mask(process.pid, "SigIgn"))
+                    self.assertNotIn(signal.SIGINT, signal_mask(process.pid, "SigBlk"))
+                    process.send_signal(signal.SIGINT)
+                    if ending == "input":
+                        os.write(writer, data)
+                    else:
+                        process.send_signal(signal.SIGTERM)
+                    os.close(writer)
+                    out, _ = process.communicate(timeout=30)
+                    ended.append((process.returncode, out))
+                if ending == "input":
+                    self.assertEqual(ended[0], (0, hashlib.sha256(data).hexdigest().encode() + b"  -\n"))
+                else:
+                    self.assertEqual(ended[0], (-signal.SIGTERM, b""))
+                self.assertEqual(ended[1], ended[0])
+
+    def test_a_fifo_list_waits_for_its_writer(self):
+        ended = []
+        for command in (["sha256sum", "-c", "SHA256SUMS"], [CLI, "-c", "SHA256SUMS"]):
+            process, _ = self.start_waiting(command, None)
+            with open(self.fifo, "wb") as writer:  # waits for sha256sum's open
+                writer.write(self.listing)
+            out, err = process.communicate(timeout=30)
+            ended.append((process.returncode, out, err))
+        self.assertEqual(ended[0], (0, b"a.txt: OK\n", b""))
+        self.assertEqual(ended[1], ended[0])
 
 
 if __name__ == "__main__":
