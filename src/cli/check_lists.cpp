@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 
 #include "checksums/check_output.h"
 #include "checksums/list_reader.h"
@@ -22,6 +23,22 @@ using checksums::EntryStatus;
 constexpr const char* program = "tarnwick-cli: ";
 
 std::string display_list_name(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+// /dev/stdin, /dev/fd/N: names of a descriptor, not of a file in a folder, even when the
+// descriptor is a file.
+bool names_a_descriptor(std::string_view path) {
+  return path == "/dev/stdin" || path.starts_with("/dev/fd/") || path.starts_with("/proc/self/fd/");
+}
+
+// The folder the names of a list are relative to: the list's own for a file in a folder; the
+// working directory, where sha256sum looks for every name, for a list that is not one: standard
+// input, a pipe (a shell's "<(...)"), a FIFO, a descriptor's name.
+std::string names_folder(platform::Os& os, const std::string& path) {
+  if (path == "-" || names_a_descriptor(path)) return {};
+  platform::FileStatus status;
+  if (os.stat_path(path, status) != 0 || !status.is_regular) return {};
+  return checksums::list_folder(path);
+}
 
 struct Tally {
   std::size_t ok = 0;
@@ -106,7 +123,7 @@ class ListCheck {
         }};
     meter_.restart();
     const checksums::VerifyOutcome outcome =
-        checksums::verify_list(list, checksums::list_folder(path), token_, environment);
+        checksums::verify_list(list, names_folder(os, path), token_, environment);
     meter_.finish();
     if (std::holds_alternative<hasher::JobCancelled>(outcome)) return exit_interrupted;
     if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {

@@ -9,12 +9,14 @@ Usage: checksum_lists.test.py PATH_TO_TARNWICK_CLI
 """
 
 import base64
+import errno
 import hashlib
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 CLI = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/dev/src/cli/tarnwick-cli")
@@ -26,6 +28,26 @@ ODD = [b"back\\slash", b"new\nline", b"\xff-not-utf8"]
 
 def run(args, cwd, stdin=None):
     return subprocess.run(args, cwd=cwd, input=stdin, capture_output=True)
+
+
+def write_to_fifo(path, data, process, timeout=60):
+    """Writes `data` into a FIFO once `process` has opened it to read; False when it ended first."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError as error:
+            if error.errno != errno.ENXIO:  # ENXIO: no reader yet
+                raise
+            if process.poll() is not None:
+                return False
+            time.sleep(0.01)
+            continue
+        os.set_blocking(fd, True)
+        os.write(fd, data)
+        os.close(fd)
+        return True
+    raise AssertionError(f"nobody opened {path} to read within {timeout} s")
 
 
 class ChecksumListTest(unittest.TestCase):
@@ -200,6 +222,49 @@ class ChecksumListTest(unittest.TestCase):
         self.assertEqual(piped.stdout.count(b": OK (SHA-256)\n"), len(PLAIN))
         self.assertEqual(self.check("-a", "sha256", "-", stdin=good).stdout.count(b": OK\n"), len(PLAIN))
         self.assertEqual(self.check("SHA256SUMS", "nothing-here").returncode, 2)
+
+    def test_a_list_that_is_no_file_in_a_folder_names_files_in_the_working_directory(self):
+        # As sha256sum -c looks for every name: a pipe, a FIFO, /dev/stdin and /dev/fd/N have no
+        # folder of their own, even when the descriptor is a file elsewhere.
+        listing = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
+        elsewhere = os.path.join(self.dir, b"sub", b"copy of the list")
+        with open(elsewhere, "wb") as f:
+            f.write(listing)
+        fifo = os.path.join(self.dir, b"sub", b"list-fifo")
+        os.mkfifo(fifo)
+
+        def checked(tool, form):
+            check = [tool, "-c"] if tool == "sha256sum" else [CLI, "-c", "-a", "sha256"]
+            if form == "/dev/stdin from a pipe":
+                return run(check + ["/dev/stdin"], self.dir, listing)
+            if form == "/dev/stdin from a file elsewhere":
+                with open(elsewhere, "rb") as f:
+                    return subprocess.run(check + ["/dev/stdin"], cwd=self.dir, stdin=f, capture_output=True)
+            if form == "/dev/fd/N of a pipe":
+                reader, writer = os.pipe()
+                os.write(writer, listing)
+                os.close(writer)
+                try:
+                    return subprocess.run(check + [f"/dev/fd/{reader}"], cwd=self.dir, pass_fds=[reader],
+                                          capture_output=True)
+                finally:
+                    os.close(reader)
+            if form == "a shell's <(...)":
+                return run(["bash", "-c", '"$@" <(cat SHA256SUMS)', "bash", *check], self.dir)
+            # A FIFO in another folder, written once the checker has opened it.
+            process = subprocess.Popen(check + ["sub/list-fifo"], cwd=self.dir, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            write_to_fifo(fifo, listing, process)
+            out, err = process.communicate(timeout=60)
+            return subprocess.CompletedProcess(process.args, process.returncode, out, err)
+
+        for form in ["/dev/stdin from a pipe", "/dev/stdin from a file elsewhere", "/dev/fd/N of a pipe",
+                     "a shell's <(...)", "a FIFO in another folder"]:
+            with self.subTest(form):
+                theirs = checked("sha256sum", form)
+                self.assertEqual((theirs.returncode, theirs.stdout.count(b": OK\n")), (0, len(PLAIN)), theirs)
+                ours = checked(CLI, form)
+                self.assertEqual((ours.returncode, ours.stdout, ours.stderr), (0, theirs.stdout, b""))
 
     def test_written_lists_match_the_coreutils_tools_and_pass_their_checks(self):
         names = [n.decode("utf-8", "surrogateescape") for n in PLAIN + ODD]
