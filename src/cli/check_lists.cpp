@@ -90,7 +90,7 @@ class ListCheck {
       // The interrupt stopped a read that waited for the list.
       if (token_.is_set()) return exit_interrupted;
       std::cerr << program << shown << ": " << error->message << "\n";
-      return exit_error;
+      return exit_failed;
     }
     checksums::ChecksumList list =
         checksums::parse_checksum_list(std::get<std::string>(content), path == "-" ? "" : path);
@@ -107,7 +107,7 @@ class ListCheck {
     }
     if (list.entries.empty()) {
       std::cerr << program << shown << ": no properly formatted checksum lines found\n";
-      return exit_error;
+      return exit_failed;
     }
     if (list.pgp_signed && talk) std::cerr << program << shown << ": the PGP signature was not checked\n";
 

@@ -21,8 +21,9 @@ std::string check_result_line(const checksums::ListEntry& entry, const checksums
 // "WARNING: 1 line is improperly formatted", "WARNING: 2 computed checksums did NOT match"...
 std::string count_warning(std::size_t count, const char* one, const char* many);
 
-// Every list in turn; the exit status: 0 all verified, 1 any failure (or --strict and a bad
-// line), 2 a list that could not be used, 130 interrupted.
+// Every list in turn; the exit status, as sha256sum -c's: 0 all verified, 1 any failure (a file
+// failed, was missing or unreadable, --strict and a bad line, or a list that could not be used:
+// missing, a folder, no valid line); 2 a failure of the program itself, 130 interrupted.
 int run_check(const CliOptions& options, const hasher::CancelToken& token);
 
 }  // namespace tarnwick::cli

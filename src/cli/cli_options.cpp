@@ -186,9 +186,10 @@ std::string usage_text() {
          "Algorithm keys: " + known_keys() + "\n"
          "\n"
          "Exit status: 0 done (matched, all verified); 1 no result matched --compare or its line\n"
-         "is for another file, or a file failed, was missing or unreadable (-c, -f sums, --tag);\n"
-         "2 bad usage, an unusable list or an error. Ctrl-C or SIGTERM end it at once, also while\n"
-         "it waits for input, by that signal: a shell's status is then 130 or 143.\n";
+         "is for another file, or a file failed, was missing or unreadable (-c, -f sums, --tag),\n"
+         "or a list of -c could not be used (missing, a folder, no valid line), as sha256sum -c\n"
+         "says; 2 bad usage or an error. Ctrl-C or SIGTERM end it at once, also while it waits\n"
+         "for input, by that signal: a shell's status is then 130 or 143.\n";
 }
 
 }  // namespace tarnwick::cli

@@ -146,14 +146,14 @@ class ChecksumListTest(unittest.TestCase):
             shutil.copy(os.path.join(fixtures, name), os.path.join(self.tmp.name, name))
             with self.subTest(name):
                 out = self.check(name)
-                self.assertEqual(out.returncode, 2)
+                self.assertEqual(out.returncode, 1)
                 self.assertEqual(out.stdout, b"")
                 self.assertEqual(out.stderr.decode(),
                                  f"tarnwick-cli: {name}: This is a signature of SHA256SUMS; open the list itself\n")
         self.assertEqual(self.check("SHA256SUMS").returncode, 0)
         # Beside a list that verifies, the status is still that of an unusable list.
         both = self.check("SHA256SUMS", "SHA256SUMS.gpg")
-        self.assertEqual(both.returncode, 2)
+        self.assertEqual(both.returncode, 1)
         self.assertEqual(both.stdout.count(b": OK\n"), len(PLAIN))
 
     def test_changed_removed_and_replaced_files_get_coreutils_statuses(self):
@@ -210,18 +210,36 @@ class ChecksumListTest(unittest.TestCase):
         for args, message in cases:
             with self.subTest(args):
                 out = self.check(*args)
-                self.assertEqual(out.returncode, 2)
+                self.assertEqual(out.returncode, 1)
                 self.assertIn(message, out.stderr.decode())
 
         # A list on standard input is resolved against the working directory; an unusable list
-        # among good ones still makes the status 2.
+        # among good ones still makes the status 1.
         # Without a name to go by, the length leaves four algorithms and each line says which
         # matched; -a settles it.
         piped = self.check("-", stdin=good)
         self.assertEqual(piped.returncode, 0, piped.stderr)
         self.assertEqual(piped.stdout.count(b": OK (SHA-256)\n"), len(PLAIN))
         self.assertEqual(self.check("-a", "sha256", "-", stdin=good).stdout.count(b": OK\n"), len(PLAIN))
-        self.assertEqual(self.check("SHA256SUMS", "nothing-here").returncode, 2)
+        self.assertEqual(self.check("SHA256SUMS", "nothing-here").returncode, 1)
+
+    def test_a_list_that_cannot_be_used_exits_1_as_in_sha256sum(self):
+        good = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
+        # (what, the lists, standard input)
+        cases = [
+            ("a missing list", ["nothing-here"], None),
+            ("a folder", ["sub"], None),
+            ("no valid line", ["plain.bin"], None),
+            ("no valid line beside a good list", ["SHA256SUMS", "plain.bin"], None),
+            ("a second - that finds standard input read", ["-", "-"], good),
+            ("--ignore-missing and no file verified", ["--ignore-missing", "-"], b"0" * 64 + b"  gone.bin\n"),
+        ]
+        for what, lists, stdin in cases:
+            with self.subTest(what):
+                theirs = run(["sha256sum", "-c", *lists], self.dir, stdin)
+                ours = self.check("-a", "sha256", *lists, stdin=stdin)
+                self.assertEqual(theirs.returncode, 1)
+                self.assertEqual((ours.returncode, ours.stdout), (theirs.returncode, theirs.stdout))
 
     def test_a_list_that_is_no_file_in_a_folder_names_files_in_the_working_directory(self):
         # As sha256sum -c looks for every name: a pipe, a FIFO, /dev/stdin and /dev/fd/N have no
