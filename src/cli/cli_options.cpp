@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "checksums/list_algorithms.h"
+#include "export/export_format.h"
 
 namespace tarnwick::cli {
 namespace {
@@ -31,7 +32,15 @@ hasher::HashOptions parse_algorithms(const std::string& list) {
   return options;
 }
 
-// The rules that concern several options at once.
+std::string parse_format(const std::string& format) {
+  if (format != "sums" && !exporting::parse_export_format(format)) {
+    throw UsageError("unknown format '" + format + "' (known: txt, json, csv, html, sums)");
+  }
+  return format;
+}
+
+// The rules that concern several options at once: a combination that would leave an option
+// without effect is refused rather than run.
 void check_combination(const CliOptions& options) {
   if (options.show_help || options.show_version) return;
   if (options.inputs.empty()) {
@@ -40,8 +49,8 @@ void check_combination(const CliOptions& options) {
   }
   if (options.mode == Mode::check) {
     if (options.input_kind == InputKind::text) throw UsageError("-c reads lists from files, not --text");
-    if (options.recursive || options.compare || options.list_lines() || options.format != "txt") {
-      throw UsageError("-c cannot be combined with -r, --compare, -f or --tag");
+    if (options.recursive || options.compare || options.tag || options.format_given || options.uppercase) {
+      throw UsageError("-c cannot be combined with -r, --compare, -f, --tag or --uppercase");
     }
     return;
   }
@@ -49,6 +58,10 @@ void check_combination(const CliOptions& options) {
       options.check.warn) {
     throw UsageError("--quiet, --status, --ignore-missing, --strict and -w go with -c");
   }
+  if (options.tag && options.format_given) {
+    throw UsageError("give --tag (BSD lines) or -f FORMAT, not both");
+  }
+  if (options.input_kind == InputKind::text && options.recursive) throw UsageError("-r walks folders, not --text");
   if (options.list_lines()) {
     if (options.algorithms_given && options.algorithms.enabled.count() != 1) {
       throw UsageError("-f sums and --tag write one algorithm: give one key with -a");
@@ -107,7 +120,8 @@ CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
       options.algorithms = parse_algorithms(value());
       options.algorithms_given = true;
     } else if (argument == "-f" || argument == "--format") {
-      options.format = value();
+      options.format = parse_format(value());
+      options.format_given = true;
     } else if (argument == "--tag") {
       options.tag = true;
     } else if (argument == "--uppercase") {
@@ -115,6 +129,7 @@ CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
     } else if (argument == "--compare") {
       options.compare = value();
     } else if (argument == "--text") {
+      if (options.input_kind == InputKind::text) throw UsageError("--text takes one TEXT; give it once");
       if (!options.inputs.empty()) throw UsageError("give FILEs or --text TEXT, not both");
       options.input_kind = InputKind::text;
       options.inputs = {value()};
@@ -124,14 +139,17 @@ CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
       options.mode = Mode::check;
     } else if (argument == "--quiet") {
       options.check.quiet = true;
+      options.check.status = options.check.warn = false;
     } else if (argument == "--status") {
       options.check.status = true;
+      options.check.quiet = options.check.warn = false;
     } else if (argument == "--ignore-missing") {
       options.check.ignore_missing = true;
     } else if (argument == "--strict") {
       options.check.strict = true;
     } else if (argument == "-w" || argument == "--warn") {
       options.check.warn = true;
+      options.check.quiet = options.check.status = false;
     } else {
       throw UsageError("unknown option " + argument);
     }
@@ -143,7 +161,7 @@ CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
 std::string usage_text() {
   // The usage lines follow GNU's "or:" form, which help2man turns into the manual's synopsis.
   return "Usage: tarnwick-cli [-a KEYS|all] [-f FORMAT] [--uppercase] [--compare HASH] (FILE | - | --text TEXT)\n"
-         "  or:  tarnwick-cli [-a KEY] (-f sums | --tag) [-r] FILE...\n"
+         "  or:  tarnwick-cli [-a KEY] (-f sums | --tag) ([-r] FILE... | --text TEXT)\n"
          "  or:  tarnwick-cli -c [--quiet] [--status] [--ignore-missing] [--strict] [-w] [-a KEYS] LIST...\n"
          "\n"
          "Computes hashes and checksums of files, of standard input or of a text, writes checksum\n"
@@ -158,7 +176,8 @@ std::string usage_text() {
          "  -f, --format FORMAT    output as txt (default), json, csv or html; or sums: one\n"
          "                         'HASH  NAME' line per file, as sha256sum writes them\n"
          "      --tag              one 'ALGO (NAME) = HASH' line per file, as sha256sum --tag\n"
-         "                         (-f sums and --tag use the one -a key, default sha256)\n"
+         "                         (-f sums and --tag use the one -a key, default sha256; --tag\n"
+         "                         takes no -f)\n"
          "  -r, --recursive        with -f sums or --tag, every file under the folders given\n"
          "      --uppercase        write hashes in upper case\n"
          "      --compare HASH     exit with 1 unless a result equals HASH (0x, spaces, colons\n"
@@ -167,7 +186,8 @@ std::string usage_text() {
          "                         a tag leaves only its algorithm to compare, and a NAME that\n"
          "                         is not FILE's name is refused with 1 (for standard input\n"
          "                         and --text, which have no name, the hash alone counts)\n"
-         "      --text TEXT        hash the UTF-8 bytes of TEXT\n"
+         "      --text TEXT        hash the UTF-8 bytes of TEXT; with -f sums or --tag, its line\n"
+         "                         is named -, as printf %s TEXT | sha256sum writes it\n"
          "  -                      hash standard input (or read a list from it, with -c)\n"
          "  -c, --check            verify the files named in checksum lists: GNU and BSD lines,\n"
          "                         OpenSSL, SFV, digest-only sidecars, PGP-signed lists; -a\n"
@@ -179,7 +199,8 @@ std::string usage_text() {
          "      --status           with -c, print nothing; the exit status tells\n"
          "      --ignore-missing   with -c, neither fail nor report missing files\n"
          "      --strict           with -c, fail on improperly formatted lines\n"
-         "  -w, --warn             with -c, warn about each improperly formatted line\n"
+         "  -w, --warn             with -c, warn about each improperly formatted line (as in\n"
+         "                         sha256sum, the last of --quiet, --status and -w counts)\n"
          "  -h, --help             show this help\n"
          "      --version          show the version\n"
          "\n"

@@ -18,7 +18,8 @@ enum class Mode {
 
 enum class InputKind { files, text };
 
-// What coreutils' check options ask for (-c only).
+// What coreutils' check options ask for (-c only). As in sha256sum, the last of --quiet,
+// --status and -w counts: each turns the other two off.
 struct CheckOptions {
   bool quiet = false;           // --quiet: no line for a file that is OK
   bool status = false;          // --status: nothing printed; the exit status tells
@@ -33,11 +34,13 @@ struct CliOptions {
   bool algorithms_given = false;  // -a was given
   // An export format code (txt, json, csv, html), or "sums" for checksum-list lines.
   std::string format = "txt";
+  bool format_given = false;  // -f was given
   bool tag = false;  // --tag: checksum-list lines in BSD tag form
   bool uppercase = false;
   std::optional<std::string> compare;
   InputKind input_kind = InputKind::files;
-  // The paths ("-" is standard input), the lists with -c, or the one text.
+  // The paths ("-" is standard input), the lists with -c, or the one text (whose checksum-list
+  // line names it "-", as sha256sum names standard input).
   std::vector<std::string> inputs;
   bool recursive = false;
   CheckOptions check;

@@ -29,23 +29,25 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
   hasher::HashOptions one;
   one.set(algorithm);
 
-  // Standard input, where it is among the inputs, is read first: it cannot wait in a batch.
+  // The inputs without a name, whose lines name them "-": the text, and standard input, which
+  // cannot wait in a batch. Each "-" reads standard input anew, as sha256sum does (a pipe read to
+  // its end gives the empty input's line the second time).
+  const auto unnamed = [&](const std::string& input) { return options.input_kind == InputKind::text || input == "-"; };
   int status = exit_ok;
-  std::optional<hasher::FileJobOutcome> standard_input;
+  std::vector<hasher::FileJobOutcome> unnamed_outcomes;
   std::vector<std::string> named;
   for (const std::string& input : options.inputs) {
-    if (input == "-") {
-      if (!standard_input) {
-        ProgressMeter meter(stderr);
-        standard_input = hash_standard_input(one, token, meter);
-        meter.finish();
-        if (interrupted(*standard_input, token)) {
-          std::cerr << "Cancelled\n";
-          return exit_interrupted;
-        }
-      }
-    } else {
+    if (!unnamed(input)) {
       named.push_back(input);
+      continue;
+    }
+    ProgressMeter meter(stderr);
+    unnamed_outcomes.push_back(options.input_kind == InputKind::text ? hash_text(input, one, token)
+                                                                     : hash_standard_input(one, token, meter));
+    meter.finish();
+    if (interrupted(unnamed_outcomes.back(), token)) {
+      std::cerr << "Cancelled\n";
+      return exit_interrupted;
     }
   }
 
@@ -73,7 +75,7 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
     return exit_interrupted;
   }
   if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
-    std::cerr << hasher::hash_task_failed(*failed) << "\n";
+    std::cerr << "tarnwick-cli: " << hasher::hash_task_failed(*failed) << "\n";
     return exit_error;
   }
   const auto& listed = std::get<std::vector<checksums::ListedFile>>(outcome);
@@ -87,15 +89,15 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
     }
   };
   std::size_t named_index = 0;
-  bool standard_input_printed = false;
+  std::size_t unnamed_index = 0;
   for (const std::string& input : options.inputs) {
-    if (input != "-") {
+    if (!unnamed(input)) {
       const auto [begin, end] = range_of_input[named_index++];
       for (std::size_t i = begin; i < end; ++i) print(listed[i].path, listed[i].digest, listed[i].error);
-    } else if (!standard_input_printed) {
-      const auto* done = std::get_if<hasher::FileHashes>(&*standard_input);
-      print("-", done != nullptr ? done->hashes.at(0).hash : "", outcome_error_text(*standard_input));
-      standard_input_printed = true;
+    } else {
+      const hasher::FileJobOutcome& outcome_of_input = unnamed_outcomes[unnamed_index++];
+      const auto* done = std::get_if<hasher::FileHashes>(&outcome_of_input);
+      print("-", done != nullptr ? done->hashes.at(0).hash : "", outcome_error_text(outcome_of_input));
     }
   }
   std::cout << std::flush;

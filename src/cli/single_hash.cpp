@@ -42,11 +42,8 @@ int report_comparison(const std::vector<hasher::HashResult>& results, const Comp
 }  // namespace
 
 int run_single_hash(const CliOptions& options, const hasher::CancelToken& token) {
-  const auto format = exporting::parse_export_format(options.format);
-  if (!format) {
-    std::cerr << "Unsupported export format: " << options.format << "\n";
-    return exit_error;
-  }
+  // parse_cli_options takes only the formats there are.
+  const exporting::ExportFormat format = *exporting::parse_export_format(options.format);
   const std::string& input = options.inputs.front();
   hasher::HashOptions algorithms = options.algorithms;
   std::optional<CompareTarget> target;
@@ -54,7 +51,7 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
     // What cannot be compared is bad input, found before any file is read.
     auto reading = read_compare_text(*options.compare);
     if (const auto* problem = std::get_if<std::string>(&reading)) {
-      std::cerr << "Compare: " << *problem << "\n";
+      std::cerr << "tarnwick-cli: Compare: " << *problem << "\n";
       return exit_error;
     }
     target = std::move(std::get<CompareTarget>(reading));
@@ -71,7 +68,7 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
       for (hasher::Algorithm algorithm : target->candidates) algorithms.set(algorithm);
     } else if (std::none_of(target->candidates.begin(), target->candidates.end(),
                             [&](hasher::Algorithm a) { return algorithms.is_enabled(a); })) {
-      std::cerr << "Compare: none of the algorithms the hash can be of (" << labels_of(target->candidates)
+      std::cerr << "tarnwick-cli: Compare: none of the algorithms the hash can be of (" << labels_of(target->candidates)
                 << ") is among those of -a\n";
       return exit_error;
     }
@@ -101,9 +98,9 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
     }
   }
   try {
-    std::cout << exporting::render_export(*format, results) << std::flush;
+    std::cout << exporting::render_export(format, results) << std::flush;
   } catch (const exporting::RenderError& error) {
-    std::cerr << error.what() << "\n";
+    std::cerr << "tarnwick-cli: " << error.what() << "\n";
     return exit_error;
   }
   if (!std::cout) {

@@ -320,6 +320,34 @@ class ChecksumListTest(unittest.TestCase):
         checked = run(["cksum", "-c", "tree-list"], self.dir)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
 
+    def test_a_text_and_standard_input_get_lines_named_as_sha256sum_names_standard_input(self):
+        text = "Grüße, データ"
+        # (our options, the tool that writes the same line for `printf %s TEXT |`)
+        cases = [
+            (["-f", "sums"], ["sha256sum"]),
+            (["--tag"], ["sha256sum", "--tag"]),
+            (["-a", "md5", "-f", "sums"], ["md5sum"]),
+            (["-a", "blake2b512", "--tag"], ["b2sum", "--tag"]),
+            (["-a", "sha512", "-f", "sums", "--uppercase"], None),
+        ]
+        for options, tool in cases:
+            with self.subTest(options):
+                ours = run([CLI, *options, "--text", text], self.dir)
+                self.assertEqual((ours.returncode, ours.stderr), (0, b""))
+                if tool is None:
+                    expected = hashlib.sha512(text.encode()).hexdigest().upper().encode() + b"  -\n"
+                else:
+                    expected = run(tool, self.dir, text.encode()).stdout
+                self.assertEqual(ours.stdout, expected)
+                self.assertNotIn(b"Failed", ours.stdout + ours.stderr)
+
+        # Each - reads standard input anew: a pipe read to its end gives the empty input's line.
+        for options, tool in cases[:2]:
+            with self.subTest(options, inputs="- plain.bin -"):
+                ours = run([CLI, *options, "-", "plain.bin", "-"], self.dir, text.encode())
+                self.assertEqual(ours.returncode, 0, ours.stderr)
+                self.assertEqual(ours.stdout, run(tool + ["-", "plain.bin", "-"], self.dir, text.encode()).stdout)
+
     def test_missing_inputs_of_a_written_list_fail_but_the_rest_is_written(self):
         out = run([CLI, "-f", "sums", "plain.bin", "missing", "sub"], self.dir)
         self.assertEqual(out.returncode, 1)

@@ -307,7 +307,7 @@ class CliTest(unittest.TestCase):
             (["-a", "md5", os.path.join(self.dir.name, "missing")],
              f"tarnwick-cli: {os.path.join(self.dir.name, 'missing')}: Failed to open file: No such file or directory\n"),
             (["-a", "md5", self.dir.name], f"tarnwick-cli: {self.dir.name}: Selected path is a directory, not a file\n"),
-            (["-f", "xml", "--text", "x"], "Unsupported export format: xml"),
+            (["-f", "xml", "--text", "x"], "tarnwick-cli: unknown format 'xml' (known: txt, json, csv, html, sums)\n"),
             (["-a", "nope", "--text", "x"], "tarnwick-cli: unknown algorithm 'nope'"),
         ]
         for args, text in cases:
@@ -315,6 +315,33 @@ class CliTest(unittest.TestCase):
             self.assertEqual(out.returncode, 2, args)
             self.assertIn(text, out.stderr.decode(), args)
             self.assertEqual(out.stdout, b"", args)
+
+    def test_every_usage_error_names_the_program(self):
+        # Options that would leave another without effect are refused, not run. (arguments, the
+        # message after "tarnwick-cli: ")
+        cases = [
+            (["--tag", "-f", "json", self.path], "give --tag (BSD lines) or -f FORMAT, not both"),
+            (["-f", "sums", "--tag", self.path], "give --tag (BSD lines) or -f FORMAT, not both"),
+            (["-c", "--uppercase", "-"], "-c cannot be combined with -r, --compare, -f, --tag or --uppercase"),
+            (["-c", "-f", "txt", "-"], "-c cannot be combined with -r, --compare, -f, --tag or --uppercase"),
+            (["--text", "a", "--text", "b"], "--text takes one TEXT; give it once"),
+            (["-f", "sums", "-r", "--text", "a"], "-r walks folders, not --text"),
+            (["--quiet", self.path], "--quiet, --status, --ignore-missing, --strict and -w go with -c"),
+            (["-f", "csv", self.path, self.path], "several files and -r need -f sums or --tag (one line per file)"),
+            (["--bogus"], "unknown option --bogus"),
+            (["-a"], "-a needs a value"),
+        ]
+        for args, message in cases:
+            with self.subTest(args):
+                out = run(*args)
+                self.assertEqual((out.returncode, out.stdout), (2, b""))
+                self.assertEqual(out.stderr.decode(), f"tarnwick-cli: {message}\nTry 'tarnwick-cli --help'.\n")
+        # A --compare that cannot be compared is found before anything is read.
+        for compare in ["xyz", "SHA256 (a) = abc", f"{'a' * 64}  a\n{'b' * 64}  b"]:
+            with self.subTest(compare=compare):
+                out = run("--compare", compare, self.path)
+                self.assertEqual((out.returncode, out.stdout), (2, b""))
+                self.assertRegex(out.stderr.decode(), r"\Atarnwick-cli: Compare: [^\n]+\n\Z")
 
     def test_interrupt_cancels_cleanly(self):
         # An endless pipe: only the interrupt can end this calculation. The program ends by the
@@ -464,10 +491,13 @@ class WaitingForInputTest(unittest.TestCase):
                     process.send_signal(signal.SIGINT)
                     if ending == "input":
                         os.write(writer, data)
+                        os.close(writer)
+                        out, _ = process.communicate(timeout=30)
                     else:
+                        # The input stays open: only the signal can end the read.
                         process.send_signal(signal.SIGTERM)
-                    os.close(writer)
-                    out, _ = process.communicate(timeout=30)
+                        out, _ = process.communicate(timeout=30)
+                        os.close(writer)
                     ended.append((process.returncode, out))
                 if ending == "input":
                     self.assertEqual(ended[0], (0, hashlib.sha256(data).hexdigest().encode() + b"  -\n"))

@@ -87,13 +87,45 @@ TEST(CliOptions, ReadsTheChecksumListForms) {
   EXPECT_EQ(list_algorithm(parse_cli_options({"--tag", "-a", "blake3", "a", "b"})), Algorithm::blake3);
 
   const CliOptions check =
-      parse_cli_options({"-c", "--quiet", "--status", "--ignore-missing", "--strict", "-w", "SHA256SUMS", "x.md5"});
+      parse_cli_options({"-c", "--quiet", "--ignore-missing", "--strict", "SHA256SUMS", "x.md5"});
   EXPECT_EQ(check.mode, Mode::check);
-  EXPECT_TRUE(check.check.quiet && check.check.status && check.check.ignore_missing && check.check.strict &&
-              check.check.warn);
+  EXPECT_TRUE(check.check.quiet && check.check.ignore_missing && check.check.strict);
   EXPECT_EQ(check.inputs, (std::vector<std::string>{"SHA256SUMS", "x.md5"}));
   EXPECT_FALSE(check.algorithms_given);
   EXPECT_TRUE(parse_cli_options({"--check", "-a", "sha1", "-"}).algorithms_given);
+}
+
+// As in sha256sum, whose scripts pass them together: the last of --quiet, --status and -w counts.
+TEST(CliOptions, TheLastOfQuietStatusAndWarnCounts) {
+  struct Case {
+    std::vector<std::string> options;
+    bool quiet, status, warn;
+  };
+  const Case cases[] = {
+      {{"--quiet", "--status"}, false, true, false},  {{"--status", "--quiet"}, true, false, false},
+      {{"--status", "-w"}, false, false, true},       {{"-w", "--status"}, false, true, false},
+      {{"--quiet", "--warn"}, false, false, true},    {{"-w", "--quiet"}, true, false, false},
+      {{"--status", "--strict"}, false, true, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"-c"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("SHA256SUMS");
+    const CheckOptions check = parse_cli_options(arguments).check;
+    EXPECT_EQ(check.quiet, c.quiet) << ::testing::PrintToString(c.options);
+    EXPECT_EQ(check.status, c.status) << ::testing::PrintToString(c.options);
+    EXPECT_EQ(check.warn, c.warn) << ::testing::PrintToString(c.options);
+  }
+}
+
+TEST(CliOptions, ATextMakesAChecksumLineNamedAsStandardInput) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--text", "abc", "-f", "sums"},
+                                                    std::vector<std::string>{"--tag", "-a", "md5", "--text", "abc"}}) {
+    const CliOptions options = parse_cli_options(arguments);
+    EXPECT_TRUE(options.list_lines());
+    EXPECT_EQ(options.input_kind, InputKind::text);
+    EXPECT_EQ(options.inputs, std::vector<std::string>{"abc"});
+  }
 }
 
 TEST(CliOptions, RejectsWhatItCannotRun) {
@@ -110,7 +142,17 @@ TEST(CliOptions, RejectsWhatItCannotRun) {
       {{"-f", "sums", "-a", "md5,sha1", "a"}, "-f sums and --tag write one algorithm: give one key with -a"},
       {{"--tag", "--compare", "ab", "a"}, "--compare goes with the export formats"},
       {{"-c"}, "-c needs a checksum list (or - for standard input)"},
-      {{"-c", "-r", "l"}, "-c cannot be combined with -r, --compare, -f or --tag"},
+      {{"-c", "-r", "l"}, "-c cannot be combined with -r, --compare, -f, --tag or --uppercase"},
+      {{"-c", "--uppercase", "l"}, "-c cannot be combined with -r, --compare, -f, --tag or --uppercase"},
+      {{"-c", "-f", "txt", "l"}, "-c cannot be combined with -r, --compare, -f, --tag or --uppercase"},
+      {{"-c", "--tag", "l"}, "-c cannot be combined with -r, --compare, -f, --tag or --uppercase"},
+      {{"--tag", "-f", "json", "a"}, "give --tag (BSD lines) or -f FORMAT, not both"},
+      {{"-f", "sums", "--tag", "a"}, "give --tag (BSD lines) or -f FORMAT, not both"},
+      {{"-f", "txt", "--tag", "a"}, "give --tag (BSD lines) or -f FORMAT, not both"},
+      {{"--text", "a", "--text", "b"}, "--text takes one TEXT; give it once"},
+      {{"-f", "sums", "-r", "--text", "t"}, "-r walks folders, not --text"},
+      {{"-f", "xml", "a"}, "unknown format 'xml' (known: txt, json, csv, html, sums)"},
+      {{"-f", "JSON", "a"}, "unknown format 'JSON' (known: txt, json, csv, html, sums)"},
       {{"-c", "--text", "l"}, "-c reads lists from files, not --text"},
       {{"--quiet", "a"}, "--quiet, --status, --ignore-missing, --strict and -w go with -c"},
       {{"-a", "sha256,sha999", "f"}, "unknown algorithm 'sha999' (known: md4, md5,"},
