@@ -209,8 +209,9 @@ std::string usage_text() {
          "Exit status: 0 done (matched, all verified); 1 no result matched --compare or its line\n"
          "is for another file, or a file failed, was missing or unreadable (-c, -f sums, --tag),\n"
          "or a list of -c could not be used (missing, a folder, no valid line), as sha256sum -c\n"
-         "says; 2 bad usage or an error. Ctrl-C or SIGTERM end it at once, also while it waits\n"
-         "for input, by that signal: a shell's status is then 130 or 143.\n";
+         "says, or the results could not be written ('tarnwick-cli: write error: ...'); 2 bad\n"
+         "usage or an error. Ctrl-C or SIGTERM end it at once, also while it waits for input, by\n"
+         "that signal: a shell's status is then 130 or 143.\n";
 }
 
 }  // namespace tarnwick::cli

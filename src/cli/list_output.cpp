@@ -100,11 +100,6 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
       print("-", done != nullptr ? done->hashes.at(0).hash : "", outcome_error_text(outcome_of_input));
     }
   }
-  std::cout << std::flush;
-  if (!std::cout) {
-    std::cerr << "Failed to write the results to standard output\n";
-    return exit_error;
-  }
   return status;
 }
 

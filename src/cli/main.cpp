@@ -1,8 +1,8 @@
 // tarnwick-cli: the hash engine on the command line.
 //
-// stdout carries the results (an export format, checksum-list lines, or the verdicts of -c);
-// progress (on a terminal), comparisons, warnings and errors go to stderr. Exit statuses are in
-// exit_status.h.
+// stdout carries the results (an export format, checksum-list lines, or the verdicts of -c), and
+// a failure to write them fails the run; progress (on a terminal), comparisons, warnings and
+// errors go to stderr. Exit statuses are in exit_status.h.
 
 #include <iostream>
 #include <variant>
@@ -12,6 +12,7 @@
 #include "cli/exit_status.h"
 #include "cli/list_output.h"
 #include "cli/single_hash.h"
+#include "cli/standard_output.h"
 #include "platform/process.h"
 
 #ifndef TARNWICK_VERSION
@@ -61,12 +62,10 @@ int main(int argc, char** argv) {
   // still ends with a message and the error status, not an abort.
   try {
     tarnwick::platform::prepare_standard_streams();
-    const int status = tarnwick::cli::main_with(tarnwick::platform::command_line_arguments(argc, argv));
-    if (status == tarnwick::cli::exit_interrupted) {
-      // What was written before the interrupt still reaches its reader.
-      std::cout << std::flush;
-      tarnwick::platform::end_as_interrupted();
-    }
+    tarnwick::cli::StandardOutput output(tarnwick::platform::system_os());
+    // What was written before an interrupt still reaches its reader.
+    const int status = output.finish(tarnwick::cli::main_with(tarnwick::platform::command_line_arguments(argc, argv)));
+    if (status == tarnwick::cli::exit_interrupted) tarnwick::platform::end_as_interrupted();
     return status;
   } catch (const std::exception& error) {
     std::cerr << "tarnwick-cli: " << error.what() << "\n";

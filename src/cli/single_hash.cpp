@@ -98,13 +98,9 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
     }
   }
   try {
-    std::cout << exporting::render_export(format, results) << std::flush;
+    std::cout << exporting::render_export(format, results);
   } catch (const exporting::RenderError& error) {
     std::cerr << "tarnwick-cli: " << error.what() << "\n";
-    return exit_error;
-  }
-  if (!std::cout) {
-    std::cerr << "Failed to write the results to standard output\n";
     return exit_error;
   }
   return target ? report_comparison(results, *target) : exit_ok;

@@ -348,6 +348,49 @@ class ChecksumListTest(unittest.TestCase):
                 self.assertEqual(ours.returncode, 0, ours.stderr)
                 self.assertEqual(ours.stdout, run(tool + ["-", "plain.bin", "-"], self.dir, text.encode()).stdout)
 
+    def test_results_that_cannot_be_written_fail_the_run(self):
+        self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
+        # (our arguments, sha256sum's for the same output, or None where it has none)
+        cases = [
+            (["--help"], ["--help"]),
+            (["--version"], ["--version"]),
+            (["-f", "sums", "plain.bin"], ["plain.bin"]),
+            (["--tag", "plain.bin"], ["--tag", "plain.bin"]),
+            (["-c", "SHA256SUMS"], ["-c", "SHA256SUMS"]),
+            (["-c", "--status", "SHA256SUMS"], ["-c", "--status", "SHA256SUMS"]),  # writes nothing
+            (["--text", "abc"], None),
+            (["-f", "json", "plain.bin"], None),
+            (["-a", "sha256", "--compare", hashlib.sha256(b"abc").hexdigest(), "--text", "abc"], None),
+            (["-f", "sums", "-r", "."], None),  # more than one block
+        ]
+        for ours, theirs in cases:
+            writes = ours[:2] != ["-c", "--status"]
+            for sink in ("/dev/full", "a closed pipe"):
+                with self.subTest(ours, sink=sink):
+                    def status_of(command):
+                        if sink == "/dev/full":
+                            with open("/dev/full", "wb") as full:
+                                done = subprocess.run(command, cwd=self.dir, stdout=full, stderr=subprocess.PIPE)
+                        else:
+                            reader, writer = os.pipe()
+                            os.close(reader)
+                            try:  # SIGPIPE ignored, as some callers leave it: the write says EPIPE
+                                done = subprocess.run(["sh", "-c", 'trap "" PIPE; exec "$@"', "sh", *command],
+                                                      cwd=self.dir, stdout=writer, stderr=subprocess.PIPE)
+                            finally:
+                                os.close(writer)
+                        return done.returncode, done.stderr
+
+                    status, err = status_of([CLI, *ours])
+                    reason = "No space left on device" if sink == "/dev/full" else "Broken pipe"
+                    # The comparison is still told: only the results were lost.
+                    told = "Match: SHA-256\n" if "--compare" in ours else ""
+                    self.assertEqual((status, err.decode()),
+                                     (1, f"{told}tarnwick-cli: write error: {reason}\n") if writes else (0, ""))
+                    if theirs is not None:
+                        # sha256sum 9.1 writes "sha256sum: write error", its reason lost in stdio.
+                        self.assertEqual(status_of(["sha256sum", *theirs])[0], status)
+
     def test_missing_inputs_of_a_written_list_fail_but_the_rest_is_written(self):
         out = run([CLI, "-f", "sums", "plain.bin", "missing", "sub"], self.dir)
         self.assertEqual(out.returncode, 1)
