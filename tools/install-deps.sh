@@ -11,6 +11,9 @@ packages=(
   libssl-dev libgcrypt20-dev librust-blake3-dev libxxhash-dev libisal-dev zlib1g-dev
   # core libraries
   nlohmann-json3-dev libbrotli-dev brotli
+  # signature checks: GPGME with gpg, which checks OpenPGP signatures, and libsodium's Ed25519 for
+  # minisign and signify; the signing tools the signature tests compare against
+  libgpgme-dev gpg gpgv gpg-agent gpgconf libsodium-dev minisign signify-openbsd
   # tests and benchmarks, with the reference tools the tests compare against
   libgtest-dev libgmock-dev libbenchmark-dev openssl b3sum xxhash rhash
   # the clang build and the fuzz targets: libFuzzer and the sanitizer runtimes, and the symbolizer

@@ -1,0 +1,150 @@
+#include "signatures/data_reading.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "hasher/file_reading.h"
+
+namespace tarnwick::signatures {
+namespace {
+
+constexpr std::size_t piece_bytes = std::size_t{256} << 10;
+
+std::string with_system_text(const char* prefix, platform::SystemError error) {
+  return prefix + platform::error_text(error);
+}
+
+std::string size_text(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+struct OpenFile {
+  platform::FileHandle handle;
+  std::uint64_t size = 0;
+};
+
+std::variant<OpenFile, std::string> open_regular_file(platform::Os& os, const std::string& path) {
+  // The system calls take a C string: a name with a NUL in it would silently name another file.
+  if (path.find('\0') != std::string::npos) return with_system_text("Failed to open file: ", EINVAL);
+  int fd = -1;
+  if (const platform::SystemError error = os.open_read_sequential(path, fd)) {
+    return with_system_text("Failed to open file: ", error);
+  }
+  OpenFile file{platform::FileHandle(os, fd), 0};
+  platform::FileStatus status;
+  if (const platform::SystemError error = os.stat_fd(fd, status)) {
+    return with_system_text("Failed to read file metadata: ", error);
+  }
+  if (status.is_directory) return std::string("Selected path is a directory, not a file");
+  // Signatures and their data are files someone published: a pipe or a device is refused rather
+  // than waited on.
+  if (!status.is_regular) return std::string("Selected path is not a regular file");
+  file.size = status.size;
+  return file;
+}
+
+// Reads to the end into `out`, holding at most max_bytes + 1 bytes: a file may grow after its
+// size was read. False with `error` set on a failed read; true with more than max_bytes held
+// when the file is larger.
+bool read_bounded(platform::Os& os, int fd, std::uint64_t max_bytes, std::string& out, std::string& error) {
+  const std::size_t limit = static_cast<std::size_t>(max_bytes) + 1;
+  for (;;) {
+    const std::size_t held = out.size();
+    const std::size_t wanted = std::min(piece_bytes, limit - held);
+    out.resize(held + wanted);
+    const hasher::FillResult result =
+        hasher::fill_buffer(os, fd, std::span(reinterpret_cast<std::uint8_t*>(out.data()) + held, wanted));
+    out.resize(held + result.filled);
+    if (result.error != 0) {
+      error = with_system_text("Failed to read file: ", result.error);
+      return false;
+    }
+    if (result.filled < wanted || out.size() > max_bytes) return true;
+  }
+}
+
+}  // namespace
+
+std::ptrdiff_t DataPuller::pull(void* buffer, std::size_t size) {
+  if (error_) return -1;
+  if (ended_ || size == 0) return 0;
+  if (const auto* bytes = std::get_if<std::string_view>(&data_)) {
+    const std::size_t count = std::min(size, bytes->size() - consumed_);
+    std::memcpy(buffer, bytes->data() + consumed_, count);
+    consumed_ += count;
+    return static_cast<std::ptrdiff_t>(count);
+  }
+  const SignedFile& signed_file = std::get<SignedFile>(data_);
+  if (!file_) {
+    auto opened = open_regular_file(signed_file.os, signed_file.path);
+    if (auto* error = std::get_if<std::string>(&opened)) {
+      error_ = std::move(*error);
+      return -1;
+    }
+    file_.emplace(std::move(std::get<OpenFile>(opened).handle));
+  }
+  const hasher::FillResult result =
+      hasher::fill_buffer(signed_file.os, file_->fd(), std::span(static_cast<std::uint8_t*>(buffer), size));
+  if (result.error != 0) {
+    error_ = with_system_text("Failed to read file: ", result.error);
+    return -1;
+  }
+  if (result.filled < size) ended_ = true;
+  return static_cast<std::ptrdiff_t>(result.filled);
+}
+
+std::optional<std::string> read_pieces(const SignedData& data, const std::function<void(std::string_view)>& take) {
+  if (const auto* bytes = std::get_if<std::string_view>(&data)) {
+    take(*bytes);
+    return std::nullopt;
+  }
+  DataPuller puller(data);
+  std::vector<char> buffer(piece_bytes);
+  for (;;) {
+    const std::ptrdiff_t got = puller.pull(buffer.data(), buffer.size());
+    if (got < 0) return puller.error();
+    if (got == 0) return std::nullopt;
+    take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+  }
+}
+
+std::variant<std::string_view, std::string> whole_data(const SignedData& data, std::uint64_t max_bytes,
+                                                       std::string& storage) {
+  const auto too_large = [max_bytes] {
+    return "The file is larger than " + size_text(max_bytes) + ", the most this kind of signature is checked over";
+  };
+  if (const auto* bytes = std::get_if<std::string_view>(&data)) {
+    if (bytes->size() > max_bytes) return too_large();
+    return *bytes;
+  }
+  const SignedFile& signed_file = std::get<SignedFile>(data);
+  auto opened = open_regular_file(signed_file.os, signed_file.path);
+  if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
+  const OpenFile& file = std::get<OpenFile>(opened);
+  if (file.size > max_bytes) return too_large();
+  storage.clear();
+  storage.reserve(static_cast<std::size_t>(file.size));
+  std::string error;
+  if (!read_bounded(signed_file.os, file.handle.fd(), max_bytes, storage, error)) return error;
+  if (storage.size() > max_bytes) return too_large();
+  return std::string_view(storage);
+}
+
+std::variant<SmallFile, SmallFileError> read_small_file(platform::Os& os, const std::string& path,
+                                                        std::uint64_t max_bytes, std::string_view what) {
+  auto opened = open_regular_file(os, path);
+  if (auto* error = std::get_if<std::string>(&opened)) return SmallFileError{std::move(*error)};
+  const OpenFile& file = std::get<OpenFile>(opened);
+  const SmallFileError too_large{std::string(what) + " is larger than " + size_text(max_bytes)};
+  if (file.size > max_bytes) return too_large;
+  SmallFile small;
+  small.bytes.reserve(static_cast<std::size_t>(file.size));
+  std::string error;
+  if (!read_bounded(os, file.handle.fd(), max_bytes, small.bytes, error)) return SmallFileError{std::move(error)};
+  if (small.bytes.size() > max_bytes) return too_large;
+  return small;
+}
+
+}  // namespace tarnwick::signatures
