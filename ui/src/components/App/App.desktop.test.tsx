@@ -70,7 +70,8 @@ it("draws the text in the desktop's interface font and the hashes in its monospa
   const css = cssVariables();
   expect(css).toMatch(/--mantine-font-family: "Cantarell", -apple-system/);
   expect(css).toMatch(/--mantine-font-family-monospace: "Source Code Pro", ui-monospace/);
-  expect(css).toContain(`--mantine-font-size-md: calc(calc(1rem * var(--mantine-scale)) * ${11 / 12})`);
+  // The desktop's 11 points leave the page's own text sizes as they are: no size is overridden.
+  expect(css).not.toMatch(/--mantine-(font-size|h\d-font-size)/);
 });
 
 it("keeps the web view's scheme and the toolkit's fonts when the shell cannot tell", async () => {
