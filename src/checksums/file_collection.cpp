@@ -81,7 +81,7 @@ class Collection {
     if (!walked_.insert(key).second) return true;
     std::vector<platform::DirectoryEntry> entries;
     if (const platform::SystemError error = os_.list_directory(folder, entries)) {
-      out_.skipped.push_back({folder, "Failed to read folder: " + platform::error_text(error), false});
+      out_.skipped.push_back({folder, "Failed to read folder: " + platform::error_text(error), false, true});
       return true;
     }
     report();
@@ -94,7 +94,7 @@ class Collection {
         case EntryKind::directory: {
           platform::FileStatus inner;
           if (const platform::SystemError error = os_.stat_path(path, inner)) {
-            out_.skipped.push_back({path, "Failed to read folder: " + platform::error_text(error), false});
+            out_.skipped.push_back({path, "Failed to read folder: " + platform::error_text(error), false, true});
           } else if (!walk(path, inner)) {
             return false;
           }

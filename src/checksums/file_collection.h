@@ -24,6 +24,7 @@ struct SkippedPath {
   std::string path;
   std::string reason;  // "Selected path is a directory, not a file", "Symbolic link to a folder, not followed", ...
   bool named = false;  // one of the inputs itself (an error), not a path found in a folder (a notice)
+  bool unread_folder = false;  // a folder found that could not be read (an error): its files are missing
 };
 
 struct FileCollection {

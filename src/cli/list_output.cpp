@@ -58,7 +58,8 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
     checksums::FileCollection collection = checksums::collect_files(os, {input}, options.recursive);
     for (const checksums::SkippedPath& skipped : collection.skipped) {
       std::cerr << "tarnwick-cli: " << skipped.path << ": " << skipped.reason << "\n";
-      if (skipped.named) status = exit_failed;
+      // A list without what was asked for fails; a link not followed or a FIFO left out does not.
+      if (skipped.named || skipped.unread_folder) status = exit_failed;
     }
     range_of_input.emplace_back(files.size(), files.size() + collection.files.size());
     files.insert(files.end(), collection.files.begin(), collection.files.end());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "checksums/file_collection.h"
 #include "checksums/list_reader.h"
@@ -105,6 +106,50 @@ TEST_F(FileCollectionTest, WalksFoldersInPathByteOrderAndSkipsWhatItShould) {
   EXPECT_TRUE(flat.skipped[0].named);
 }
 #endif
+
+// The real system, where the folders named "closed" cannot be listed (as for a user without the
+// right to read them, which the tests' root user always has).
+class UnreadableFolderOs final : public testing::ForwardingOs {
+ public:
+  SystemError list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
+    if (std::filesystem::path(path).filename() == "closed") return EACCES;
+    return real().list_directory(path, entries);
+  }
+};
+
+// A folder the walk cannot read leaves its files out of the list: an error, as the named input
+// that is missing; a link not followed and a special file are notices.
+TEST_F(FileCollectionTest, AFolderThatCannotBeReadIsAnErrorAndWhatIsLeftOutOnPurposeIsNot) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path() / "tree" / "closed");
+  fs::create_directories(dir.path() / "tree" / "open");
+  dir.write("tree/closed/hidden", {1});
+  dir.write("tree/open/seen", {2});
+#ifndef _WIN32
+  fs::create_directory_symlink(dir.path() / "tree" / "open", dir.path() / "tree" / "linked");
+#endif
+  UnreadableFolderOs os;
+  const FileCollection found = collect_files(os, {at("tree"), at("missing")}, true);
+  ASSERT_EQ(found.files.size(), 1u);
+  EXPECT_EQ(fs::path(found.files[0]).filename(), "seen");
+  std::map<std::string, const SkippedPath*> skipped;  // by file name
+  for (const SkippedPath& path : found.skipped) skipped[fs::path(path.path).filename().string()] = &path;
+#ifndef _WIN32
+  ASSERT_EQ(skipped.size(), 3u);
+  ASSERT_NE(skipped["linked"], nullptr);
+  EXPECT_FALSE(skipped["linked"]->unread_folder);
+  EXPECT_FALSE(skipped["linked"]->named);
+#else
+  ASSERT_EQ(skipped.size(), 2u);
+#endif
+  ASSERT_NE(skipped["closed"], nullptr);
+  EXPECT_EQ(skipped["closed"]->reason, "Failed to read folder: " + platform::error_text(EACCES));
+  EXPECT_TRUE(skipped["closed"]->unread_folder);
+  EXPECT_FALSE(skipped["closed"]->named);
+  ASSERT_NE(skipped["missing"], nullptr);
+  EXPECT_TRUE(skipped["missing"]->named);
+  EXPECT_FALSE(skipped["missing"]->unread_folder);
+}
 
 // Picks that overlap list each folder entry once, the first pick's spelling kept; two names of
 // one file (a hard link, a link to a file) stay two entries. Links: Linux's.

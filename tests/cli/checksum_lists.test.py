@@ -391,6 +391,32 @@ class ChecksumListTest(unittest.TestCase):
                         # sha256sum 9.1 writes "sha256sum: write error", its reason lost in stdio.
                         self.assertEqual(status_of(["sha256sum", *theirs])[0], status)
 
+    def test_a_folder_that_cannot_be_read_fails_the_list_and_the_rest_is_written(self):
+        # As find says 1 for a folder it cannot read. Run as nobody: root reads every folder.
+        tree = os.path.join(self.dir, b"tree")
+        for folder, name in [(b"open", b"seen"), (b"closed", b"hidden")]:
+            os.makedirs(os.path.join(tree, folder))
+            with open(os.path.join(tree, folder, name), "wb") as f:
+                f.write(name)
+        os.symlink(os.path.join(tree, b"open"), os.path.join(tree, b"linked"))  # a notice only
+        os.chmod(os.path.join(tree, b"closed"), 0)
+        as_user = {}
+        if os.geteuid() == 0:
+            os.chmod(self.dir, 0o755)
+            as_user = {"user": 65534, "group": 65534, "extra_groups": []}
+        found = subprocess.run(["find", "tree", "-type", "f"], cwd=self.dir, capture_output=True, **as_user)
+        self.assertEqual((found.returncode, found.stdout), (1, b"tree/open/seen\n"))
+        ours = subprocess.run([CLI, "-f", "sums", "-r", "tree"], cwd=self.dir, capture_output=True, **as_user)
+        self.assertEqual(ours.returncode, found.returncode)
+        self.assertEqual(ours.stdout, hashlib.sha256(b"seen").hexdigest().encode() + b"  tree/open/seen\n")
+        self.assertEqual(sorted(ours.stderr.decode().splitlines()),  # in the folder's order
+                         ["tarnwick-cli: tree/closed: Failed to read folder: Permission denied",
+                          "tarnwick-cli: tree/linked: Symbolic link to a folder, not followed"])
+        # Without the folder that cannot be read, the notice alone leaves the status 0.
+        os.chmod(os.path.join(tree, b"closed"), 0o755)
+        whole = subprocess.run([CLI, "-f", "sums", "-r", "tree"], cwd=self.dir, capture_output=True, **as_user)
+        self.assertEqual((whole.returncode, whole.stdout.count(b"\n")), (0, 2), whole.stderr)
+
     def test_missing_inputs_of_a_written_list_fail_but_the_rest_is_written(self):
         out = run([CLI, "-f", "sums", "plain.bin", "missing", "sub"], self.dir)
         self.assertEqual(out.returncode, 1)
