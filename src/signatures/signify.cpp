@@ -96,9 +96,6 @@ SignatureCheck check_signify_detached(std::string_view signature_file, const Sig
 
 SignifyMessageCheck check_signify_embedded(std::string_view content, const Ed25519PublicKey* key,
                                            const std::vector<std::string>& pins) {
-  if (!ed25519_available()) {
-    return {signify_problem(Form::embedded, Verdict::unavailable, "signify signatures cannot be checked in this build"), {}};
-  }
   if (content.size() > max_whole_message_bytes) {
     return {signify_problem(Form::embedded, Verdict::invalid, "The file is larger than 64 MiB"), {}};
   }
@@ -110,6 +107,10 @@ SignifyMessageCheck check_signify_embedded(std::string_view content, const Ed255
   SignedText signed_text;
   signed_text.text = std::string(content.substr(signature.message_offset));
   signed_text.first_line = 3;
+  if (!ed25519_available()) {
+    return {signify_problem(Form::embedded, Verdict::unavailable, "signify signatures cannot be checked in this build"),
+            std::move(signed_text)};
+  }
   SignatureCheck check = check_message(signature, signed_text.text, key, pins, Form::embedded);
   return {std::move(check), std::move(signed_text)};
 }

@@ -37,7 +37,7 @@ SignatureCheck check_signify_detached(std::string_view signature_file, const Sig
 
 struct SignifyMessageCheck {
   SignatureCheck check;
-  std::optional<SignedText> signed_text;  // when the signature could be read
+  std::optional<SignedText> signed_text;  // when the signature could be read, checked or not
 };
 
 // A file that carries its message after its signature: the message is checked and given back,

@@ -16,6 +16,7 @@
 #include "signatures/data_reading.h"
 #include "support/fake_os.h"
 #include "support/scratch_dir.h"
+#include "support/system_texts.h"
 
 namespace tarnwick::signatures {
 namespace {
@@ -67,7 +68,7 @@ TEST(SmallFiles, AreReadWholeOrRefusedWithTheReason) {
   testing::write_file(large, "");
   fs::resize_file(large, max_signature_file_bytes + 1);
   std::vector<std::pair<std::string, std::string>> cases{
-      {in(dir, "missing.gpg"), "Failed to open file: " + platform::error_text(ENOENT)},
+      {in(dir, "missing.gpg"), "Failed to open file: " + testing::text_of(testing::file_not_found)},
       {dir.path().string(), "Selected path is a directory, not a file"},
       {large, "Signature file is larger than 1 MiB"},
   };
