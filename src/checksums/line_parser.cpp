@@ -150,9 +150,13 @@ bool names_an_algorithm_we_lack(std::string_view tag) {
   return false;
 }
 
+// The list's name gives the algorithm of its untagged lines, and a digest of another length is no
+// line of the list, as in sha256sum -c (a CRC-32 in SHA256SUMS). Without a name to go by, every
+// algorithm of the digest's length.
 std::vector<Algorithm> untagged_candidates(std::size_t digits, const ListHints& hints) {
-  if (hints.algorithm && hasher::info(*hints.algorithm).text_length == digits) return {*hints.algorithm};
-  return algorithms_of_length(digits);
+  if (!hints.algorithm) return algorithms_of_length(digits);
+  if (hasher::info(*hints.algorithm).text_length == digits) return {*hints.algorithm};
+  return {};
 }
 
 // Gives the entry its name (escapes undone for an escaped line) and checks it.
@@ -197,6 +201,10 @@ std::optional<LineReading> try_gnu(std::string_view body, bool escaped, const Li
   }
   if (candidates.empty()) {
     hint = "digest of " + text_of_count(digits) + " hexadecimal digits";
+    if (hints.algorithm && !algorithms_of_length(digits).empty()) {
+      hint = label_of(*hints.algorithm) + " " + hint + ", expected " +
+             text_of_count(hasher::info(*hints.algorithm).text_length);
+    }
     if (bare) return LineReading(std::in_place_index<1>, hint);
     return std::nullopt;  // perhaps SFV, whose name may look like a digest
   }

@@ -434,8 +434,6 @@ TEST(ListLayout, TheListNameSaysTheAlgorithmOfUntaggedLinesAndTheNameOfABareDige
        sha256_of_abc},
       // Only the list's own name counts, not its folder's.
       {"/srv/x.sha1/checksums", sha1_of_abc + "  a", F::gnu, "a", {A::sha1, A::ripemd160}, sha1_of_abc},
-      // A digest whose length does not fit the name's algorithm gets those of its length.
-      {"SHA256SUMS", md5_of_abc + "  a", F::gnu, "a", {A::md4, A::md5}, md5_of_abc},
       // A tag wins over the name.
       {"SHA256SUMS", "MD5 (a) = " + md5_of_abc, F::bsd_tag, "a", {A::md5}, md5_of_abc},
       // Sidecars: a bare digest (perhaps with trailing blanks), or a digest and a name.
@@ -458,6 +456,34 @@ TEST(ListLayout, TheListNameSaysTheAlgorithmOfUntaggedLinesAndTheNameOfABareDige
     EXPECT_EQ(entry.name, row.name);
     EXPECT_EQ(labels(entry.candidates), labels(row.candidates));
     EXPECT_EQ(entry.expected, row.digest);
+  }
+}
+
+// The name's algorithm is the list's: a digest of another length is a bad line, as in
+// sha256sum -c, never checked as an algorithm of its length. A tag still wins over the name.
+TEST(ListLayout, AnUntaggedDigestOfAnotherLengthThanTheNamesAlgorithmIsABadLine) {
+  struct Row {
+    std::string_view list_name;
+    std::string line;
+    std::string_view reason;
+  };
+  const std::vector<Row> rows = {
+      {"SHA256SUMS", "352441c2  a", "SHA-256 digest of 8 hexadecimal digits, expected 64"},  // CRC-32
+      {"SHA256SUMS", md5_of_abc + "  a", "SHA-256 digest of 32 hexadecimal digits, expected 64"},
+      {"MD5SUMS", sha256_of_abc + " *a", "MD5 digest of 64 hexadecimal digits, expected 32"},
+      {"/srv/x.sha1", sha256_of_abc + "  a", "SHA-1 digest of 64 hexadecimal digits, expected 40"},
+      {"foo.iso.sha512", sha256_of_abc, "SHA-512 digest of 64 hexadecimal digits, expected 128"},
+      // No algorithm has 63 digits: said as before.
+      {"SHA256SUMS", sha256_of_abc.substr(1) + "  a", "digest of 63 hexadecimal digits"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.list_name << ": " << row.line);
+    const ChecksumList list = parse_checksum_list(row.line + "\n" + "MD5 (b) = " + md5_of_abc + "\n", row.list_name);
+    ASSERT_EQ(list.bad_lines.size(), 1u);
+    EXPECT_EQ(list.bad_lines[0].line_number, 1u);
+    EXPECT_EQ(list.bad_lines[0].reason, row.reason);
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(labels(list.entries[0].candidates), labels({A::md5}));
   }
 }
 

@@ -18,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 CLI = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else "build/dev/src/cli/tarnwick-cli")
 
@@ -222,6 +223,25 @@ class ChecksumListTest(unittest.TestCase):
         self.assertEqual(piped.stdout.count(b": OK (SHA-256)\n"), len(PLAIN))
         self.assertEqual(self.check("-a", "sha256", "-", stdin=good).stdout.count(b": OK\n"), len(PLAIN))
         self.assertEqual(self.check("SHA256SUMS", "nothing-here").returncode, 1)
+
+    def test_a_digest_of_another_length_than_the_lists_algorithm_is_a_bad_line(self):
+        with open(os.path.join(self.dir, b"plain.bin"), "rb") as f:
+            data = f.read()
+        lines = [f"{zlib.crc32(data):08x}  plain.bin\n", f"{hashlib.md5(data).hexdigest()}  plain.bin\n",
+                 f"{hashlib.sha256(data).hexdigest()}  plain.bin\n"]
+        for list_name in ["SHA256SUMS", "plain.bin.sha256"]:
+            self.write_list(list_name, "".join(lines).encode())
+            for options in [["-w"], ["-w", "--strict"]]:
+                with self.subTest(list_name, options=options):
+                    theirs = run(["sha256sum", "-c", *options, list_name], self.dir)
+                    ours = self.check(*options, list_name)
+                    self.assertEqual(theirs.stdout, b"plain.bin: OK\n")
+                    self.assertEqual((ours.returncode, ours.stdout), (theirs.returncode, theirs.stdout))
+                    for number in (1, 2):
+                        self.assertIn(f"{list_name}: {number}: improperly formatted".encode(), theirs.stderr)
+                        self.assertIn(f"tarnwick-cli: {list_name}: {number}: improperly formatted".encode(),
+                                      ours.stderr)
+                    self.assertIn(b"WARNING: 2 lines are improperly formatted\n", ours.stderr)
 
     def test_a_list_that_cannot_be_used_exits_1_as_in_sha256sum(self):
         good = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
