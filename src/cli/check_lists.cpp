@@ -11,6 +11,7 @@
 #include "cli/exit_status.h"
 #include "cli/figures.h"
 #include "cli/progress_meter.h"
+#include "cli/shell_quoting.h"
 #include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
 #include "platform/process.h"
@@ -84,7 +85,7 @@ class ListCheck {
   // The exit status of one list; its counts go into `tally`.
   int run(const std::string& path, Tally& tally) {
     platform::Os& os = platform::interruptible_os();
-    const std::string shown = display_list_name(path);
+    const std::string shown = quoted_name(display_list_name(path));
     auto content = checksums::read_list_file(os, path);
     if (const auto* error = std::get_if<checksums::ListReadError>(&content)) {
       // The interrupt stopped a read that waited for the list.
@@ -173,7 +174,7 @@ class ListCheck {
     meter_.finish();
     if (unread && !options_.check.status) {
       std::cout << std::flush;
-      std::cerr << program << checksums::checked_name(entry.name) << ": " << result.error << "\n";
+      std::cerr << program << quoted_name(entry.name) << ": " << result.error << "\n";
     }
     std::cout << line;
   }

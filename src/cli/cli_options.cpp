@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "checksums/list_algorithms.h"
+#include "cli/shell_quoting.h"
 #include "export/export_format.h"
 
 namespace tarnwick::cli {
@@ -25,7 +26,9 @@ hasher::HashOptions parse_algorithms(const std::string& list) {
     if (key.empty()) continue;
     // The spellings of the tags the checksum tools write, which take in our keys and labels too.
     const auto algorithm = checksums::algorithm_from_tag(key);
-    if (!algorithm) throw UsageError("unknown algorithm '" + key + "' (known: " + known_keys() + ", or all)");
+    if (!algorithm) {
+      throw UsageError("unknown algorithm " + quoted_always(key) + " (known: " + known_keys() + ", or all)");
+    }
     options.set(*algorithm);
   }
   if (options.enabled.none()) throw UsageError("-a needs at least one algorithm key, or all");
@@ -34,7 +37,7 @@ hasher::HashOptions parse_algorithms(const std::string& list) {
 
 std::string parse_format(const std::string& format) {
   if (format != "sums" && !exporting::parse_export_format(format)) {
-    throw UsageError("unknown format '" + format + "' (known: txt, json, csv, html, sums)");
+    throw UsageError("unknown format " + quoted_always(format) + " (known: txt, json, csv, html, sums)");
   }
   return format;
 }
@@ -105,7 +108,7 @@ CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const auto value = [&]() -> const std::string& {
-      if (i + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
+      if (i + 1 >= arguments.size()) throw UsageError(quoted_name(argument) + " needs a value");
       return arguments[++i];
     };
     if (only_inputs || argument == "-" || argument.empty() || argument[0] != '-') {
@@ -151,7 +154,7 @@ CliOptions parse_cli_options(const std::vector<std::string>& arguments) {
       options.check.warn = true;
       options.check.quiet = options.check.status = false;
     } else {
-      throw UsageError("unknown option " + argument);
+      throw UsageError("unknown option " + quoted_name(argument));
     }
   }
   check_combination(options);

@@ -6,6 +6,7 @@
 
 #include "checksums/line_parser.h"
 #include "checksums/list_algorithms.h"
+#include "cli/shell_quoting.h"
 #include "platform/path_syntax.h"
 
 namespace tarnwick::cli {
@@ -100,7 +101,7 @@ std::variant<CompareTarget, std::string> read_compare_text(std::string_view text
     reason = std::get<std::string>(reading);
   }
   if (hex) return "no algorithm has a hash of " + std::to_string(hash.size()) + " hexadecimal digits";
-  std::string problem = "'" + hash + "' is not a hexadecimal hash or a checksum line";
+  std::string problem = quoted_always(hash) + " is not a hexadecimal hash or a checksum line";
   // The line reader's word for a text that is no line at all would only say that again.
   if (!reason.empty() && reason != "not a checksum line") problem += ": " + reason;
   return problem;

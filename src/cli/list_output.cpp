@@ -6,6 +6,7 @@
 #include "checksums/list_writer.h"
 #include "cli/exit_status.h"
 #include "cli/input_hashing.h"
+#include "cli/shell_quoting.h"
 #include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
 #include "platform/process.h"
@@ -57,7 +58,7 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
   for (const std::string& input : named) {
     checksums::FileCollection collection = checksums::collect_files(os, {input}, options.recursive);
     for (const checksums::SkippedPath& skipped : collection.skipped) {
-      std::cerr << "tarnwick-cli: " << skipped.path << ": " << skipped.reason << "\n";
+      std::cerr << "tarnwick-cli: " << quoted_name(skipped.path) << ": " << skipped.reason << "\n";
       // A list without what was asked for fails; a link not followed or a FIFO left out does not.
       if (skipped.named || skipped.unread_folder) status = exit_failed;
     }
@@ -85,7 +86,7 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
     if (error.empty()) {
       std::cout << checksums::format_list_line(style, algorithm, name, with_case(digest, options.uppercase));
     } else {
-      std::cerr << "tarnwick-cli: " << name << ": " << error << "\n";
+      std::cerr << "tarnwick-cli: " << quoted_name(name) << ": " << error << "\n";
       status = exit_failed;
     }
   };

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <iostream>
 
-#include "checksums/check_output.h"
 #include "cli/compare.h"
 #include "cli/exit_status.h"
 #include "cli/input_hashing.h"
+#include "cli/shell_quoting.h"
 #include "export/export_format.h"
 #include "export/render.h"
 
@@ -59,7 +59,7 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
     // name to hold it against: their lines are compared by the hash alone.
     const bool named_input = options.input_kind == InputKind::files && input != "-";
     if (target->name && named_input && last_name(*target->name) != last_name(input)) {
-      std::cerr << "tarnwick-cli: This line is for " << checksums::checked_name(*target->name) << ", not " << input
+      std::cerr << "tarnwick-cli: This line is for " << quoted_name(*target->name) << ", not " << quoted_name(input)
                 << "\n";
       return exit_failed;
     }
@@ -86,7 +86,7 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
   }
   if (!std::holds_alternative<hasher::FileHashes>(outcome)) {
     // As the coreutils tools do: the program, then the file the error is about.
-    std::cerr << "tarnwick-cli: " << (options.input_kind == InputKind::text ? "" : input + ": ")
+    std::cerr << "tarnwick-cli: " << (options.input_kind == InputKind::text ? "" : quoted_name(input) + ": ")
               << outcome_error_text(outcome) << "\n";
     return exit_error;
   }

@@ -173,8 +173,10 @@ class ChecksumListTest(unittest.TestCase):
         self.assertEqual(ours.stdout.splitlines()[:3],
                          [b"plain.bin: FAILED", b"with space.txt: FAILED open or read", b"paren (1).iso: FAILED open or read"])
         err = ours.stderr.decode()
-        self.assertIn("tarnwick-cli: with space.txt: Failed to open file: No such file or directory\n", err)
-        self.assertIn("tarnwick-cli: paren (1).iso: Selected path is a directory, not a file\n", err)
+        # Names quoted on standard error as sha256sum quotes them there.
+        self.assertIn("tarnwick-cli: 'with space.txt': Failed to open file: No such file or directory\n", err)
+        self.assertIn("tarnwick-cli: 'paren (1).iso': Selected path is a directory, not a file\n", err)
+        self.assertIn("sha256sum: 'with space.txt': No such file or directory\n", theirs.stderr.decode())
         self.assertIn("tarnwick-cli: WARNING: 2 listed files could not be read\n", err)
         self.assertIn("tarnwick-cli: WARNING: 1 computed checksum did NOT match\n", err)
 
@@ -242,6 +244,53 @@ class ChecksumListTest(unittest.TestCase):
                         self.assertIn(f"tarnwick-cli: {list_name}: {number}: improperly formatted".encode(),
                                       ours.stderr)
                     self.assertIn(b"WARNING: 2 lines are improperly formatted\n", ours.stderr)
+
+    def test_names_on_standard_error_are_quoted_as_sha256sum_quotes_them(self):
+        # A name cannot take over the terminal: its control characters are spelt out, shell-escaped.
+        # (coreutils 9.1 puts a stray '' before a name that holds both an apostrophe and a control
+        # character; such names are left out here.)
+        # None of them is in the folder.
+        names = [b"gone.iso", b"with space", b"gone\x1b[1A\x1b[2K", b"\x1b]0;title\x07", b"line\nfeed", b"cr\r",
+                 b"tab\there", b"a:b", b"a\\b", b"it's", b"q?", b"$HOME", b"#first", b"last#", b"~x",
+                 b"{", b"\xfe-not-utf8", b"Gr\xc3\xbc\xc3\x9fe", b"c1-\xc2\x9b31m", b"del\x7f", b"-dash"]
+        env = dict(os.environ, LC_ALL="C.UTF-8")
+        program_error = {"sha256sum": b": No such file or directory\n",
+                         "tarnwick-cli": b": Failed to open file: No such file or directory\n"}
+
+        def quoted(tool, stderr):
+            prefix, suffix = tool.encode() + b": ", program_error[tool]
+            self.assertTrue(stderr.startswith(prefix) and stderr.endswith(suffix), stderr)
+            return stderr[len(prefix):-len(suffix)]
+
+        for name in names:
+            with self.subTest(name=name):
+                # A file named on the command line, and a list named so.
+                for ours, theirs in [([CLI, "-f", "sums", "--", name], ["sha256sum", "--", name]),
+                                     ([CLI, "-c", "--", name], ["sha256sum", "-c", "--", name])]:
+                    mine = quoted("tarnwick-cli", run(ours, self.dir).stderr)
+                    self.assertEqual(mine, quoted("sha256sum", subprocess.run(theirs, cwd=self.dir, env=env,
+                                                                              capture_output=True).stderr))
+                    self.assertNotIn(b"\x1b", mine)
+                    self.assertNotIn(b"\n", mine)
+
+        # Files named in a list: the stderr lines quote them, the verdict lines on stdout are
+        # sha256sum's own (escaped only for a line feed or a backslash).
+        listing = b"".join(b"0" * 64 + b"  " + name + b"\n" for name in names if b"\n" not in name)
+        self.write_list("SHA256SUMS", listing)
+        theirs = subprocess.run(["sha256sum", "-c", "SHA256SUMS"], cwd=self.dir, env=env, capture_output=True)
+        ours = self.check("SHA256SUMS")
+        self.assertEqual((ours.returncode, ours.stdout), (theirs.returncode, theirs.stdout))
+        unread = [line for line in theirs.stderr.split(b"\n") if line.endswith(b": No such file or directory")]
+        self.assertEqual(len(unread), listing.count(b"\n"))
+        self.assertEqual([line for line in ours.stderr.split(b"\n") if b"Failed to open file" in line],
+                         [b"tarnwick-cli: " + quoted("sha256sum", line + b"\n") +
+                          b": Failed to open file: No such file or directory" for line in unread])
+
+        # Standard input is named as sha256sum names it.
+        empty = self.check("-", stdin=b"no list here\n")
+        told = subprocess.run(["sha256sum", "-c", "-"], input=b"no list here\n", env=env, capture_output=True)
+        self.assertEqual(empty.stderr.removeprefix(b"tarnwick-cli: "), told.stderr.removeprefix(b"sha256sum: "))
+        self.assertIn(b"'standard input'", empty.stderr)
 
     def test_a_list_that_cannot_be_used_exits_1_as_in_sha256sum(self):
         good = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
