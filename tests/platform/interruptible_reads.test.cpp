@@ -39,7 +39,9 @@ struct Pipe {
     close_read();
     close_write();
   }
-  void write(std::string_view text) const { ASSERT_EQ(::write(write_end, text.data(), text.size()), ssize_t(text.size())); }
+  void write(std::string_view text) const {
+    ASSERT_EQ(::write(write_end, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   void close_read() {
     if (read_end >= 0) ::close(read_end);
     read_end = -1;
