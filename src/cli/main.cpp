@@ -40,18 +40,16 @@ int main_with(const std::vector<std::string>& arguments) {
   }
 
   static hasher::CancelRegistry registry;  // outlives the thread that hears interrupts
+  // The one calculation is admitted before the interrupts are heard: a cancel that came before
+  // it would find nothing to stop, and be lost. A fresh registry admits the id 1.
+  const hasher::CancelTokenPtr token = std::get<hasher::CancelTokenPtr>(registry.register_calculation(1));
   // Ctrl-C (or SIGTERM) cancels the calculation through its registry, from a thread of its own
-  // (the registry takes a lock). Set up before any worker starts.
+  // (the registry takes a lock). Set up before any worker starts; before it, the signal ends the
+  // program by its default action.
   platform::call_on_interrupt([] { registry.request_cancel(std::nullopt); });
-  const auto admission = registry.register_calculation(1);
-  const auto* token = std::get_if<hasher::CancelTokenPtr>(&admission);
-  if (token == nullptr) {
-    std::cerr << "tarnwick-cli: interrupted before the calculation began\n";
-    return exit_interrupted;
-  }
-  if (options.mode == Mode::check) return run_check(options, **token);
-  if (options.list_lines()) return run_list_output(options, **token);
-  return run_single_hash(options, **token);
+  if (options.mode == Mode::check) return run_check(options, *token);
+  if (options.list_lines()) return run_list_output(options, *token);
+  return run_single_hash(options, *token);
 }
 
 }  // namespace
