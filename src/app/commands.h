@@ -86,5 +86,8 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
 void create_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
 void cancel_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
 void find_expected_hash(CommandContext& context, CallId call, const std::string& command, Json& args);
+void check_signature(CommandContext& context, CallId call, const std::string& command, Json& args);
+void read_signing_key(CommandContext& context, CallId call, const std::string& command, Json& args);
+void import_signing_key(CommandContext& context, CallId call, const std::string& command, Json& args);
 
 }  // namespace tarnwick::app

@@ -26,7 +26,7 @@ struct CommandEntry {
 };
 
 // Looked up by exact, case-sensitive name.
-constexpr std::array<CommandEntry, 14> command_table{{
+constexpr std::array<CommandEntry, 17> command_table{{
     {"calculate_file_hash", calculate_file_hash},
     {"calculate_text_hash", calculate_text_hash},
     {"cancel_file_hash", cancel_file_hash},
@@ -41,6 +41,9 @@ constexpr std::array<CommandEntry, 14> command_table{{
     {"create_checksum_list", create_checksum_list},
     {"cancel_checksum_list", cancel_checksum_list},
     {"find_expected_hash", find_expected_hash},
+    {"check_signature", check_signature},
+    {"read_signing_key", read_signing_key},
+    {"import_signing_key", import_signing_key},
 }};
 
 }  // namespace

@@ -30,4 +30,13 @@ std::variant<std::vector<KeyDescription>, Problem> describe_key_file(std::string
   return std::vector<KeyDescription>{description};
 }
 
+std::variant<ImportSummary, Problem> import_key_file(std::string_view key_file,
+                                                     const std::vector<std::string>& agreed_fingerprints,
+                                                     const OpenPgpSetup& setup) {
+  if (looks_like_ed25519_key(key_file)) {
+    return invalid_input("minisign and signify keys are not imported: a check takes the key file itself");
+  }
+  return import_openpgp_keys(key_file, agreed_fingerprints, setup);
+}
+
 }  // namespace tarnwick::signatures

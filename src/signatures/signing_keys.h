@@ -42,4 +42,10 @@ struct ImportSummary {
 std::variant<std::vector<KeyDescription>, Problem> describe_key_file(std::string_view key_file,
                                                                      const OpenPgpSetup& setup);
 
+// Imports an OpenPGP key file's keys into the user's keyring, when they are the ones agreed to
+// (openpgp.h: import_openpgp_keys). minisign and signify keys have no keyring to go to: refused.
+std::variant<ImportSummary, Problem> import_key_file(std::string_view key_file,
+                                                     const std::vector<std::string>& agreed_fingerprints,
+                                                     const OpenPgpSetup& setup);
+
 }  // namespace tarnwick::signatures

@@ -1,0 +1,286 @@
+// The signature commands: check_signature, read_signing_key and import_signing_key. The
+// verdict record of the signatures module becomes the JSON the page reads here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/arguments.h"
+#include "app/commands.h"
+#include "app/path_text.h"
+#include "signatures/check.h"
+#include "signatures/data_reading.h"
+#include "signatures/finder.h"
+#include "signatures/signing_keys.h"
+
+namespace tarnwick::app {
+namespace {
+
+namespace sig = signatures;
+
+constexpr const char* signature_task_failed = "Signature task failed: ";
+// A file up to the size of the largest list is read once, whole: a list's signature, or the list
+// itself, is checked on those bytes. A larger one is read as the check goes.
+constexpr std::uint64_t held_file_bytes = std::uint64_t{64} << 20;
+
+const char* scheme_name(sig::Scheme scheme) {
+  switch (scheme) {
+    case sig::Scheme::openpgp: return "openpgp";
+    case sig::Scheme::minisign: return "minisign";
+    case sig::Scheme::signify: break;
+  }
+  return "signify";
+}
+
+const char* form_name(sig::Form form) {
+  switch (form) {
+    case sig::Form::detached: return "detached";
+    case sig::Form::clear_signed: return "clearSigned";
+    case sig::Form::embedded: break;
+  }
+  return "embedded";
+}
+
+const char* state_name(sig::SignatureState state) {
+  switch (state) {
+    case sig::SignatureState::good: return "good";
+    case sig::SignatureState::bad: return "bad";
+    case sig::SignatureState::unknown_key: return "unknownKey";
+    case sig::SignatureState::expired_key: return "expiredKey";
+    case sig::SignatureState::revoked_key: return "revokedKey";
+    case sig::SignatureState::expired_signature: return "expiredSignature";
+    case sig::SignatureState::unusable: break;
+  }
+  return "unusable";
+}
+
+const char* verdict_name(sig::Verdict verdict) {
+  switch (verdict) {
+    case sig::Verdict::good: return "good";
+    case sig::Verdict::bad: return "bad";
+    case sig::Verdict::not_pinned: return "notPinned";
+    case sig::Verdict::revoked_key: return "revokedKey";
+    case sig::Verdict::expired_key: return "expiredKey";
+    case sig::Verdict::expired_signature: return "expiredSignature";
+    case sig::Verdict::unknown_key: return "unknownKey";
+    case sig::Verdict::unusable: return "unusable";
+    case sig::Verdict::invalid: return "invalid";
+    case sig::Verdict::unavailable: return "unavailable";
+    case sig::Verdict::failed: break;
+  }
+  return "failed";
+}
+
+Json time_or_null(std::int64_t seconds) { return seconds == 0 ? Json() : Json(seconds); }
+
+Json texts(const std::vector<std::string>& values) {
+  Json out = Json::array();
+  for (const std::string& value : values) out.push_back(display_name(value));
+  return out;
+}
+
+Json signature_json(const sig::SignatureReport& report) {
+  Json out{{"state", state_name(report.state)},
+           {"keyId", report.key_id},
+           {"primaryFingerprint", report.primary_fingerprint.empty() ? Json() : Json(report.primary_fingerprint)},
+           {"signingFingerprint", report.signing_fingerprint.empty() ? Json() : Json(report.signing_fingerprint)},
+           {"userIds", texts(report.user_ids)},
+           {"created", time_or_null(report.created)},
+           {"expires", time_or_null(report.expires)},
+           {"keyCertified", report.key_certified},
+           {"pinned", report.pinned}};
+  if (!report.trusted_comment.empty()) out["trustedComment"] = display_name(report.trusted_comment);
+  if (!report.detail.empty()) out["detail"] = display_name(report.detail);
+  return out;
+}
+
+Json check_json(const sig::SignatureCheck& check, const std::string& signature_path) {
+  Json signatures = Json::array();
+  for (const sig::SignatureReport& report : check.signatures) signatures.push_back(signature_json(report));
+  Json out{{"scheme", scheme_name(check.scheme)},
+           {"form", form_name(check.form)},
+           {"signaturePath", path_to_text(signature_path)},
+           {"verdict", verdict_name(check.verdict)},
+           {"signatures", std::move(signatures)}};
+  if (!check.problem.empty()) out["problem"] = display_name(check.problem);
+  return out;
+}
+
+Json unsigned_lines_json(const sig::SignedText& text, std::string_view content) {
+  Json lines = Json::array();
+  for (const sig::UnsignedLine& line : text.unsigned_lines) {
+    lines.push_back({{"line", line.line},
+                     {"text", display_name(content.substr(line.offset, line.length))},
+                     {"after", line.after}});
+  }
+  return lines;
+}
+
+std::vector<std::string> decode_pins(const Arguments& arguments) {
+  if (!arguments.present("pinned")) return {};
+  return arguments.decode("pinned", [](const Json& value) {
+    if (!value.is_array()) throw std::invalid_argument("invalid value: expected a list of fingerprints");
+    std::vector<std::string> pins;
+    for (const Json& item : value) {
+      const std::string text = item.is_string() ? item.get<std::string>() : item.dump();
+      auto pin = item.is_string() ? sig::normalised_fingerprint(text) : std::nullopt;
+      if (!pin) {
+        throw std::invalid_argument("invalid value: `" + text +
+                                    "` is no fingerprint (40 or 64 hexadecimal digits, 16 for a minisign or "
+                                    "signify key id)");
+      }
+      pins.push_back(std::move(*pin));
+    }
+    return pins;
+  });
+}
+
+std::optional<std::string> optional_path(const Arguments& arguments, const std::string& key) {
+  if (!arguments.present(key)) return std::nullopt;
+  return arguments.required_path(key);
+}
+
+struct CheckRequest {
+  std::string path;
+  std::optional<std::string> signature_path;
+  std::optional<std::string> key_path;
+  std::vector<std::string> pins;
+};
+
+Reply check(platform::Os& os, const CheckRequest& request) {
+  sig::CheckOptions options{request.pins, std::nullopt, sig::OpenPgpSetup{os, "", "", ""}};
+  if (request.key_path) {
+    auto key = sig::read_small_file(os, *request.key_path, sig::max_key_file_bytes, "Key file");
+    if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(display_name(error->message));
+    options.key_file = std::move(std::get<sig::SmallFile>(key).bytes);
+  }
+
+  // The signed file: held whole when it may be a list, read as the check goes when larger.
+  platform::FileStatus status;
+  if (const platform::SystemError error = os.stat_path(request.path, status)) {
+    return Reply::failure(display_name("Failed to open file: " + platform::error_text(error)));
+  }
+  std::optional<std::string> held;
+  if (status.is_regular && status.size <= held_file_bytes) {
+    auto read = sig::read_small_file(os, request.path, held_file_bytes, "File");
+    if (auto* error = std::get_if<sig::SmallFileError>(&read)) return Reply::failure(display_name(error->message));
+    held = std::move(std::get<sig::SmallFile>(read).bytes);
+  } else if (status.is_directory) {
+    return Reply::failure("Selected path is a directory, not a file");
+  } else if (!status.is_regular) {
+    return Reply::failure("Selected path is not a regular file");
+  }
+  const sig::SignedData data = held ? sig::SignedData(std::string_view(*held)) : sig::SignedData(sig::SignedFile{os, request.path});
+
+  const bool names_itself = request.signature_path && *request.signature_path == request.path;
+  if ((!request.signature_path || names_itself) && held && sig::carries_signature(*held)) {
+    const sig::CarriedCheck carried = sig::check_carried(*held, options);
+    Json answer = check_json(carried.check, request.path);
+    if (carried.signed_text) {
+      answer["unsignedLines"] = unsigned_lines_json(*carried.signed_text, *held);
+      answer["unsignedLineCount"] = carried.signed_text->unsigned_line_count;
+    }
+    return Reply::success(std::move(answer));
+  }
+
+  std::vector<std::string> others;
+  std::string signature_path;
+  if (request.signature_path) {
+    signature_path = *request.signature_path;
+  } else {
+    std::vector<std::string> found = sig::find_signature_files(
+        os, request.path, held ? sig::SignedKind::list : sig::SignedKind::file);
+    if (found.empty()) return Reply::success(nullptr);
+    signature_path = found.front();
+    others.assign(found.begin() + 1, found.end());
+  }
+  auto signature = sig::read_small_file(os, signature_path, sig::max_signature_file_bytes, "Signature file");
+  if (auto* error = std::get_if<sig::SmallFileError>(&signature)) return Reply::failure(display_name(error->message));
+  Json answer = check_json(sig::check_detached(std::get<sig::SmallFile>(signature).bytes, data, options), signature_path);
+  Json other_paths = Json::array();
+  for (const std::string& other : others) other_paths.push_back(path_to_text(other));
+  answer["otherSignatures"] = std::move(other_paths);
+  return Reply::success(std::move(answer));
+}
+
+Json key_json(const sig::KeyDescription& key) {
+  Json out{{"scheme", scheme_name(key.scheme)},
+           {"fingerprint", key.fingerprint},
+           {"userIds", texts(key.user_ids)},
+           {"created", time_or_null(key.created)},
+           {"expires", time_or_null(key.expires)},
+           {"revoked", key.revoked},
+           {"expired", key.expired},
+           {"inKeyring", key.in_keyring},
+           {"importable", key.scheme == sig::Scheme::openpgp}};
+  if (!key.comment.empty()) out["comment"] = display_name(key.comment);
+  return out;
+}
+
+// The key file's bytes, or the reply that says why there are none.
+std::variant<std::string, Reply> key_file_bytes(platform::Os& os, const std::string& path) {
+  auto key = sig::read_small_file(os, path, sig::max_key_file_bytes, "Key file");
+  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(display_name(error->message));
+  return std::move(std::get<sig::SmallFile>(key).bytes);
+}
+
+}  // namespace
+
+void check_signature(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  CheckRequest request{arguments.required_path("path"), optional_path(arguments, "signaturePath"),
+                       optional_path(arguments, "keyPath"), decode_pins(arguments)};
+  platform::Os& os = context.environment.os;
+  run_blocking(context, call, signature_task_failed, [&os, request = std::move(request)] { return check(os, request); });
+}
+
+void read_signing_key(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  std::string path = arguments.required_path("keyPath");
+  platform::Os& os = context.environment.os;
+  run_blocking(context, call, signature_task_failed, [&os, path = std::move(path)] {
+    auto bytes = key_file_bytes(os, path);
+    if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
+    auto described = sig::describe_key_file(std::get<std::string>(bytes), sig::OpenPgpSetup{os, "", "", ""});
+    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(display_name(problem->message));
+    Json keys = Json::array();
+    for (const sig::KeyDescription& key : std::get<std::vector<sig::KeyDescription>>(described)) keys.push_back(key_json(key));
+    return Reply::success({{"keys", std::move(keys)}});
+  });
+}
+
+void import_signing_key(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  const Arguments arguments(command, args);
+  std::string path = arguments.required_path("keyPath");
+  std::vector<std::string> agreed = arguments.decode("fingerprints", [](const Json& value) {
+    if (!value.is_array() || value.empty()) throw std::invalid_argument("invalid value: expected a list of fingerprints");
+    std::vector<std::string> fingerprints;
+    for (const Json& item : value) {
+      auto fingerprint = item.is_string() ? sig::normalised_fingerprint(item.get<std::string>()) : std::nullopt;
+      if (!fingerprint || fingerprint->size() == 16) {
+        throw std::invalid_argument("invalid value: `" + (item.is_string() ? item.get<std::string>() : item.dump()) +
+                                    "` is no OpenPGP fingerprint (40 or 64 hexadecimal digits)");
+      }
+      fingerprints.push_back(std::move(*fingerprint));
+    }
+    return fingerprints;
+  });
+  platform::Os& os = context.environment.os;
+  run_blocking(context, call, signature_task_failed, [&os, path = std::move(path), agreed = std::move(agreed)] {
+    auto bytes = key_file_bytes(os, path);
+    if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
+    auto imported = sig::import_key_file(std::get<std::string>(bytes), agreed, sig::OpenPgpSetup{os, "", "", ""});
+    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(display_name(problem->message));
+    const sig::ImportSummary& summary = std::get<sig::ImportSummary>(imported);
+    Json fingerprints = Json::array();
+    for (const std::string& fingerprint : summary.fingerprints) fingerprints.push_back(fingerprint);
+    return Reply::success({{"fingerprints", std::move(fingerprints)},
+                           {"imported", summary.imported},
+                           {"updated", summary.updated},
+                           {"unchanged", summary.unchanged}});
+  });
+}
+
+}  // namespace tarnwick::app

@@ -1,0 +1,234 @@
+// The signature commands as the page calls them: check_signature, read_signing_key and
+// import_signing_key through the dispatcher, against signatures and keys made by gpg and
+// minisign for each test. The user's keyring is a GnuPG home of the test's own, named by
+// GNUPGHOME as a user names theirs.
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/dispatcher.h"
+#include "app/fake_host.h"
+#include "signing_tools.h"
+#include "support/system_texts.h"
+
+namespace tarnwick::app {
+namespace {
+
+using testing::GpgHome;
+using testing::GpgKey;
+using testing::quoted;
+using testing::read_file;
+using testing::run;
+using testing::ShortDir;
+using testing::write_file;
+
+// Names the test's home as the user's before anything reads it.
+struct UserHome {
+  UserHome() { ::setenv("GNUPGHOME", home.path().c_str(), 1); }
+  GpgHome home;
+};
+
+class SignatureCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    key = signer.generate("alice", true);
+    user.home.import_key(signer.export_key(key.primary, false));
+    write_file(list_path(), list);
+  }
+
+  Answer call(const std::string& command, Json args) {
+    const CallId id = ++next_call_;
+    dispatcher_.dispatch(id, command, std::move(args));
+    return host_.wait_for(id);
+  }
+
+  std::string list_path() const { return work.file("SHA256SUMS"); }
+  void gpg_sign(const std::string& options, const std::string& file) const {
+    const testing::Ran made = signer.gpg("--local-user " + key.primary + "! " + options + " " + quoted(file));
+    ASSERT_EQ(made.status, 0) << made.output;
+  }
+
+  const std::string list = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  a.iso\n";
+  ShortDir work;
+  GpgHome signer;
+  UserHome user;
+  GpgKey key;
+  FakeHost host_;
+  CallId next_call_ = 0;
+  Dispatcher dispatcher_{host_};
+};
+
+TEST_F(SignatureCommandsTest, ADetachedSignatureBesideTheListIsFoundAndChecked) {
+  gpg_sign("--output " + quoted(list_path() + ".gpg") + " --detach-sign", list_path());
+  write_file(list_path() + ".minisig", "not checked: the first signature found is\n");
+
+  const Answer answer = call("check_signature", Json{{"path", list_path()}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  const Json& value = answer.value;
+  EXPECT_EQ(value["scheme"], "openpgp");
+  EXPECT_EQ(value["form"], "detached");
+  EXPECT_EQ(value["verdict"], "good");
+  EXPECT_EQ(value["signaturePath"], list_path() + ".gpg");
+  EXPECT_EQ(value["otherSignatures"], Json::array({list_path() + ".minisig"}));
+  EXPECT_FALSE(value.contains("problem"));
+  ASSERT_EQ(value["signatures"].size(), 1U);
+  const Json& signature = value["signatures"][0];
+  EXPECT_EQ(signature["state"], "good");
+  EXPECT_EQ(signature["primaryFingerprint"], key.primary);
+  EXPECT_EQ(signature["signingFingerprint"], key.primary);
+  EXPECT_EQ(signature["userIds"], Json::array({"alice <alice@example.invalid>"}));
+  EXPECT_EQ(signature["keyCertified"], false);
+  EXPECT_EQ(signature["pinned"], false);
+  EXPECT_TRUE(signature["created"].is_number_integer());
+  EXPECT_TRUE(signature["expires"].is_null());
+
+  // Pinned to another key: the verdict says so, the signature stays good.
+  const Answer pinned = call("check_signature", Json{{"path", list_path()}, {"pinned", {std::string(40, 'A')}}});
+  ASSERT_TRUE(pinned.ok) << pinned.error;
+  EXPECT_EQ(pinned.value["verdict"], "notPinned");
+  const Answer own = call("check_signature", Json{{"path", list_path()}, {"pinned", {key.primary}}});
+  EXPECT_EQ(own.value["verdict"], "good");
+  EXPECT_EQ(own.value["signatures"][0]["pinned"], true);
+
+  // The list changed since it was signed.
+  write_file(list_path(), "0" + list.substr(1));
+  const Answer changed = call("check_signature", Json{{"path", list_path()}});
+  ASSERT_TRUE(changed.ok) << changed.error;
+  EXPECT_EQ(changed.value["verdict"], "bad");
+  EXPECT_EQ(changed.value["signatures"][0]["state"], "bad");
+}
+
+TEST_F(SignatureCommandsTest, AClearSignedListNamesTheLinesItsSignatureDoesNotCover) {
+  const std::string signed_list = work.file("CHECKSUM");
+  gpg_sign("--output " + quoted(signed_list) + " --clearsign", list_path());
+  const std::string signed_content = read_file(signed_list);
+  write_file(signed_list, signed_content + "ffff  added.iso\n");
+  const auto added_line = std::count(signed_content.begin(), signed_content.end(), '\n') + 1;
+
+  const Answer answer = call("check_signature", Json{{"path", signed_list}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value["form"], "clearSigned");
+  EXPECT_EQ(answer.value["verdict"], "good");
+  EXPECT_EQ(answer.value["signaturePath"], signed_list);
+  EXPECT_EQ(answer.value["unsignedLines"], Json::array({{{"line", added_line}, {"text", "ffff  added.iso"}, {"after", true}}}));
+  EXPECT_EQ(answer.value["unsignedLineCount"], 1);
+}
+
+TEST_F(SignatureCommandsTest, AnImageIsReadAsTheCheckGoesWithItsSignatureBesideIt) {
+  // Larger than any list: streamed, and its signature looked for as an image's (F.sig).
+  const std::string image = work.file("image.iso");
+  write_file(image, "");
+  std::filesystem::resize_file(image, (std::uint64_t{64} << 20) + 4096);
+  gpg_sign("--output " + quoted(image + ".sig") + " --detach-sign", image);
+  const Answer answer = call("check_signature", Json{{"path", image}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value["verdict"], "good");
+  EXPECT_EQ(answer.value["signaturePath"], image + ".sig");
+}
+
+TEST_F(SignatureCommandsTest, AMinisignSignatureIsCheckedWithTheKeyGiven) {
+  ASSERT_EQ(run("minisign -G -W -p " + quoted(work.file("m.pub")) + " -s " + quoted(work.file("m.key"))).status, 0);
+  ASSERT_EQ(run("minisign -S -s " + quoted(work.file("m.key")) + " -m " + quoted(list_path()) + " -t 'release 1'").status, 0);
+  const Answer answer = call("check_signature", Json{{"path", list_path()},
+                                                     {"signaturePath", list_path() + ".minisig"},
+                                                     {"keyPath", work.file("m.pub")}});
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(answer.value["scheme"], "minisign");
+  EXPECT_EQ(answer.value["verdict"], "good");
+  EXPECT_EQ(answer.value["signatures"][0]["trustedComment"], "release 1");
+  EXPECT_TRUE(answer.value["signatures"][0]["primaryFingerprint"].is_null());
+
+  const Answer without_key = call("check_signature", Json{{"path", list_path()}});
+  ASSERT_TRUE(without_key.ok) << without_key.error;
+  EXPECT_EQ(without_key.value["verdict"], "unknownKey");
+  EXPECT_EQ(without_key.value["signatures"][0]["detail"], "no public key was given to check it with");
+
+  const Answer described = call("read_signing_key", Json{{"keyPath", work.file("m.pub")}});
+  ASSERT_TRUE(described.ok) << described.error;
+  EXPECT_EQ(described.value["keys"][0]["scheme"], "minisign");
+  EXPECT_EQ(described.value["keys"][0]["importable"], false);
+  EXPECT_EQ(described.value["keys"][0]["fingerprint"], answer.value["signatures"][0]["keyId"]);
+  const Answer refused = call("import_signing_key", Json{{"keyPath", work.file("m.pub")},
+                                                         {"fingerprints", {std::string(40, 'A')}}});
+  ASSERT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, "minisign and signify keys are not imported: a check takes the key file itself");
+}
+
+TEST_F(SignatureCommandsTest, AKeyIsReadWithoutImportAndImportedAsAgreed) {
+  const GpgKey bob = signer.generate("bob");
+  write_file(work.file("bob.asc"), signer.export_key(bob.primary, true));
+  gpg_sign("--output " + quoted(list_path() + ".asc") + " --armor --detach-sign --local-user " + bob.primary + "!",
+           list_path());
+  // Signed by Alice and Bob: Bob is unknown yet.
+  const Answer before = call("check_signature", Json{{"path", list_path()}});
+  ASSERT_TRUE(before.ok) << before.error;
+  EXPECT_EQ(before.value["verdict"], "good");
+  ASSERT_EQ(before.value["signatures"].size(), 2U);
+
+  const Answer read = call("read_signing_key", Json{{"keyPath", work.file("bob.asc")}});
+  ASSERT_TRUE(read.ok) << read.error;
+  ASSERT_EQ(read.value["keys"].size(), 1U);
+  const Json& described = read.value["keys"][0];
+  EXPECT_EQ(described["scheme"], "openpgp");
+  EXPECT_EQ(described["fingerprint"], bob.primary);
+  EXPECT_EQ(described["userIds"], Json::array({"bob <bob@example.invalid>"}));
+  EXPECT_EQ(described["inKeyring"], false);
+  EXPECT_EQ(described["importable"], true);
+  EXPECT_NE(user.home.gpg("--list-keys " + bob.primary).status, 0);
+
+  const Answer wrong = call("import_signing_key", Json{{"keyPath", work.file("bob.asc")}, {"fingerprints", {key.primary}}});
+  ASSERT_FALSE(wrong.ok);
+  EXPECT_TRUE(wrong.error.starts_with("The key file does not hold the keys agreed to")) << wrong.error;
+  EXPECT_NE(user.home.gpg("--list-keys " + bob.primary).status, 0);
+
+  const Answer imported = call("import_signing_key", Json{{"keyPath", work.file("bob.asc")}, {"fingerprints", {bob.primary}}});
+  ASSERT_TRUE(imported.ok) << imported.error;
+  EXPECT_EQ(imported.value.dump(),
+            Json({{"fingerprints", {bob.primary}}, {"imported", 1}, {"updated", 0}, {"unchanged", 0}}).dump());
+  EXPECT_EQ(user.home.gpg("--list-keys " + bob.primary).status, 0);
+  const Answer after = call("read_signing_key", Json{{"keyPath", work.file("bob.asc")}});
+  EXPECT_EQ(after.value["keys"][0]["inKeyring"], true);
+}
+
+TEST_F(SignatureCommandsTest, BadCallsAndMissingFilesAreAnsweredWithTheirReason) {
+  const Answer unsigned_list = call("check_signature", Json{{"path", list_path()}});
+  ASSERT_TRUE(unsigned_list.ok) << unsigned_list.error;
+  EXPECT_TRUE(unsigned_list.value.is_null());
+
+  const Answer missing = call("check_signature", Json{{"path", work.file("gone")}});
+  ASSERT_FALSE(missing.ok);
+  EXPECT_EQ(missing.error, "Failed to open file: " + testing::text_of(testing::file_not_found));
+  const Answer folder = call("check_signature", Json{{"path", work.path()}});
+  EXPECT_EQ(folder.error, "Selected path is a directory, not a file");
+  const Answer no_signature_file =
+      call("check_signature", Json{{"path", list_path()}, {"signaturePath", work.file("gone.sig")}});
+  EXPECT_EQ(no_signature_file.error, "Failed to open file: " + testing::text_of(testing::file_not_found));
+
+  write_file(work.file("not-a-signature.sig"), "hello\n");
+  const Answer invalid = call("check_signature", Json{{"path", list_path()}, {"signaturePath", work.file("not-a-signature.sig")}});
+  ASSERT_TRUE(invalid.ok) << invalid.error;
+  EXPECT_EQ(invalid.value["verdict"], "invalid");
+  EXPECT_EQ(invalid.value["problem"], "This is no signature: it is neither OpenPGP data nor a minisign or signify signature");
+
+  const Answer bad_pin = call("check_signature", Json{{"path", list_path()}, {"pinned", {"ABCD"}}});
+  ASSERT_FALSE(bad_pin.ok);
+  EXPECT_EQ(bad_pin.error,
+            "invalid args `pinned` for command `check_signature`: invalid value: `ABCD` is no fingerprint (40 or 64 "
+            "hexadecimal digits, 16 for a minisign or signify key id)");
+  const Answer no_path = call("check_signature", Json::object());
+  EXPECT_FALSE(no_path.ok);
+  const Answer no_fingerprints = call("import_signing_key", Json{{"keyPath", list_path()}, {"fingerprints", Json::array()}});
+  EXPECT_EQ(no_fingerprints.error,
+            "invalid args `fingerprints` for command `import_signing_key`: invalid value: expected a list of fingerprints");
+  const Answer not_a_key = call("read_signing_key", Json{{"keyPath", list_path()}});
+  ASSERT_FALSE(not_a_key.ok);
+  EXPECT_TRUE(not_a_key.error.starts_with("This is no OpenPGP public key")) << not_a_key.error;
+}
+
+}  // namespace
+}  // namespace tarnwick::app
