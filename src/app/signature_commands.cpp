@@ -23,7 +23,7 @@ namespace sig = signatures;
 constexpr const char* signature_task_failed = "Signature task failed: ";
 // A file up to the size of the largest list is read once, whole: a list's signature, or the list
 // itself, is checked on those bytes. A larger one is read as the check goes.
-constexpr std::uint64_t held_file_bytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t held_file_bytes = sig::max_whole_message_bytes;
 
 const char* scheme_name(sig::Scheme scheme) {
   switch (scheme) {

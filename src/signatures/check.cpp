@@ -40,6 +40,12 @@ SignatureCheck check_detached(std::string_view signature_file, const SignedData&
 bool carries_signature(std::string_view content) { return is_signify_embedded(content) || is_clear_signed(content); }
 
 CarriedCheck check_carried(std::string_view content, const CheckOptions& options) {
+  if (content.size() > max_whole_message_bytes) {
+    const Scheme scheme = is_signify_embedded(content) ? Scheme::signify : Scheme::openpgp;
+    const Form form = scheme == Scheme::signify ? Form::embedded : Form::clear_signed;
+    return {problem_check(scheme, form, Verdict::invalid, "The file is larger than 64 MiB, the most a list may be"),
+            std::nullopt};
+  }
   if (is_signify_embedded(content)) {
     std::optional<SignatureCheck> problem;
     const std::optional<Ed25519PublicKey> key = ed25519_key(options, Scheme::signify, Form::embedded, problem);

@@ -43,6 +43,7 @@ struct CarriedCheck {
   std::optional<SignedText> signed_text;
 };
 
+// Content beyond the largest list (max_whole_message_bytes) is refused.
 CarriedCheck check_carried(std::string_view content, const CheckOptions& options);
 
 }  // namespace tarnwick::signatures

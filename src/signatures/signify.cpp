@@ -96,9 +96,6 @@ SignatureCheck check_signify_detached(std::string_view signature_file, const Sig
 
 SignifyMessageCheck check_signify_embedded(std::string_view content, const Ed25519PublicKey* key,
                                            const std::vector<std::string>& pins) {
-  if (content.size() > max_whole_message_bytes) {
-    return {signify_problem(Form::embedded, Verdict::invalid, "The file is larger than 64 MiB"), {}};
-  }
   auto read = read_signify_signature(content);
   if (auto* error = std::get_if<std::string>(&read)) {
     return {signify_problem(Form::embedded, Verdict::invalid, "This is no signify signature: " + *error), {}};

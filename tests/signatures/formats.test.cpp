@@ -10,6 +10,7 @@
 
 #include "signatures/armour.h"
 #include "signatures/base64.h"
+#include "signatures/check.h"
 #include "signatures/clear_signed.h"
 #include "signatures/ed25519_files.h"
 #include "signatures/minisign.h"
@@ -231,6 +232,15 @@ std::string with_line(const std::string& text, std::size_t index, const std::str
   for (std::size_t i = 0; i < index; ++i) start = text.find('\n', start) + 1;
   const std::size_t end = text.find('\n', start);
   return text.substr(0, start) + line + text.substr(end);
+}
+
+TEST(ClearSigned, ContentLargerThanTheLargestListIsRefusedUnread) {
+  std::string huge = clear_signed("abc  a.iso\n");
+  huge.resize(max_whole_message_bytes + 1, '\n');
+  const CarriedCheck check = check_carried(huge, CheckOptions{});
+  EXPECT_EQ(check.check.verdict, Verdict::invalid);
+  EXPECT_EQ(check.check.problem, "The file is larger than 64 MiB, the most a list may be");
+  EXPECT_FALSE(check.signed_text);
 }
 
 TEST(MinisignAndSignifyFiles, TheFilesTheToolsWriteAreRead) {
