@@ -13,7 +13,7 @@ import { startApp, freshHome, installUrlCatcher } from "./harness.js";
 import { expectedHashesOfBytes } from "./oracles.js";
 import { startReleaseServer } from "./release_server.js";
 import { answerOpenDialog, answerSaveDialog, shownProgramWindows, xdotool } from "./desktop.js";
-import { By, button, click, dialog, field, find, goTo, readClipboard, setChecked, tab, text, typeInto, waitGone, writeClipboard } from "./ui.js";
+import { By, button, click, dialog, field, find, readClipboard, setChecked, tab, text, typeInto, waitGone, writeClipboard } from "./ui.js";
 
 const AXE_SOURCE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 const WCAG_TAGS = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"];
@@ -84,6 +84,15 @@ async function axeViolations(driver) {
        (error) => done([{ rule: "axe-core failed", nodes: [{ target: "", why: String(error) }] }]));`,
     WCAG_TAGS,
   );
+}
+
+// Opens a page as a person does, with a click on its navigation entry, and leaves the pointer there: the entry of
+// the current page is judged as it is seen under the pointer.
+async function openFromNavigation(driver, name) {
+  await click(driver, By.xpath(`//nav//button[normalize-space(.)=${JSON.stringify(name)}]`));
+  await find(driver, By.xpath(`//h2[normalize-space(.)=${JSON.stringify(name)}]`));
+  assert.ok(await driver.executeScript("return document.querySelector(\"nav [aria-current='page']\").matches(':hover')"),
+    `the pointer is not on the entry of ${name}`);
 }
 
 async function assertAccessible(driver, where) {
@@ -316,7 +325,7 @@ describe("axe-core finds no WCAG 2.1 A or AA violation", () => {
 
       test("the Text page with results", async () => {
         const { driver } = app;
-        await goTo(driver, "/text");
+        await openFromNavigation(driver, "Text");
         await typeInto(driver, field("Your text here"), "Grüße — ハッシュ\nzweite Zeile");
         await click(driver, button("Calculate"));
         await find(driver, text("Output"), 30000);
@@ -325,7 +334,7 @@ describe("axe-core finds no WCAG 2.1 A or AA violation", () => {
 
       test("the Checksums page with a verified list, and its Create tab", async () => {
         const { driver } = app;
-        await goTo(driver, "/checksums");
+        await openFromNavigation(driver, "Checksums");
         await click(driver, button("Choose list"));
         await click(driver, button("Verify"));
         await find(driver, text("small.txt is intact"), 30000);
@@ -337,7 +346,7 @@ describe("axe-core finds no WCAG 2.1 A or AA violation", () => {
 
       test("the Settings page, the confirmation and the update dialogs", async () => {
         const { driver } = app;
-        await goTo(driver, "/settings");
+        await openFromNavigation(driver, "Settings");
         await find(driver, text("General"));
         await assertAccessible(driver, "the Settings page");
         await walkWithTab(driver, scheme);
@@ -372,7 +381,7 @@ describe("axe-core finds no WCAG 2.1 A or AA violation", () => {
 
       test("the About page", async () => {
         const { driver } = app;
-        await goTo(driver, "/about");
+        await openFromNavigation(driver, "About");
         await find(driver, button("License"));
         await assertAccessible(driver, "the About page");
         await click(driver, button("Language"));
@@ -512,6 +521,10 @@ describe("a session from the keyboard alone", () => {
     press("Return");
     await untilFocused("the Settings heading", (now) => now.tag === "h2" && now.name === "Settings");
     assert.equal(await pageState("return scrollY"), 0, "Settings did not open at its top");
+    // The keyboard starts at the heading, which is no control: it shows no ring, though a key brought the focus.
+    assert.deepEqual(
+      await pageState("const heading = document.activeElement; return [heading.matches(':focus-visible'), getComputedStyle(heading).outlineStyle]"),
+      [true, "none"], "the Settings heading shows a focus ring");
 
     await tabTo("Uppercase hashes");
     press("space");

@@ -40,6 +40,8 @@ describe("a page entered from the navigation", () => {
     const title = await screen.findByRole("heading", { level: 2, name: heading });
     await waitFor(() => expect(title).toHaveFocus());
     expect(title).toHaveAttribute("tabindex", "-1");
+    // Marked as a place to start from, which shows no focus ring (focus.css).
+    expect(title).toHaveAttribute("data-arrival-target");
     expect(scrolls).toHaveBeenCalledWith(0, 0);
   });
 
@@ -49,7 +51,25 @@ describe("a page entered from the navigation", () => {
     await choose("Settings");
     await screen.findByRole("checkbox", { name: "Show page headers" });
     await waitFor(() => expect(screen.getByRole("main")).toHaveFocus());
+    expect(screen.getByRole("main")).toHaveAttribute("data-arrival-target");
     expect(screen.queryByRole("heading", { level: 2 })).not.toBeInTheDocument();
+  });
+
+  it("leaves the focus in a dialog that is open when another page comes", async () => {
+    bridge.respond("open_help_documentation", () => Promise.reject("Failed to open help documentation: no viewer"));
+    let request: unknown = null;
+    bridge.respond("shell:take_open_request", () => request);
+    await renderApp("/file");
+    await userEvent.click(screen.getByRole("button", { name: "Help" }));
+    const dialog = await screen.findByRole("dialog", { name: "An error occurred" });
+    await waitFor(() => expect(dialog).toContainElement(document.activeElement as HTMLElement));
+
+    // A later start of the program asks for the Text page while the dialog is open.
+    request = { page: "text" };
+    await act(async () => bridge.emitOpen());
+    await screen.findByRole("heading", { level: 2, name: "Text", hidden: true });
+    expect(window.location.pathname).toBe("/text");
+    expect(dialog).toContainElement(document.activeElement as HTMLElement);
   });
 
   it("leaves the focus alone on the page the window opens with, and when the current page is chosen again", async () => {

@@ -4,6 +4,13 @@ import { useLocation } from "react-router";
 /** The id of the window's main region, which takes the focus on a page without a heading. */
 export const MAIN_REGION_ID = "main";
 
+/**
+ * The attribute that marks what takes the focus on an arrival: a page's heading and the main region. They are places
+ * to start from, not controls, and show no focus ring (focus.css): WebKit would draw one on the focus the program
+ * moves there after a key press, and on the next key press however the focus got there.
+ */
+export const ARRIVAL_TARGET = { "data-arrival-target": "" } as const;
+
 // How many times a page has been entered by navigation since the window opened; 0 before the first.
 const ArrivalContext = createContext(0);
 
@@ -29,13 +36,16 @@ export function PageArrivalProvider({ children }: { children: ReactNode }) {
 /**
  * For the top of each page: on an arrival, shows the page from its top and moves the focus to `heading`, or to the
  * main region while the page shows no heading, so that the keyboard starts there and a screen reader reads where it
- * is. A page that is drawn after it has loaded takes the focus then.
+ * is. A page that is drawn after it has loaded takes the focus then. Both carry `ARRIVAL_TARGET`. A modal dialog
+ * open on arrival keeps the focus.
  */
 export function usePageArrivalFocus(heading: RefObject<HTMLElement | null>): void {
   const arrival = useContext(ArrivalContext);
   useEffect(() => {
     if (arrival === 0) return;
     window.scrollTo(0, 0);
+    // A dialog that opened with the page (an error about the file the program was started with) keeps the focus.
+    if (document.querySelector("[role='dialog'][aria-modal='true']") !== null) return;
     const target = heading.current ?? document.getElementById(MAIN_REGION_ID);
     target?.focus({ preventScroll: true });
   }, [arrival, heading]);

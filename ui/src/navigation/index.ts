@@ -1,1 +1,1 @@
-export { MAIN_REGION_ID, PageArrivalProvider, usePageArrivalFocus } from "./PageArrival";
+export { ARRIVAL_TARGET, MAIN_REGION_ID, PageArrivalProvider, usePageArrivalFocus } from "./PageArrival";

@@ -5,7 +5,7 @@ import { CHECKSUMS_ROUTE, useChecksumActions } from "../../checksums";
 import { useDesktopAppearance, WindowColorScheme, withDesktopFonts } from "../../desktop";
 import { useHashActions } from "../../hash";
 import { useSettings } from "../../settings";
-import { PageArrivalProvider, MAIN_REGION_ID } from "../../navigation";
+import { ARRIVAL_TARGET, MAIN_REGION_ID, PageArrivalProvider } from "../../navigation";
 import { cssVariablesResolver, theme } from "../../theme";
 import { UpdateDialog, useStartupUpdateCheck } from "../../update";
 import { AppHeader } from "../AppHeader";
@@ -54,7 +54,7 @@ export function App() {
               <AppShell.Navbar p="sm">
                 <NavigationMenu onNavigate={() => setNavOpened(false)} onError={setMessage} />
               </AppShell.Navbar>
-              <AppShell.Main id={MAIN_REGION_ID} tabIndex={-1}>
+              <AppShell.Main id={MAIN_REGION_ID} tabIndex={-1} {...ARRIVAL_TARGET}>
                 <MessageDialog
                   opened={message !== null}
                   title={t.errorTitle}

@@ -1,6 +1,6 @@
 import { Box, Container, Divider, Stack, Text, Title } from "@mantine/core";
 import { useRef } from "react";
-import { usePageArrivalFocus } from "../../navigation";
+import { ARRIVAL_TARGET, usePageArrivalFocus } from "../../navigation";
 import { useSettings } from "../../settings";
 import { TITLE_GRADIENT } from "../../theme";
 
@@ -23,7 +23,7 @@ export function PageHeader({ title, subtitle }: PageHeaderProps) {
       <Box py="lg" px="md">
         <Container size="sm">
           <Stack align="center" gap={4}>
-            <Title ref={heading} order={2} ta="center" tabIndex={-1}>
+            <Title ref={heading} order={2} ta="center" tabIndex={-1} {...ARRIVAL_TARGET}>
               <Text component="span" inherit variant="gradient" gradient={TITLE_GRADIENT}>
                 {title}
               </Text>
