@@ -17,6 +17,7 @@
 #include "checksums/list_algorithms.h"
 #include "checksums/file_collection.h"
 #include "checksums/list_reader.h"
+#include "checksums/list_scope.h"
 #include "checksums/list_target.h"
 #include "checksums/list_verifier.h"
 #include "checksums/list_writer.h"
@@ -61,7 +62,8 @@ std::optional<Json> list_answer(const checksums::ChecksumList& list, const std::
     entries.push_back({{"line", entry.line_number},
                        {"name", display_name(entry.name)},
                        {"algorithms", labels(entry.candidates)},
-                       {"expected", entry.expected}});
+                       {"expected", entry.expected},
+                       {"outside", checksums::leaves_list_folder(entry.name)}});
   }
   std::vector<hasher::Algorithm> in_order;
   for (hasher::Algorithm algorithm : hasher::result_order) {
@@ -83,7 +85,9 @@ std::optional<Json> list_answer(const checksums::ChecksumList& list, const std::
 Json result_json(const checksums::EntryResult& result) {
   Json out{{"status", checksums::status_code(result.status)},
            {"algorithm", result.algorithm ? Json(label(*result.algorithm)) : Json()}};
-  if (result.status == EntryStatus::failed) out["actual"] = result.actual;
+  // The digest of a file outside the list's folder is not sent: the list chose that file.
+  if (result.outside) out["outside"] = true;
+  if (result.status == EntryStatus::failed) out["actual"] = result.outside ? Json() : Json(result.actual);
   if (!result.error.empty()) out["error"] = display_name(result.error);
   return out;
 }

@@ -8,6 +8,7 @@
 
 #include "checksums/file_batch.h"
 #include "checksums/file_identity.h"
+#include "checksums/list_scope.h"
 #include "hasher/file_job.h"
 #include "hasher/job_outcome.h"
 #include "platform/path_syntax.h"
@@ -64,6 +65,7 @@ const hasher::HashResult* result_for(const hasher::FileHashes& done, hasher::Alg
 EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::FileJobOutcome& outcome) {
   EntryResult result;
   result.path = file.path;
+  result.outside = leaves_list_folder(entry.name);
   if (const auto* done = std::get_if<hasher::FileHashes>(&outcome)) {
     for (hasher::Algorithm algorithm : entry.candidates) {
       const hasher::HashResult* computed = result_for(*done, algorithm);
@@ -76,7 +78,8 @@ EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::F
     result.status = EntryStatus::failed;
     if (!entry.candidates.empty()) {
       result.algorithm = entry.candidates.front();
-      if (const hasher::HashResult* first = result_for(*done, entry.candidates.front())) result.actual = first->hash;
+      const hasher::HashResult* first = result.outside ? nullptr : result_for(*done, entry.candidates.front());
+      if (first != nullptr) result.actual = first->hash;
     }
     return result;
   }

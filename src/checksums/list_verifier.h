@@ -36,7 +36,9 @@ struct EntryResult {
   EntryStatus status = EntryStatus::error;
   // ok: the algorithm that matched; failed: the first candidate (whose digest is `actual`).
   std::optional<hasher::Algorithm> algorithm;
-  std::string actual;  // failed: the digest computed with `algorithm`
+  // The entry's name leads out of the list's folder (leaves_list_folder): its digest is not kept.
+  bool outside = false;
+  std::string actual;  // failed, unless outside: the digest computed with `algorithm`
   std::string error;   // missing and error: the file job's text
   // The path that was opened: the name resolved against the list's folder, that of the first
   // entry naming the file when several do.

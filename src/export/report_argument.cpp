@@ -6,6 +6,7 @@
 #include <string>
 #include <tuple>
 
+#include "checksums/list_scope.h"
 #include "export/utf8.h"
 #include "hasher/catalogue.h"
 
@@ -110,6 +111,10 @@ ReportEntry entry_of(const Json& value) {
   entry.expected = required_text(value, "expected");
   check_digest(entry.expected, "expected", algorithm);
   entry.actual = nullable_text(value, "actual");
+  // The page never shows such a digest, and no report holds it (nor does this reason quote it).
+  if (entry.actual && checksums::leaves_list_folder(entry.name)) {
+    reject("field `actual` must be null for a name outside the list's folder");
+  }
   if (entry.actual) check_digest(*entry.actual, "actual", algorithm);
   entry.error = nullable_text(value, "error");
   return entry;

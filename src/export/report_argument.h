@@ -21,8 +21,9 @@ class InvalidReport : public std::invalid_argument {
 // required except `signature` (absent or null when no signature was checked); other keys are
 // ignored. Checks, besides the types: every text is valid UTF-8; `list` and each name are not
 // empty; labels are the catalogue's ("SHA-256"); `date` is an ISO 8601 date with a time of day;
-// digests are hexadecimal, of the length of the entry's algorithm when it has one; the summary
-// counts the entries by status. Throws InvalidReport.
+// digests are hexadecimal, of the length of the entry's algorithm when it has one; `actual` is
+// null for a name that leads out of the list's folder (checksums::leaves_list_folder); the
+// summary counts the entries by status. Throws InvalidReport.
 VerificationReport decode_verification_report(const Json& value);
 
 // Whether `text` is an ISO 8601 date and time of day in extended format: YYYY-MM-DDThh:mm, then

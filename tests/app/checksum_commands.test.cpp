@@ -93,6 +93,39 @@ TEST_F(ChecksumCommandsTest, AListIsReadForShowingAndVerifiedWithProgress) {
   EXPECT_EQ(last["bytesDone"], last["bytesTotal"]);
 }
 
+// A list may name files outside its folder; their entries are marked, and the digest of such a
+// file is never sent, in the answer or in a progress message: the file holds "abc", and its
+// SHA-256 is nowhere in what the page receives.
+TEST_F(ChecksumCommandsTest, TheDigestOfAFileOutsideTheListsFolderIsNotSent) {
+  fs::create_directories(at("list/sub"));
+  write_file(at("secret.txt"), "abc");
+  write_file(at("list/inside"), "abd");
+  const std::string wrong(64, '0');
+  write_file(at("list/SHA256SUMS"), wrong + "  ../secret.txt\n" + wrong + "  " + at("secret.txt") + "\n" + wrong +
+                                        "  sub/../inside\n" + wrong + "  ../gone\n");
+
+  const Answer read = call("read_checksum_list", Json{{"listPath", at("list/SHA256SUMS")}});
+  ASSERT_TRUE(read.ok) << read.error;
+  std::vector<bool> outside;
+  for (const Json& entry : read.value["entries"]) outside.push_back(entry["outside"].get<bool>());
+  EXPECT_EQ(outside, (std::vector<bool>{true, true, false, true}));
+
+  const Answer verified = call("verify_checksum_list", Json{{"listPath", at("list/SHA256SUMS")},
+                                                            {"calcId", 1},
+                                                            {"onProgress", {{"__channel", 5}}}});
+  ASSERT_TRUE(verified.ok) << verified.error;
+  const Json& results = verified.value["results"];
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0].dump(), R"({"status":"failed","algorithm":"SHA-256","outside":true,"actual":null})");
+  EXPECT_EQ(results[1].dump(), R"({"status":"failed","algorithm":"SHA-256","outside":true,"actual":null})");
+  EXPECT_EQ(results[2].dump(), std::string(R"({"status":"failed","algorithm":"SHA-256","actual":")") +
+                                   testing::abd_sha256 + "\"}");
+  EXPECT_EQ(results[3]["outside"], true);
+  EXPECT_EQ(results[3]["status"], "missing");
+  EXPECT_EQ(verified.value.dump().find(abc_sha256), std::string::npos);
+  for (const Json& message : host_.messages(5)) EXPECT_EQ(message.dump().find(abc_sha256), std::string::npos);
+}
+
 // A line of 1 MiB is sent as its first 255 bytes (the next character would not fit in 256) and
 // an ellipsis; its number and reason as for any bad line.
 TEST_F(ChecksumCommandsTest, ABadLineIsSentCutToAFewHundredBytes) {

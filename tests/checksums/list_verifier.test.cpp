@@ -264,6 +264,51 @@ TEST_P(ListVerifierTest, EntriesNamingOneFileReadItOnce) {
   EXPECT_EQ(run.progress.back().bytes_total, bytes.size());
 }
 
+// An entry whose name leads out of the list's folder still gets its verdict, but a failed one
+// keeps no digest, also when an entry inside names the same file and its one reading.
+TEST_P(ListVerifierTest, AnEntryOutsideTheListsFolderHasItsVerdictButNoDigest) {
+  dir.write("secret.txt", abc);
+  std::filesystem::create_directories(dir.path() / "list" / "sub");
+  dir.write("list/inside", {'a', 'b', 'd'});
+  const std::string abd_sha256 = testing::reference_hashes(std::vector<std::uint8_t>{'a', 'b', 'd'},
+                                                           testing::options_of({Algorithm::sha256}))[0].hash;
+  const std::string wrong(64, '0');
+  ChecksumList list;
+  list.entries = {
+      entry("../secret.txt", {Algorithm::sha256}, wrong),
+      entry("../secret.txt", {Algorithm::sha256}, abc_sha256),
+      entry((dir.path() / "secret.txt").string(), {Algorithm::md5}, std::string(32, '0')),
+      entry("../gone", {Algorithm::sha256}, wrong),
+      entry("sub/../inside", {Algorithm::sha256}, wrong),
+      entry("../list/inside", {Algorithm::sha256}, wrong),
+  };
+  const Verified run = verify(list, (dir.path() / "list").string(), platform::system_os(), GetParam(), *token);
+  const auto& results = results_of(run);
+  ASSERT_EQ(results.size(), list.entries.size());
+
+  struct Expected {
+    EntryStatus status;
+    std::optional<Algorithm> algorithm;
+    bool outside;
+    std::string actual;
+  };
+  const Expected expected[] = {
+      {EntryStatus::failed, Algorithm::sha256, true, ""},
+      {EntryStatus::ok, Algorithm::sha256, true, ""},
+      {EntryStatus::failed, Algorithm::md5, true, ""},
+      {EntryStatus::missing, std::nullopt, true, ""},
+      {EntryStatus::failed, Algorithm::sha256, false, abd_sha256},
+      {EntryStatus::failed, Algorithm::sha256, true, ""},
+  };
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "entry " << i << " " << list.entries[i].name);
+    EXPECT_EQ(results[i].status, expected[i].status);
+    EXPECT_EQ(results[i].algorithm, expected[i].algorithm);
+    EXPECT_EQ(results[i].outside, expected[i].outside);
+    EXPECT_EQ(results[i].actual, expected[i].actual);
+  }
+}
+
 TEST_P(ListVerifierTest, AFileRemovedAfterTheFirstLookIsMissing) {
   dir.write("abc", abc);
   dir.write("leaving", abc);

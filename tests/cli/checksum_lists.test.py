@@ -193,6 +193,24 @@ class ChecksumListTest(unittest.TestCase):
         self.assertEqual(ignoring.returncode, 0, ignoring.stderr)
         self.assertNotIn(b"with space", ignoring.stdout + ignoring.stderr)
 
+    def test_entries_outside_the_lists_folder_get_verdicts_only_as_in_sha256sum(self):
+        # A list in sub/ naming a file above it, by ".." and by its absolute path: the verdicts are
+        # sha256sum's, and the digest computed for that file is nowhere in the output.
+        outside = os.path.join(self.dir, b"plain.bin")
+        with open(outside, "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest().encode()
+        wrong = b"0" * 64
+        sub = os.path.join(self.dir, b"sub")
+        with open(os.path.join(sub, b"SHA256SUMS"), "wb") as f:
+            f.write(wrong + b"  ../plain.bin\n" + digest + b"  ../plain.bin\n" + wrong + b"  " + outside + b"\n")
+        for options in [[], ["--quiet"], ["--strict", "-w"]]:
+            with self.subTest(options=options):
+                ours = run([CLI, "-c", *options, "SHA256SUMS"], sub)
+                theirs = run(["sha256sum", "-c", *options, "SHA256SUMS"], sub)
+                self.assertEqual((ours.returncode, ours.stdout), (theirs.returncode, theirs.stdout))
+                self.assertIn(b"../plain.bin: FAILED\n", ours.stdout)
+                self.assertNotIn(digest, ours.stdout + ours.stderr)
+
     def test_list_problems_and_the_check_options(self):
         good = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
         self.write_list("with-junk", b"# a comment\n\nnot a checksum line\n" + good + b"abc  short\n")

@@ -502,6 +502,64 @@ describe("the Checksums page", () => {
     assert.deepEqual(suggested, ["csv", "json", "html", "txt"].map((extension) => `SHA256SUMS-report-${day}.${extension}`));
   });
 
+  test("a list naming a file above its folder: marked, Failed, and that file's hash nowhere on the page or in the report", async () => {
+    const { driver, home } = app;
+    const above = path.join(home.root, "above");
+    const folder = path.join(above, "list");
+    mkdirSync(folder, { recursive: true });
+    const secret = Buffer.from("a file the list has no business showing the hash of\n");
+    writeFileSync(path.join(above, "secret.txt"), secret);
+    const digest = sha256(secret);
+    writeFileSync(path.join(folder, "inside.txt"), "changed\n");
+    const insideActual = sha256(Buffer.from("changed\n"));
+    const wrong = sha256(Buffer.from("what the list claims\n"));
+    writeFileSync(path.join(folder, "SHA256SUMS"), `${wrong}  ../secret.txt\n${wrong}  inside.txt\n`);
+    const oracle = spawnSync("sha256sum", ["-c", "SHA256SUMS"], { cwd: folder });
+    assert.equal(oracle.stdout.toString(), "../secret.txt: FAILED\ninside.txt: FAILED\n");
+
+    await openList(driver, path.join(folder, "SHA256SUMS"));
+    await find(driver, paragraph("Entries: 2"));
+    await click(driver, actionButton("Verify"));
+    await find(driver, text("2 of 2 files failed"), 30000);
+    const mark = "Outside the list’s folder";
+    assert.deepEqual(await tableRows(driver), [
+      { status: "Failed", name: `../secret.txt${mark}`, algorithm: "SHA-256", hash: [wrong] },
+      { status: "Failed", name: "inside.txt", algorithm: "SHA-256", hash: [`Expected: ${wrong}`, `Actual: ${insideActual}`] },
+    ]);
+    const badge = await find(driver, By.xpath(`//*[@role='cell'][2]/*[normalize-space(.)=${quote(mark)}]`));
+    assert.equal(await badge.getAttribute("title"),
+      "This name leads out of the list’s folder. The verification says whether the file matches, but the hash computed for it is not shown.");
+
+    // Its row's menu offers no actual hash; the inside one's does.
+    const outsideRow = By.xpath(`//*[@role='row'][*[@role='cell'][2]/p[normalize-space(.)='../secret.txt']]`);
+    const items = async () => Promise.all((await driver.findElements(By.css("[role='menuitem']"))).map((item) => item.getText()));
+    await openContextMenu(driver, await find(driver, outsideRow));
+    await find(driver, menuItem("Copy name"));
+    assert.deepEqual(await items(), ["Copy name", "Copy expected hash", "Copy checksum line"]);
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await waitGone(driver, By.css("[role='menu']"));
+    await openContextMenu(driver, await find(driver, rowOf("inside.txt")));
+    await find(driver, menuItem("Copy actual hash"));
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await waitGone(driver, By.css("[role='menu']"));
+
+    // The whole document, attributes and all, in either case.
+    const page = await driver.executeScript("return document.documentElement.outerHTML.toLowerCase();");
+    assert.ok(page.includes(insideActual), "the inside file's actual hash is not on the page");
+    assert.ok(!page.includes(digest), "the hash of the file outside the list's folder is on the page");
+
+    const report = path.join(home.root, "outside report.json");
+    await click(driver, button("Export (CSV, JSON, HTML, TXT)"));
+    await answerSaveDialog(report, () => click(driver, menuItem("JSON")));
+    await driver.wait(() => existsSync(report), 10000, "the report was not written");
+    const saved = readFileSync(report, "utf8");
+    assert.deepEqual(JSON.parse(saved).entries, [
+      { name: "../secret.txt", status: "failed", algorithm: "SHA-256", expected: wrong, actual: null, error: null },
+      { name: "inside.txt", status: "failed", algorithm: "SHA-256", expected: wrong, actual: insideActual, error: null },
+    ]);
+    assert.ok(!saved.toLowerCase().includes(digest));
+  });
+
   test("a signature opened instead of its list is refused, saying which list to open", async () => {
     const { driver, home } = app;
     const folder = path.join(home.root, "signed");

@@ -125,6 +125,10 @@ TEST(VerificationReportArgument, EveryFieldIsCheckedAndTheReasonNamesIt) {
        "field `entries`: element 1: field `actual` must be hexadecimal, but is a text of 65 bytes"},
       {set("/entries/1/actual", std::string(63, 'a')),
        "field `entries`: element 1: field `actual` has 63 digits, but a SHA-256 digest has 64"},
+      {set("/entries/1/name", "../secret.txt"),
+       "field `entries`: element 1: field `actual` must be null for a name outside the list's folder"},
+      {set("/entries/1/name", "/home/u/.ssh/id_ed25519"),
+       "field `entries`: element 1: field `actual` must be null for a name outside the list's folder"},
       {drop("/entries/5", "actual"), "field `entries`: element 5: missing field `actual`"},
       {drop("/entries/5", "error"), "field `entries`: element 5: missing field `error`"},
       {set("/entries/5/error", false), "field `entries`: element 5: field `error` must be a string, but is boolean"},
@@ -141,6 +145,23 @@ TEST(VerificationReportArgument, EveryFieldIsCheckedAndTheReasonNamesIt) {
       EXPECT_EQ(error.what(), c.reason);
     }
   }
+}
+
+// As the page sends them: an entry outside the list's folder with no digest; one that only
+// passes through a sub-folder is inside and keeps its own.
+TEST(VerificationReportArgument, AnEntryOutsideTheListsFolderIsWrittenWithoutADigest) {
+  Json given = sample_report();
+  given["entries"][0] = {{"name", "../secret.txt"}, {"status", "ok"},     {"algorithm", "SHA-256"},
+                         {"expected", abc_sha256},  {"actual", nullptr}, {"error", nullptr}};
+  given["entries"][1]["name"] = "sub/../inside.iso";
+  given["entries"].push_back({{"name", "../../secret.txt"}, {"status", "failed"}, {"algorithm", "SHA-256"},
+                              {"expected", abc_sha256}, {"actual", nullptr}, {"error", nullptr}});
+  given["summary"]["failed"] = 2;
+  const Json written = Json::parse(render_verification_report(ExportFormat::json, decode_verification_report(given)));
+  EXPECT_EQ(written["entries"][0]["actual"], nullptr);
+  EXPECT_EQ(written["entries"][1]["actual"], abd_sha256);
+  EXPECT_EQ(written["entries"][6]["name"], "../../secret.txt");
+  EXPECT_EQ(written["entries"][6]["actual"], nullptr);
 }
 
 TEST(VerificationReportArgument, DatesAreIso8601WithATimeOfDay) {

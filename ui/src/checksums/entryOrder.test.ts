@@ -3,7 +3,7 @@ import { entryOrder, foldedNames, type EntryFilter } from "./entryOrder";
 import type { EntryResult, EntryStatus, ListEntry } from "./state";
 
 const NAMES = ["a.iso", "B.iso", "c.img", "D.img", "e.iso", "F.iso", "g.img", "h.iso"];
-const entries: ListEntry[] = NAMES.map((name, index) => ({ line: index + 1, name, algorithms: ["SHA-256"], expected: "00" }));
+const entries: ListEntry[] = NAMES.map((name, index) => ({ line: index + 1, name, algorithms: ["SHA-256"], expected: "00", outside: false }));
 const result = (status: EntryStatus): EntryResult => ({ status, algorithm: null, actual: null, error: null });
 // a ok, B missing, c failed, D not verified, e error, F failed, g missing, h ok
 const RESULTS = [result("ok"), result("missing"), result("failed"), undefined, result("error"), result("failed"), result("missing"), result("ok")];

@@ -1,6 +1,7 @@
 export { ChecksumsProvider, type ChecksumsProviderProps } from "./ChecksumsProvider";
 export { useChecksumActions, useChecksums, type ChecksumActions, type ChecksumsView } from "./contexts";
 export { countResults, mergeResults, normaliseChecksumList, normaliseCreateAnswer, normaliseVerifyAnswer } from "./normalise";
+export { actualHashOf } from "./actualHash";
 export { gnuChecksumLine } from "./checksumLine";
 export { entryOrder, foldedNames, type EntryFilter } from "./entryOrder";
 export { CHECKSUMS_ROUTE } from "./route";

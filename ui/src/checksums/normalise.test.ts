@@ -21,7 +21,10 @@ describe("normaliseChecksumList", () => {
       format: "GNU",
       algorithms: ["SHA-256"],
       pgpSigned: true,
-      entries: [{ line: 3, name: "a.iso", algorithms: ["SHA-256"], expected: "e3b0" }],
+      entries: [
+        { line: 3, name: "a.iso", algorithms: ["SHA-256"], expected: "e3b0", outside: false },
+        { line: 4, name: "../b.iso", algorithms: ["SHA-256"], expected: "e3b0", outside: true },
+      ],
       badLines: [{ line: 1, text: "garbage", reason: "unknown algorithm garbage" }],
       badLineCount: 1200,
     };
@@ -33,7 +36,7 @@ describe("normaliseChecksumList", () => {
       listName: 7,
       algorithms: ["SHA-256", 5],
       pgpSigned: "yes",
-      entries: [null, { line: "4", name: "b.iso", algorithms: "MD5", expected: 12 }],
+      entries: [null, { line: "4", name: "b.iso", algorithms: "MD5", expected: 12, outside: "yes" }],
       badLines: [{ line: 2 }],
       badLineCount: -1,
     });
@@ -43,8 +46,8 @@ describe("normaliseChecksumList", () => {
       algorithms: ["SHA-256"],
       pgpSigned: false,
       entries: [
-        { line: 0, name: "", algorithms: [], expected: "" },
-        { line: 0, name: "b.iso", algorithms: [], expected: "" },
+        { line: 0, name: "", algorithms: [], expected: "", outside: false },
+        { line: 0, name: "b.iso", algorithms: [], expected: "", outside: false },
       ],
       badLines: [{ line: 2, text: "", reason: "" }],
       // Never fewer than the lines sent.
@@ -67,6 +70,8 @@ describe("entry results", () => {
     ["a failed result with its hash", { status: "failed", algorithm: "SHA-256", actual: "ab" }, FAILED],
     ["a missing file with its error", { status: "missing", error: "No such file or directory" }, MISSING],
     ["an actual hash beside a status that has none", { status: "ok", algorithm: "SHA-256", actual: "ab", error: "x" }, OK],
+    ["a failed result outside the list's folder, whose hash is dropped", { status: "failed", algorithm: "SHA-256", outside: true, actual: "ab" }, { ...FAILED, actual: null }],
+    ["a failed result outside the list's folder, without a hash", { status: "failed", algorithm: "SHA-256", outside: true, actual: null }, { ...FAILED, actual: null }],
     ["an unknown status", { status: "skipped" }, undefined],
     ["no result", null, undefined],
   ])("%s", (_name, value, expected) => {

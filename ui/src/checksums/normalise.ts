@@ -48,6 +48,7 @@ function entryOf(value: unknown): ListEntry {
     name: text(field(value, "name")),
     algorithms: texts(field(value, "algorithms")),
     expected: text(field(value, "expected")),
+    outside: field(value, "outside") === true,
   };
 }
 
@@ -79,7 +80,7 @@ export function normaliseEntryResult(value: unknown): EntryResult | undefined {
   return {
     status,
     algorithm: textOrNull(field(value, "algorithm")),
-    actual: status === "failed" ? textOrNull(field(value, "actual")) : null,
+    actual: status === "failed" && field(value, "outside") !== true ? textOrNull(field(value, "actual")) : null,
     error: status === "missing" || status === "error" ? textOrNull(field(value, "error")) : null,
   };
 }

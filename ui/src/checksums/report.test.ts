@@ -9,6 +9,7 @@ const entries: ListEntry[] = ["a.iso", "b.iso", "c.iso", "d.iso", "e.iso"].map((
   name,
   algorithms: ["SHA-256"],
   expected: EXPECTED,
+  outside: false,
 }));
 const ok: EntryResult = { status: "ok", algorithm: "SHA-256", actual: null, error: null };
 const failed: EntryResult = { status: "failed", algorithm: "SHA-256", actual: ACTUAL, error: null };
@@ -63,6 +64,23 @@ describe("verificationReport", () => {
     ]);
     expect(report.summary).toEqual({ ok: 1, failed: 1, missing: 0, error: 0 });
     expect(report.ignoreMissing).toBe(false);
+  });
+});
+
+describe("an entry outside the list's folder", () => {
+  it("is reported with its status but without a computed hash, whatever the result holds", () => {
+    const outside = [
+      { ...entries[0], name: "../secret.txt", outside: true },
+      { ...entries[1], name: "/home/u/.ssh/id_ed25519", outside: true },
+      entries[2],
+    ];
+    const report = verificationReport(source({ entries: outside, results: [failed, ok, failed] }));
+    expect(report.entries.map(({ name, status, actual }) => [name, status, actual])).toEqual([
+      ["../secret.txt", "failed", null],
+      ["/home/u/.ssh/id_ed25519", "ok", null],
+      ["c.iso", "failed", ACTUAL],
+    ]);
+    expect(report.summary).toEqual({ ok: 1, failed: 2, missing: 0, error: 0 });
   });
 });
 

@@ -5,6 +5,7 @@
  */
 import type { ExportFormat } from "../commands/client";
 import type { VerificationReport, VerificationReportEntry } from "../commands/types";
+import { actualHashOf } from "./actualHash";
 import type { EntryResult, ListEntry, StatusCounts } from "./state";
 
 export interface ReportSource {
@@ -29,12 +30,13 @@ export function verificationReport(source: ReportSource): VerificationReport {
     const result = results[index];
     if (result === undefined) return;
     summary[result.status] += 1;
+    const actual = actualHashOf(entry, result);
     reported.push({
       name: entry.name,
       status: result.status,
       algorithm: result.algorithm,
       expected: hashCase(entry.expected),
-      actual: result.actual === null ? null : hashCase(result.actual),
+      actual: actual === null ? null : hashCase(actual),
       error: result.error,
     });
   });

@@ -16,6 +16,11 @@ export interface ListEntry {
   algorithms: readonly string[];
   /** Lower-case hexadecimal. */
   expected: string;
+  /**
+   * The name leads out of the list's folder (an absolute name, or one whose `..` climb above it): its verdict is
+   * shown, but no hash computed for it (`actualHashOf`).
+   */
+  outside: boolean;
 }
 
 /** A line of the list that is none of the known forms. */
@@ -45,7 +50,7 @@ export interface EntryResult {
   status: EntryStatus;
   /** The label that matched (ok) or was compared (failed). */
   algorithm: string | null;
-  /** The computed hash of a failed entry. */
+  /** The computed hash of a failed entry; null for one outside the list's folder, whose hash the core keeps back. */
   actual: string | null;
   /** The file job's text of a missing or unreadable entry. */
   error: string | null;

@@ -39,6 +39,7 @@ describe("firstJudgedName", () => {
     name,
     algorithms: ["SHA-256"],
     expected: "00",
+    outside: false,
   }));
   const result = (status: EntryStatus): EntryResult => ({ status, algorithm: null, actual: null, error: null });
 

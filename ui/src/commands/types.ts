@@ -116,7 +116,7 @@ export interface VerificationReportEntry {
   algorithm: string | null;
   /** Hexadecimal, as the list gives it. */
   expected: string;
-  /** The computed digest of a failed entry; null otherwise. */
+  /** The computed digest of a failed entry; null otherwise, and for one outside the list's folder. */
   actual: string | null;
   /** The reason of a missing or unreadable entry; null otherwise. */
   error: string | null;

@@ -471,6 +471,23 @@ describe("a verification", () => {
     await userEvent.click(screen.getByRole("button", { name: "Export (JSON)" }));
     expect(bridge.callsOf("export_verification_report")[1]).toMatchObject({ report: { ignoreMissing: false } });
   });
+
+  it("shows and exports no computed hash of an entry outside the list's folder", async () => {
+    bridge.respond("export_verification_report", () => true);
+    await renderPage();
+    const list = listOf(["../secret.txt", "b.iso"]);
+    await openList({ ...list, entries: list.entries.map((entry, index) => ({ ...entry, outside: index === 0 })) });
+    expect(rows()[0][1]).toBe("../secret.txtOutside the list’s folder");
+    await userEvent.click(verifyButton());
+    // Were the core ever to send that hash, the entry's mark would still keep it back.
+    await answer("verify_checksum_list", { status: "completed", results: [failed, failed], summary: summaryOf([failed, failed]) });
+    expect(statuses()).toEqual(["../secret.txtOutside the list’s folder Failed", "b.iso Failed"]);
+    expect(screen.getAllByText(`Actual: ${OTHER}`)).toHaveLength(1);
+    await userEvent.click(screen.getByRole("button", { name: "Export (CSV, JSON, HTML, TXT)" }));
+    await userEvent.click(await screen.findByRole("menuitem", { name: "JSON" }));
+    const [{ report }] = bridge.callsOf("export_verification_report") as { report: { entries: { actual: unknown }[] } }[];
+    expect(report.entries.map(({ actual }) => actual)).toEqual([null, OTHER]);
+  });
 });
 
 describe("creating a list", () => {

@@ -1,7 +1,7 @@
 import { Menu } from "@mantine/core";
 import { IconCopy, IconFileText, IconHash } from "@tabler/icons-react";
 import { useCallback, useRef, type KeyboardEvent, type ReactNode } from "react";
-import { gnuChecksumLine, type EntryResult, type ListEntry } from "../../checksums";
+import { actualHashOf, gnuChecksumLine, type EntryResult, type ListEntry } from "../../checksums";
 import { clipboardFailureText, writeClipboardText } from "../../clipboard";
 import { formatHashCase } from "../../results";
 import { useHashDisplay, useLocale } from "../../settings";
@@ -55,8 +55,8 @@ interface Item {
 }
 
 /**
- * A row's own menu: copies the entry's name, its expected hash, the actual hash of a failed entry, or the entry as a
- * line of a GNU list. Hashes are copied in the case they are shown in. The arrow keys move between the items, Enter
+ * A row's own menu: copies the entry's name, its expected hash, the actual hash of a failed entry (not of one outside
+ * the list's folder), or the entry as a line of a GNU list. Hashes are copied in the case they are shown in. The arrow keys move between the items, Enter
  * presses one, Escape closes the menu, and the focus goes back where the menu was asked for.
  */
 export function EntryMenu({ request, entry, result, onClose, onError }: EntryMenuProps) {
@@ -77,7 +77,8 @@ export function EntryMenu({ request, entry, result, onClose, onError }: EntryMen
 
   if (request === null || entry === null) return null;
   const expected = formatHashCase(entry.expected, uppercaseHashes);
-  const actual = result?.status === "failed" && result.actual !== null ? formatHashCase(result.actual, uppercaseHashes) : null;
+  const computed = actualHashOf(entry, result);
+  const actual = computed === null ? null : formatHashCase(computed, uppercaseHashes);
   const items: Item[] = [
     { key: "name", label: t.copyName, icon: <IconCopy size={14} />, text: entry.name },
     { key: "expected", label: t.copyExpectedHash, icon: <IconHash size={14} />, text: expected },

@@ -20,7 +20,7 @@ afterEach(() => {
 });
 
 function entry(name: string, algorithms = ["SHA-256"], expected = EXPECTED): ListEntry {
-  return { line: 1, name, algorithms, expected };
+  return { line: 1, name, algorithms, expected, outside: false };
 }
 
 const ok: EntryResult = { status: "ok", algorithm: "SHA-256", actual: null, error: null };
@@ -208,6 +208,51 @@ describe("a row's menu", () => {
     fireEvent.contextMenu(rowNamed("ok.iso"));
     await userEvent.click(screen.getByRole("menuitem", { name: "Copy name" }));
     await vi.waitFor(() => expect(onError).toHaveBeenCalledWith("Clipboard write is not available"));
+  });
+});
+
+describe("an entry outside the list's folder", () => {
+  const MARK = "Outside the list’s folder";
+  const HINT =
+    "This name leads out of the list’s folder. The verification says whether the file matches, but the hash computed for it is not shown.";
+  const outside = (name: string): ListEntry => ({ ...entry(name), outside: true });
+
+  it.each<[string, EntryResult | undefined, string]>([
+    ["not verified", undefined, ""],
+    ["matched", ok, "OK"],
+    ["failed, even when a result holds its hash", failed, "Failed"],
+    ["missing", missing, "Missing"],
+  ])("is marked, with its verdict and no computed hash: %s", (_name, result, status) => {
+    renderTable([outside("../secret.txt")], [result]);
+    const [cells] = rowCells();
+    expect(cells.slice(0, 3)).toEqual([status, `../secret.txt${MARK}`, result === missing ? `${EXPECTED}${missing.error}` : EXPECTED]);
+    expect(document.body.textContent).not.toContain(ACTUAL);
+    const mark = within(bodyRows()[0]).getByText(MARK);
+    expect(mark.closest("[title]")).toHaveAttribute("title", HINT);
+    expect(mark.closest("[aria-description]")).toHaveAccessibleDescription(HINT);
+  });
+
+  it("leaves the names inside unmarked, and their failed hashes shown", () => {
+    renderTable([entry("a.iso"), outside("/home/u/.ssh/id_ed25519"), entry("sub/../b.iso")], [failed, failed, failed]);
+    expect(rowCells().map((cells) => cells[1])).toEqual(["a.iso", `/home/u/.ssh/id_ed25519${MARK}`, "sub/../b.iso"]);
+    expect(screen.getAllByText(MARK)).toHaveLength(1);
+    expect(screen.getAllByText(`Actual: ${ACTUAL}`)).toHaveLength(2);
+  });
+
+  it("has no Copy actual hash in its menu, and copies nothing of that hash", async () => {
+    const clipboard = stubClipboard();
+    renderTable([outside("../secret.txt"), entry("changed.iso")], [failed, failed]);
+    const [outsideRow, insideRow] = bodyRows();
+    fireEvent.contextMenu(outsideRow);
+    expect(screen.queryAllByRole("menuitem").map((item) => item.textContent)).toEqual([
+      "Copy name",
+      "Copy expected hash",
+      "Copy checksum line",
+    ]);
+    await userEvent.click(screen.getByRole("menuitem", { name: "Copy checksum line" }));
+    await vi.waitFor(() => expect(clipboard.text).toBe(`${EXPECTED}  ../secret.txt`));
+    fireEvent.contextMenu(insideRow);
+    expect(screen.getByRole("menuitem", { name: "Copy actual hash" })).toBeInTheDocument();
   });
 });
 

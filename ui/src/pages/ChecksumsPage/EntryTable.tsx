@@ -60,6 +60,8 @@ const ROW_AREAS = '"status name algorithm menu" "status hash hash menu"';
 const HEADER_AREAS = '"status name algorithm menu"';
 const RULER_AREAS = '"status hash hash menu"';
 const CELL: CSSProperties = { minWidth: 0 };
+// The name, cut where it must, and the mark of a name outside the list's folder after it, kept whole.
+const NAME_LINE: CSSProperties = { display: "flex", alignItems: "center", gap: "var(--mantine-spacing-xs)" };
 // Whole hashes, broken at any digit.
 const WRAPPED: CSSProperties = { wordBreak: "break-all", whiteSpace: "normal" };
 
@@ -142,6 +144,24 @@ function StatusCell({ result, reading, running, ignoreMissing }: Pick<EntryRowPr
   );
 }
 
+/** Says that the entry's name leads out of the list's folder, and why its computed hash is not shown. */
+function OutsideMark() {
+  const { t } = useLocale();
+  return (
+    <Badge
+      color="orange"
+      variant="outline"
+      size="sm"
+      tt="none"
+      title={t.outsideListFolderHint}
+      aria-description={t.outsideListFolderHint}
+      style={{ flexShrink: 0 }}
+    >
+      {t.outsideListFolder}
+    </Badge>
+  );
+}
+
 const EntryRow = memo(function EntryRow(props: EntryRowProps) {
   const { index, entry, result, ignoreMissing, rowIndex, top, height, onMenu } = props;
   const { t } = useLocale();
@@ -191,10 +211,11 @@ const EntryRow = memo(function EntryRow(props: EntryRowProps) {
       <div role="cell" style={{ ...CELL, gridArea: "status" }}>
         <StatusCell {...props} />
       </div>
-      <div role="cell" style={{ ...CELL, gridArea: "name" }}>
-        <Text size="sm" lh={`${NAME_LINE_HEIGHT}px`} truncate title={entry.name}>
+      <div role="cell" style={{ ...CELL, ...NAME_LINE, gridArea: "name" }}>
+        <Text size="sm" lh={`${NAME_LINE_HEIGHT}px`} truncate title={entry.name} style={CELL}>
           {entry.name}
         </Text>
+        {entry.outside && <OutsideMark />}
       </div>
       <div role="cell" style={{ ...CELL, gridArea: "hash" }}>
         {cell.hashes.map(({ hash, labelled }) => {

@@ -4,7 +4,7 @@ import { hashCellLines, hashCellOf, NAME_LINE_HEIGHT, ROW_PADDING, rowHeight, TE
 
 const SHA256 = "a".repeat(64);
 const SHA512 = "b".repeat(128);
-const entry = (expected: string): ListEntry => ({ line: 1, name: "x", algorithms: ["SHA-512"], expected });
+const entry = (expected: string, outside = false): ListEntry => ({ line: 1, name: "x", algorithms: ["SHA-512"], expected, outside });
 const LABELS = { expected: textColumns("Expected: "), actual: textColumns("Actual: ") };
 const failed = (actual: string): EntryResult => ({ status: "failed", algorithm: "SHA-512", actual, error: null });
 const missing: EntryResult = { status: "missing", algorithm: null, actual: null, error: "Failed to open file: No such file or directory" };
@@ -44,6 +44,12 @@ describe("the hash cell", () => {
     ["an entry not yet laid out", SHA512, failed(SHA512), Infinity, 2],
   ])("of %s", (_name, expected, result, lineColumns, lines) => {
     expect(hashCellLines(hashCellOf(entry(expected), result), LABELS, lineColumns)).toBe(lines);
+  });
+
+  it("holds only the expected hash of a failed entry outside the list's folder, whatever hash the result holds", () => {
+    const cell = hashCellOf(entry(SHA512, true), failed(SHA512.replace("b", "c")));
+    expect(cell).toEqual({ hashes: [{ hash: SHA512, labelled: null }], reason: null });
+    expect(hashCellLines(cell, LABELS, 100)).toBe(2);
   });
 
   it("holds the labelled expected and actual hash of a failed entry, and the reason of a missing one", () => {

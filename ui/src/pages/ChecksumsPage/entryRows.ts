@@ -4,7 +4,7 @@
  * its length and how many digits of the monospace font fit across the hash cell. A row's height is then known
  * without drawing it, which the table needs to draw only the rows in view.
  */
-import type { EntryResult, ListEntry } from "../../checksums";
+import { actualHashOf, type EntryResult, type ListEntry } from "../../checksums";
 
 /** The space above and below a row's lines, and its bottom border. */
 export const ROW_PADDING = 6;
@@ -15,18 +15,22 @@ export const NAME_LINE_HEIGHT = 22;
 export const TEXT_LINE_HEIGHT = 18;
 
 export interface HashCell {
-  /** The expected hash, or for a failed entry the expected and the actual hash, each with its label. */
+  /**
+   * The expected hash, or for a failed entry the expected and the actual hash, each with its label (the expected alone
+   * for one outside the list's folder).
+   */
   hashes: readonly { hash: string; labelled: "expected" | "actual" | null }[];
   /** The reason of a missing or unreadable entry, on one line. */
   reason: string | null;
 }
 
 export function hashCellOf(entry: ListEntry, result: EntryResult | undefined): HashCell {
-  if (result?.status === "failed" && result.actual !== null) {
+  const actual = actualHashOf(entry, result);
+  if (actual !== null) {
     return {
       hashes: [
         { hash: entry.expected, labelled: "expected" },
-        { hash: result.actual, labelled: "actual" },
+        { hash: actual, labelled: "actual" },
       ],
       reason: null,
     };
