@@ -1,9 +1,10 @@
 #include "checksums/signature_files.h"
 
-#include <cstdint>
+#include <algorithm>
 
 #include "checksums/line_parser.h"
 #include "platform/path_syntax.h"
+#include "signatures/openpgp_packets.h"
 
 namespace tarnwick::checksums {
 namespace {
@@ -22,58 +23,18 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
   return true;
 }
 
-std::uint8_t byte_at(std::string_view content, std::size_t i) { return static_cast<std::uint8_t>(content[i]); }
-
-// The length of the signature packet (tag 2) at the start of `content`, header included, when its
-// body begins with a version we know and ends within the content; 0 otherwise. Packet headers:
-// RFC 4880, section 4.2 (old format: tag in bits 5-2, length type in bits 1-0; new format: tag in
-// bits 5-0, then a one-, two- or five-octet length).
-std::size_t signature_packet_length(std::string_view content) {
-  if (content.size() < 2) return 0;
-  const std::uint8_t header = byte_at(content, 0);
-  if ((header & 0x80) == 0) return 0;
-  std::size_t length_octets = 0;
-  std::uint64_t length = 0;
-  if ((header & 0x40) == 0) {
-    if (((header >> 2) & 0x0F) != 2) return 0;
-    const unsigned type = header & 0x03;
-    if (type == 3) return 0;  // indeterminate length: never a signature
-    length_octets = std::size_t{1} << type;
-    if (content.size() < 1 + length_octets) return 0;
-    for (std::size_t i = 1; i <= length_octets; ++i) length = (length << 8) | byte_at(content, i);
-  } else {
-    if ((header & 0x3F) != 2) return 0;
-    const std::uint8_t first = byte_at(content, 1);
-    if (first < 192) {
-      length_octets = 1;
-      length = first;
-    } else if (first < 224) {
-      length_octets = 2;
-      if (content.size() < 3) return 0;
-      length = ((std::uint64_t{first} - 192) << 8) + byte_at(content, 2) + 192;
-    } else if (first == 255) {
-      length_octets = 5;
-      if (content.size() < 6) return 0;
-      for (std::size_t i = 2; i <= 5; ++i) length = (length << 8) | byte_at(content, i);
-    } else {
-      return 0;  // partial body lengths belong to data packets only
-    }
-  }
-  const std::size_t body = 1 + length_octets;
-  if (length == 0 || length > content.size() - body) return 0;
-  const std::uint8_t version = byte_at(content, body);
-  return version >= 3 && version <= 6 ? body + static_cast<std::size_t>(length) : 0;
-}
-
-// One or more signature packets, as gpg --detach-sign writes them, and nothing else.
+// One or more signature packets, as gpg --detach-sign writes them, and nothing else: each of a
+// length its header gives, with a body that begins with a version we know (3 to 6).
 bool is_binary_signature(std::string_view content) {
-  if (content.empty()) return false;
-  while (!content.empty()) {
-    const std::size_t length = signature_packet_length(content);
-    if (length == 0) return false;
-    content.remove_prefix(length);
-  }
-  return true;
+  const auto packets = signatures::packets(content);
+  if (!packets || packets->empty()) return false;
+  return std::all_of(packets->begin(), packets->end(), [](const signatures::Packet& packet) {
+    if (packet.tag != static_cast<int>(signatures::PacketTag::signature) || !packet.body || packet.body->empty()) {
+      return false;
+    }
+    const auto version = static_cast<unsigned char>(packet.body->front());
+    return version >= 3 && version <= 6;
+  });
 }
 
 // The next line without its line end, and the rest after it.

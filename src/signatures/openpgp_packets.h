@@ -17,8 +17,18 @@ enum class PacketTag : int {
   secret_subkey = 7,
 };
 
-// The tags of the packets that fill `bytes` exactly, in order; nothing when the bytes are not
-// whole packets (a header that is none, a length beyond the end).
+struct Packet {
+  int tag = 0;
+  // The body, when the header gives its length once: not for an old-format packet of
+  // indeterminate length (it runs to the end of the data) nor a new-format one in partial lengths.
+  std::optional<std::string_view> body;
+};
+
+// The packets that fill `bytes` exactly, in order; nothing when the bytes are not whole packets
+// (a header that is none, a length beyond the end).
+std::optional<std::vector<Packet>> packets(std::string_view bytes);
+
+// The same, their tags only.
 std::optional<std::vector<int>> packet_tags(std::string_view bytes);
 
 // One or more signature packets and nothing else.

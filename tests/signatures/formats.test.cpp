@@ -129,10 +129,19 @@ TEST(OpenPgpPackets, TellsThePacketsThatFillTheData) {
             (std::vector<int>{2, 2, 2, 2, 2}));
   EXPECT_EQ(packet_tags(partial_data + indeterminate), (std::vector<int>{11, 8}));
   EXPECT_EQ(packet_tags(""), std::vector<int>{});
+  // The body of each packet whose header gives its length once; none for the other two.
+  const std::string mixed = old_signature + new_two_octets + new_five_octets + partial_data + indeterminate;
+  const auto found = packets(mixed);
+  ASSERT_TRUE(found);
+  std::vector<std::optional<std::string>> bodies;
+  for (const Packet& packet : *found) bodies.emplace_back(packet.body);
+  EXPECT_EQ(bodies, (std::vector<std::optional<std::string>>{"abc", std::string(192, 'x'), "x", std::nullopt,
+                                                             std::nullopt}));
   for (const std::string& broken : {old_signature.substr(0, 4), bytes({0x88}), bytes({0x41, 0x01, 'x'}),
                                     new_two_octets.substr(0, 100), bytes({0xCB, 0xE1, 'a', 'b'}),
                                     new_five_octets.substr(0, 5)}) {
     EXPECT_FALSE(packet_tags(broken));
+    EXPECT_FALSE(packets(broken));
   }
 
   EXPECT_TRUE(holds_only_signatures(old_signature + new_signature));
