@@ -33,6 +33,25 @@ std::optional<std::string> Arguments::optional_string(const std::string& key) co
   return value.get<std::string>();
 }
 
+std::optional<std::string> Arguments::optional_title(const std::string& key) const {
+  std::optional<std::string> title = optional_string(key);
+  if (!title) return title;
+  if (title->empty()) throw fail(key, "invalid value: an empty title");
+  // The JSON reader has checked the UTF-8: a character is a byte that does not continue one.
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < title->size(); ++at) {
+    const auto byte = static_cast<unsigned char>((*title)[at]);
+    if ((byte & 0xC0) != 0x80) ++characters;
+    // C0 controls and DEL, and the C1 controls U+0080 to U+009F (0xC2 0x80 to 0xC2 0x9F).
+    const bool c1 = byte == 0xC2 && at + 1 < title->size() && static_cast<unsigned char>((*title)[at + 1]) <= 0x9F;
+    if (byte < 0x20 || byte == 0x7F || c1) throw fail(key, "invalid value: a title with a control character");
+  }
+  if (characters > max_title_characters) {
+    throw fail(key, "invalid value: a title of more than " + std::to_string(max_title_characters) + " characters");
+  }
+  return title;
+}
+
 bool Arguments::optional_flag(const std::string& key) const {
   if (!present(key)) return false;
   const Json& value = args_.at(key);

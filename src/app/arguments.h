@@ -3,6 +3,7 @@
 // the command and the reason, in the one form every command uses:
 //   invalid args `calcId` for command `cancel_file_hash`: <reason>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,9 @@ class ArgumentError : public std::runtime_error {
   ArgumentError(const std::string& key, const std::string& command, const std::string& reason);
 };
 
+// The longest window title a call may give: longer is no title but a message.
+inline constexpr std::size_t max_title_characters = 200;
+
 // Reads the arguments of one call. The argument value itself may be anything: a call without an
 // object counts as an empty object.
 class Arguments {
@@ -28,6 +32,9 @@ class Arguments {
   std::string required_string(const std::string& key) const;
   // Absent and null give no value; anything but a string is refused.
   std::optional<std::string> optional_string(const std::string& key) const;
+  // A window's title (a file dialog's): absent and null give none; else a string of 1 to
+  // max_title_characters characters, none of them a control character (a line break included).
+  std::optional<std::string> optional_title(const std::string& key) const;
   // Absent and null give false; anything but a boolean is refused.
   bool optional_flag(const std::string& key) const;
   // Whether the key is there with a value other than null.

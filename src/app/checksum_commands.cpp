@@ -228,6 +228,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
   const checksums::ListStyle style = decode_style(arguments);
   const std::uint64_t id = arguments.required_id("calcId");
   const ChannelId channel = arguments.required_channel("onProgress");
+  std::string title = arguments.optional_title("dialogTitle").value_or("");
 
   Host& host = context.host;
   platform::Os& os = context.environment.os;
@@ -236,7 +237,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
   run_calculation(
       context, call, context.list_state.registry, id, checksum_task_failed,
       [&host, &os, &clock, &save_dialog, paths = std::move(paths), algorithm = *algorithm, style,
-       channel](const hasher::CancelToken& token) -> Reply {
+       channel, title = std::move(title)](const hasher::CancelToken& token) -> Reply {
         // While the folders are walked, the files found so far are the total.
         checksums::CollectOutcome collected = checksums::collect_files(
             os, paths, true, token, {clock, [&](std::size_t files_found) {
@@ -267,7 +268,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
         {
           const SaveDialogTurn::Held held(save_dialog);
           target = host.choose_save_path({"Checksum list", "", list_file_name(algorithm),
-                                          starting_folder(os, paths.front())});
+                                          starting_folder(os, paths.front()), title});
         }
         if (!target) return Reply::success(Json{{"status", "dismissed"}});
 

@@ -14,11 +14,23 @@
 namespace tarnwick::app {
 namespace {
 
+// What the page says of the save dialog: the name it suggests, and its title (empty for the
+// system's own).
+struct SaveDialogWords {
+  std::string default_file_name;
+  std::string title;
+};
+
+SaveDialogWords read_dialog_words(const Arguments& arguments) {
+  std::string default_file_name = arguments.required_string("defaultFileName");
+  return {std::move(default_file_name), arguments.optional_title("dialogTitle").value_or("")};
+}
+
 // The part both exports share once their content is rendered: the save dialog with the format's
-// one filter and the suggested name, the path it answers, and the safe write. Answers true when
-// saved, false when the dialog was dismissed.
+// one filter, the suggested name and the title, the path it answers, and the safe write. Answers
+// true when saved, false when the dialog was dismissed.
 void save_export(CommandContext& context, CallId call, exporting::ExportFormat format, std::string content,
-                 std::string default_file_name) {
+                 SaveDialogWords words) {
   SaveDialogTurn& save_dialog = context.save_dialog;
   if (!save_dialog.take()) {
     context.host.reject(call, SaveDialogTurn::busy_text);
@@ -28,13 +40,13 @@ void save_export(CommandContext& context, CallId call, exporting::ExportFormat f
   platform::Os& os = context.environment.os;
   run_waiting_on_main(
       context, call, "Export task failed: ",
-      [&host, &os, &save_dialog, format, content = std::move(content),
-       name = std::move(default_file_name)]() -> Reply {
+      [&host, &os, &save_dialog, format, content = std::move(content), words = std::move(words)]() -> Reply {
         std::optional<std::string> answer;
         {
           const SaveDialogTurn::Held held(save_dialog);
-          answer = host.choose_save_path(
-              {std::string(exporting::filter_name(format)), std::string(exporting::filter_extension(format)), name, {}});
+          answer = host.choose_save_path({std::string(exporting::filter_name(format)),
+                                          std::string(exporting::filter_extension(format)), words.default_file_name,
+                                          {}, words.title});
         }
         if (!answer) return Reply::success(false);
         const exporting::ExportPath target = exporting::export_path_from_dialog(*answer, format);
@@ -50,7 +62,7 @@ void save_export(CommandContext& context, CallId call, exporting::ExportFormat f
 // Renders with `render`, answering its RenderError as the call's error. Rendered before any
 // dialog opens, so that content which cannot be written is refused at once.
 template <typename Render>
-void render_and_save(CommandContext& context, CallId call, const std::string& code, std::string default_file_name,
+void render_and_save(CommandContext& context, CallId call, const std::string& code, SaveDialogWords words,
                      Render&& render) {
   const auto format = exporting::parse_export_format(code);
   if (!format) {
@@ -64,7 +76,7 @@ void render_and_save(CommandContext& context, CallId call, const std::string& co
     context.host.reject(call, error.what());
     return;
   }
-  save_export(context, call, *format, std::move(content), std::move(default_file_name));
+  save_export(context, call, *format, std::move(content), std::move(words));
 }
 
 }  // namespace
@@ -72,20 +84,20 @@ void render_and_save(CommandContext& context, CallId call, const std::string& co
 void export_hashes(CommandContext& context, CallId call, const std::string& command, Json& args) {
   const Arguments arguments(command, args);
   const std::string code = arguments.required_string("format");
-  std::string default_file_name = arguments.required_string("defaultFileName");
+  SaveDialogWords words = read_dialog_words(arguments);
   const std::vector<hasher::HashResult> hashes =
       arguments.decode("hashes", [](const Json& value) { return exporting::decode_hash_list(value); });
-  render_and_save(context, call, code, std::move(default_file_name),
+  render_and_save(context, call, code, std::move(words),
                   [&](exporting::ExportFormat format) { return exporting::render_export(format, hashes); });
 }
 
 void export_verification_report(CommandContext& context, CallId call, const std::string& command, Json& args) {
   const Arguments arguments(command, args);
   const std::string code = arguments.required_string("format");
-  std::string default_file_name = arguments.required_string("defaultFileName");
+  SaveDialogWords words = read_dialog_words(arguments);
   const exporting::VerificationReport report =
       arguments.decode("report", [](const Json& value) { return exporting::decode_verification_report(value); });
-  render_and_save(context, call, code, std::move(default_file_name), [&](exporting::ExportFormat format) {
+  render_and_save(context, call, code, std::move(words), [&](exporting::ExportFormat format) {
     return exporting::render_verification_report(format, report);
   });
 }

@@ -25,6 +25,7 @@ struct SaveDialogRequest {
   std::string extension;       // e.g. "csv", without the dot; empty: the name is written as typed
   std::string suggested_name;  // shown as it is, with ".<extension>" added when it has no extension
   std::string folder;          // where the dialog starts; empty for the dialog's own choice
+  std::string title;           // the dialog's title, in the user's language; empty for the system's own
 };
 
 class Host {

@@ -4,6 +4,7 @@
 
 #include "app/path_text.h"
 #include "checksums/list_recognition.h"
+#include "hasher/file_job.h"
 #include "platform/path_syntax.h"
 
 namespace tarnwick::app {
@@ -23,17 +24,39 @@ bool named_checksum_list(std::string_view path) {
 std::optional<OpenRequest> open_request(platform::Os& os, const std::optional<std::string>& path,
                                         std::optional<StartPage> page) {
   if (path) {
-    const bool list = named_checksum_list(*path) || checksums::is_checksum_list(os, *path);
-    return OpenRequest{list ? StartPage::checksums : StartPage::file, *path};
+    platform::FileStatus status{};
+    const platform::SystemError unusable = os.stat_path(*path, status);
+    if (!unusable && status.is_directory) return OpenRequest{StartPage::checksum_creation, *path, std::nullopt};
+    // A list by its name goes to the Checksums page even when it is not there: reading it says so.
+    if (named_checksum_list(*path) || checksums::is_checksum_list(os, *path)) {
+      return OpenRequest{StartPage::checksums, *path, std::nullopt};
+    }
+    std::optional<std::string> error;
+    if (unusable) error = hasher::open_error(unusable).message;
+    return OpenRequest{StartPage::file, *path, std::move(error)};
   }
-  if (page) return OpenRequest{*page, std::nullopt};
+  if (page) return OpenRequest{*page, std::nullopt, std::nullopt};
   return std::nullopt;
 }
 
 Json open_request_json(const OpenRequest& request) {
-  const char* page = request.page == StartPage::text ? "text" : request.page == StartPage::checksums ? "checksums" : "file";
-  Json json = {{"page", page}};
+  Json json;
+  switch (request.page) {
+    case StartPage::file:
+      json = {{"page", "file"}};
+      break;
+    case StartPage::text:
+      json = {{"page", "text"}};
+      break;
+    case StartPage::checksums:
+      json = {{"page", "checksums"}};
+      break;
+    case StartPage::checksum_creation:
+      json = {{"page", "checksums"}, {"tab", "create"}};
+      break;
+  }
   if (request.path) json["path"] = path_to_text(*request.path);
+  if (request.error) json["error"] = *request.error;
   return json;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the program is asked to show when it is started with arguments, or started again while it
 // runs: a file (on the File page, as if picked there), a checksum list (on the Checksums page's
-// Verify tab), or a page. The page takes it with "shell:take_open_request".
+// Verify tab), a folder (on its Create tab, chosen there), or a page. The page takes it with
+// "shell:take_open_request".
 
 #include <optional>
 #include <string>
@@ -11,19 +12,25 @@
 
 namespace tarnwick::app {
 
-enum class StartPage { file, text, checksums };
+// `checksum_creation` is the Checksums page's Create tab.
+enum class StartPage { file, text, checksums, checksum_creation };
 
 struct OpenRequest {
   StartPage page = StartPage::file;
   std::optional<std::string> path;  // bytes; for the File page or the Checksums page
+  // For the File page: why the file cannot be opened, in the file job's words ("Failed to open
+  // file: No such file or directory"), so that the page says so at once.
+  std::optional<std::string> error;
 };
 
-// A file given wins over a page asked for: it goes to the Checksums page when it is a checksum
-// list (by name or content), else to the File page. Nothing to show without either.
+// A path given wins over a page asked for: a folder goes to the Create tab, a checksum list (by
+// name or content) to the Checksums page, anything else to the File page, with the error when
+// there is no such file. Nothing to show without either.
 std::optional<OpenRequest> open_request(platform::Os& os, const std::optional<std::string>& path,
                                         std::optional<StartPage> page);
 
-// {"page": "file" | "text" | "checksums", "path"?: path in the page's form (app/path_text.h)}
+// {"page": "file" | "text" | "checksums", "tab"?: "create", "path"?: path in the page's form
+// (app/path_text.h), "error"?: text}
 Json open_request_json(const OpenRequest& request);
 
 }  // namespace tarnwick::app

@@ -280,7 +280,7 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
         return;
       }
       case app::ShellFacility::open_file_dialog: {
-        OpenDialogRequest request{arguments.optional_string("title"), decode_filters(arguments),
+        OpenDialogRequest request{arguments.optional_title("title"), decode_filters(arguments),
                                   arguments.optional_flag("multiple"), arguments.optional_flag("directory")};
         // Paths travel in the page's form (app/path_text.h): any file can be chosen and used.
         dialogs_.show_open(request, [this, call, multiple = request.multiple](std::vector<std::string> paths) {

@@ -191,10 +191,11 @@ void FileDialogs::show_save(const app::SaveDialogRequest& request, DialogAnswer 
                {"extension", request.extension},
                {"suggestedName", request.suggested_name}};
   if (!request.folder.empty()) details["folder"] = request.folder;
+  if (!request.title.empty()) details["title"] = request.title;
   if (answer_from_script("save", details, answer)) return;
 
-  GtkFileChooserNative* dialog =
-      gtk_file_chooser_native_new(nullptr, parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(request.title.empty() ? nullptr : request.title.c_str(),
+                                                             parent_, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   gtk_file_chooser_set_local_only(GTK_FILE_CHOOSER(dialog), TRUE);
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
   if (!request.folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), request.folder.c_str());

@@ -37,8 +37,8 @@ class FileDialogs {
   explicit FileDialogs(GtkWindow* parent);
 
   void show_open(const OpenDialogRequest& request, DialogAnswer answer);
-  // One filter, the suggested name with the filter's extension, no title of its own, the
-  // request's starting folder if any. The answer is the file to write: a typed name without an
+  // One filter, the suggested name with the filter's extension, the request's title (the
+  // system's default when empty) and starting folder if any. The answer is the file to write: a typed name without an
   // extension gets the filter's, and the user is asked before any existing file under the final
   // name is replaced (a "no" goes back to the dialog). Without an extension the filter shows
   // every file and the name is taken as typed. A scripted answer stands for all of that and is

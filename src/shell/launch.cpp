@@ -24,7 +24,7 @@ const GOptionEntry option_entries[] = {
     // Taken before the application starts (shell/automation.h); listed so that it parses.
     {"automation", 0, G_OPTION_FLAG_HIDDEN, G_OPTION_ARG_NONE, nullptr, "Let WebDriver drive the window", nullptr},
 #endif
-    {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, nullptr, nullptr, "[FILE]"},
+    {G_OPTION_REMAINING, 0, 0, G_OPTION_ARG_FILENAME_ARRAY, nullptr, nullptr, "[FILE | FOLDER]"},
     {},
 };
 

@@ -4,10 +4,10 @@
 // Every command line, the first one included, reaches `show` on the running process's main
 // thread with what it asks to show.
 //
-//   tarnwick [--text | --checksums] [FILE]
+//   tarnwick [--text | --checksums] [FILE | FOLDER]
 //
-// FILE opens on the File page, or on the Checksums page when it is a checksum list
-// (app/open_request.h); --text and --checksums open those pages.
+// FILE opens on the File page, or on the Checksums page when it is a checksum list, and FOLDER on
+// the Checksums page's Create tab (app/open_request.h); --text and --checksums open those pages.
 
 #include <gtk/gtk.h>
 

@@ -98,6 +98,43 @@ TEST(Arguments, OptionalStringsAndFlagsAreAbsentOrNullOrTheirOwnType) {
             "invalid args `flag` for command `shell:open_file_dialog`: expected a boolean, found string");
 }
 
+TEST(Arguments, ATitleIsOneLineOfAtMostTwoHundredCharactersWithoutControls) {
+  const std::string command = "export_hashes";
+  const std::string prefix = "invalid args `dialogTitle` for command `export_hashes`: ";
+  struct Case {
+    Json args;
+    std::optional<std::string> title;
+    std::string error;  // empty when accepted
+  };
+  const std::string two_hundred = std::string(199, 'a') + "\xc3\xa9";  // 201 bytes, 200 characters
+  const Case cases[] = {
+      {Json::object(), std::nullopt, ""},
+      {{{"dialogTitle", nullptr}}, std::nullopt, ""},
+      {{{"dialogTitle", "Save the Results"}}, "Save the Results", ""},
+      {{{"dialogTitle", "Ergebnisse speichern \xe2\x80\x94 \xe7\xb5\x90\xe6\x9e\x9c"}},
+       "Ergebnisse speichern \xe2\x80\x94 \xe7\xb5\x90\xe6\x9e\x9c", ""},
+      {{{"dialogTitle", two_hundred}}, two_hundred, ""},
+      {{{"dialogTitle", two_hundred + "b"}}, std::nullopt, "invalid value: a title of more than 200 characters"},
+      {{{"dialogTitle", ""}}, std::nullopt, "invalid value: an empty title"},
+      {{{"dialogTitle", "Save\nthe Results"}}, std::nullopt, "invalid value: a title with a control character"},
+      {{{"dialogTitle", "Save\tthe Results"}}, std::nullopt, "invalid value: a title with a control character"},
+      {{{"dialogTitle", "Save\x7f"}}, std::nullopt, "invalid value: a title with a control character"},
+      {{{"dialogTitle", "Save \xc2\x85 NEL"}}, std::nullopt, "invalid value: a title with a control character"},
+      {{{"dialogTitle", 7}}, std::nullopt, "expected a string, found number"},
+  };
+  for (const Case& c : cases) {
+    Arguments arguments(command, c.args);
+    if (c.error.empty()) {
+      EXPECT_EQ(arguments.optional_title("dialogTitle"), c.title) << c.args.dump();
+    } else {
+      EXPECT_EQ(error_of([&] { arguments.optional_title("dialogTitle"); }), prefix + c.error) << c.args.dump();
+    }
+  }
+  // The characters U+00A0 and above that share the C1 controls' lead byte are text.
+  const Json nbsp = {{"dialogTitle", "Save\xc2\xa0the Results"}};
+  EXPECT_EQ(Arguments(command, nbsp).optional_title("dialogTitle"), "Save\xc2\xa0the Results");
+}
+
 TEST(Arguments, ChannelsAndOptionsDecode) {
   const std::string command = "calculate_file_hash";
   const Json args = Json::parse(R"({"onProgress": {"__channel": 42}, "options": {"crc32": true}})");

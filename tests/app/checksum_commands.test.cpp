@@ -218,7 +218,8 @@ TEST_F(ChecksumCommandsTest, ACreatedListIsSavedWhereTheDialogSaysWithNamesRelat
                                                            {"algorithm", "sha256"},
                                                            {"style", "gnu"},
                                                            {"calcId", 1},
-                                                           {"onProgress", {{"__channel", 3}}}});
+                                                           {"onProgress", {{"__channel", 3}}},
+                                                           {"dialogTitle", "Save the Checksum List"}});
   ASSERT_TRUE(created.ok) << created.error;
   EXPECT_EQ(created.value["status"], "completed");
   EXPECT_EQ(created.value["fileCount"], 2);
@@ -231,6 +232,7 @@ TEST_F(ChecksumCommandsTest, ACreatedListIsSavedWhereTheDialogSaysWithNamesRelat
   EXPECT_EQ(requests[0].suggested_name, "SHA256SUMS");
   EXPECT_EQ(requests[0].extension, "");
   EXPECT_EQ(requests[0].folder, at("data"));
+  EXPECT_EQ(requests[0].title, "Save the Checksum List");
   EXPECT_EQ(host_.messages(3).back()["filesDone"], 2);
 
   // Dismissing the dialog writes nothing.
@@ -242,6 +244,7 @@ TEST_F(ChecksumCommandsTest, ACreatedListIsSavedWhereTheDialogSaysWithNamesRelat
                                                              {"onProgress", {{"__channel", 4}}}});
   EXPECT_EQ(dismissed.value.dump(), R"({"status":"dismissed"})");
   EXPECT_EQ(host_.dialog_requests().back().suggested_name, "MD5SUMS");
+  EXPECT_EQ(host_.dialog_requests().back().title, "");
   EXPECT_FALSE(fs::exists(at("data/MD5SUMS")));
 }
 
@@ -321,6 +324,11 @@ TEST_F(ChecksumCommandsTest, BadArgumentsAndUnusableListsAreRefusedWithTheirText
        Json{{"paths", {at("folder")}}, {"algorithm", "sha256"}, {"style", "tag"}, {"calcId", 8},
             {"onProgress", {{"__channel", 1}}}},
        "invalid args `style` for command `create_checksum_list`: invalid value: `tag`, expected `gnu` or `bsd`"},
+      // Refused before any file is hashed.
+      {"create_checksum_list",
+       Json{{"paths", {at("folder")}}, {"algorithm", "sha256"}, {"style", "gnu"}, {"calcId", 8},
+            {"onProgress", {{"__channel", 1}}}, {"dialogTitle", ""}},
+       "invalid args `dialogTitle` for command `create_checksum_list`: invalid value: an empty title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

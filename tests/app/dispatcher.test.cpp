@@ -76,6 +76,10 @@ TEST_F(DispatcherTest, BadCallsAreAnsweredWithTheirExactTexts) {
        "invalid args `hashes` for command `export_hashes`: "},
       {"export_hashes", R"({"format": "TXT", "defaultFileName": "a", "hashes": []})", "Unsupported export format: TXT"},
       {"export_hashes", R"({"format": "xml", "defaultFileName": "a", "hashes": []})", "Unsupported export format: xml"},
+      {"export_hashes", R"({"format": "txt", "defaultFileName": "a", "dialogTitle": "Save\nthe Results", "hashes": []})",
+       "invalid args `dialogTitle` for command `export_hashes`: invalid value: a title with a control character"},
+      {"export_hashes", R"({"format": "txt", "defaultFileName": "a", "dialogTitle": 5, "hashes": []})",
+       "invalid args `dialogTitle` for command `export_hashes`: expected a string, found number"},
       {"open_help_documentation", "{}", "Help documentation file (docs/help.pdf) could not be found"},
   };
   for (const Case& c : cases) {
@@ -193,7 +197,7 @@ TEST_F(DispatcherTest, FileErrorsCarryTheirTexts) {
 TEST_F(DispatcherTest, ExportWritesTheChosenFileAndAddsTheMissingExtension) {
   host_.queue_dialog_answer((dir_.path() / "report").string());
   const Answer answer = call("export_hashes", Json::parse(R"({"format": "csv", "defaultFileName": "hashes.csv",
-      "hashes": [{"type": "SHA-256", "hash": "ab"}, ["a,b", "cd"]]})"));
+      "dialogTitle": "Save the Results", "hashes": [{"type": "SHA-256", "hash": "ab"}, ["a,b", "cd"]]})"));
   ASSERT_TRUE(answer.ok) << answer.error;
   EXPECT_EQ(answer.value, true);
   EXPECT_EQ(read_file(dir_.path() / "report.csv"), "SHA-256,ab\n\"a,b\",cd\n");
@@ -202,6 +206,7 @@ TEST_F(DispatcherTest, ExportWritesTheChosenFileAndAddsTheMissingExtension) {
   EXPECT_EQ(requests[0].filter_name, "CSV");
   EXPECT_EQ(requests[0].extension, "csv");
   EXPECT_EQ(requests[0].suggested_name, "hashes.csv");
+  EXPECT_EQ(requests[0].title, "Save the Results");
 }
 
 TEST_F(DispatcherTest, ACancelledSaveDialogAnswersFalseAndWritesNothing) {
@@ -210,6 +215,8 @@ TEST_F(DispatcherTest, ACancelledSaveDialogAnswersFalseAndWritesNothing) {
   ASSERT_TRUE(answer.ok);
   EXPECT_EQ(answer.value, false);
   EXPECT_TRUE(fs::is_empty(dir_.path()));
+  // Without a title of the page's, the system's own.
+  EXPECT_EQ(host_.dialog_requests().back().title, "");
 }
 
 TEST_F(DispatcherTest, HelpOpensOnlyTheDocumentBesideTheExecutable) {

@@ -18,11 +18,19 @@ using testing::ScratchDir;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-TEST(OpenRequest, AFileGoesToTheFilePageAListToTheChecksumsPageAndAPageOptionOnlyWithoutAFile) {
+TEST(OpenRequest, AFileGoesToTheFilePageAListToTheChecksumsPageAFolderToTheCreateTabAndAPageOptionOnlyAlone) {
   ScratchDir dir;
   const std::string plain = dir.write("photo.jpg", bytes("\xff\xd8 not a list"));
   const std::string list = dir.write("hashes", bytes(std::string(64, 'a') + "  photo.jpg\n"));
   const std::string missing = (dir.path() / "gone.iso").string();
+  const std::string missing_list = (dir.path() / "SHA256SUMS").string();
+  const std::string through_a_file = plain + "/inside";
+  std::filesystem::create_directory(dir.path() / "photos");
+  std::filesystem::create_directory(dir.path() / "named.sha256");
+  std::filesystem::create_directory_symlink(dir.path() / "photos", dir.path() / "linked");
+  const std::string folder = (dir.path() / "photos").string();
+  const std::string folder_named_as_list = (dir.path() / "named.sha256").string();
+  const std::string linked_folder = (dir.path() / "linked").string();
   auto& os = platform::system_os();
 
   struct Case {
@@ -34,8 +42,17 @@ TEST(OpenRequest, AFileGoesToTheFilePageAListToTheChecksumsPageAndAPageOptionOnl
       {plain, std::nullopt, {{"page", "file"}, {"path", plain}}},
       {list, std::nullopt, {{"page", "checksums"}, {"path", list}}},
       {plain, StartPage::text, {{"page", "file"}, {"path", plain}}},
-      // A missing file is still handed over: the File page says what is wrong with it.
-      {missing, std::nullopt, {{"page", "file"}, {"path", missing}}},
+      // A file that cannot be opened is still handed over, with the file job's own words for why.
+      {missing, std::nullopt,
+       {{"page", "file"}, {"path", missing}, {"error", "Failed to open file: No such file or directory"}}},
+      {through_a_file, std::nullopt,
+       {{"page", "file"}, {"path", through_a_file}, {"error", "Failed to open file: Not a directory"}}},
+      // A list by its name goes to the Checksums page, whose reading of it says that it is not there.
+      {missing_list, std::nullopt, {{"page", "checksums"}, {"path", missing_list}}},
+      // A folder, however it is named or reached, is for a new list of its files.
+      {folder, std::nullopt, {{"page", "checksums"}, {"tab", "create"}, {"path", folder}}},
+      {folder_named_as_list, std::nullopt, {{"page", "checksums"}, {"tab", "create"}, {"path", folder_named_as_list}}},
+      {linked_folder, StartPage::text, {{"page", "checksums"}, {"tab", "create"}, {"path", linked_folder}}},
       {std::nullopt, StartPage::text, {{"page", "text"}}},
       {std::nullopt, StartPage::checksums, {{"page", "checksums"}}},
   };

@@ -258,6 +258,9 @@ TEST_F(VerificationReportCommandTest, BadArgumentsAreRefusedBeforeAnyDialog) {
        "must be one of `ok`, `failed`, `missing`, `error`, but is `passed`"},
       {Json{{"format", "CSV"}, {"defaultFileName", "r"}, {"report", sample_report()}}, "Unsupported export format: CSV"},
       {Json{{"format", "xml"}, {"defaultFileName", "r"}, {"report", sample_report()}}, "Unsupported export format: xml"},
+      {Json{{"format", "csv"}, {"defaultFileName", "r"}, {"dialogTitle", std::string(201, 'a')}, {"report", sample_report()}},
+       "invalid args `dialogTitle` for command `export_verification_report`: invalid value: a title of more than 200 "
+       "characters"},
       {Json::array(), "invalid args `format` for command `export_verification_report`: command "
                       "export_verification_report missing required key format"},
   };
@@ -278,6 +281,16 @@ TEST_F(VerificationReportCommandTest, TheSaveDialogsAnswersAndFailuresAreThoseOf
   host_.queue_dialog_answer(std::nullopt);
   EXPECT_EQ(export_report("txt", sample_report()).value, false);
   EXPECT_TRUE(fs::is_empty(dir_.path()));
+  // The dialog has the page's title when it gives one.
+  EXPECT_EQ(host_.dialog_requests().back().title, "");
+  host_.queue_dialog_answer(std::nullopt);
+  EXPECT_EQ(call("export_verification_report", Json{{"format", "txt"},
+                                                    {"defaultFileName", "report"},
+                                                    {"dialogTitle", "Save the Verification Report"},
+                                                    {"report", sample_report()}})
+                .value,
+            false);
+  EXPECT_EQ(host_.dialog_requests().back().title, "Save the Verification Report");
 
   // A name typed with an extension of its own keeps it; a file replaced keeps nothing old.
   write_file(at("kept.report"), std::string(100000, 'x'));

@@ -10,13 +10,23 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 export const xdotool = (...args) => execFileSync("xdotool", args.map(String)).toString().trim();
 
-// The file dialogs carry the program's name as their title, like the main window.
+// The program's windows: the main window and its file dialogs, which have titles of their own but
+// the program's window class. The questions and notices GTK shows over a file dialog (a file to be
+// replaced, a folder it cannot show) have the class too, but an empty title, and do not count.
 export function shownProgramWindows() {
+  let found;
   try {
-    return xdotool("search", "--onlyvisible", "--name", "^Tarnwick$").split("\n").filter(Boolean);
+    found = xdotool("search", "--onlyvisible", "--classname", "^tarnwick$").split("\n").filter(Boolean);
   } catch {
     return []; // xdotool exits 1 when nothing matches
   }
+  return found.filter((id) => {
+    try {
+      return xdotool("getwindowname", id) !== "";
+    } catch {
+      return false; // gone since
+    }
+  });
 }
 
 async function waitForWindows(count, what, timeout = 10000) {
@@ -112,7 +122,7 @@ async function stillness(id, what, timeout = 15000) {
 }
 
 // Opens a file dialog with `open` and waits until it is shown and drawn; gives the number of
-// program windows before and the dialog's window.
+// program windows before, the dialog's window and its title as the window system has it.
 async function openDialog(open) {
   const before = shownProgramWindows();
   await open();
@@ -121,36 +131,55 @@ async function openDialog(open) {
   await waitForWindows(before.length + 1, "no file dialog appeared", 30000);
   const dialog = shownProgramWindows().find((id) => !before.includes(id));
   await stillness(dialog, "the dialog did not finish drawing");
-  return { before: before.length, dialog };
+  return { before: before.length, dialog, title: xdotool("getwindowname", dialog) };
 }
 
 // Answers the real open dialog that `open` brings up: the location field gets the path, Enter
-// accepts it.
+// accepts it. Resolves to the dialog's title.
 export async function answerOpenDialog(file, open) {
-  const { before, dialog } = await openDialog(open);
+  const { before, dialog, title } = await openDialog(open);
   xdotool("key", "ctrl+l");
   xdotool("type", "--delay", 15, file);
   await stillness(dialog, "the typed path was not shown");
   xdotool("key", "Return");
   await waitForWindows(before, "the file dialog stayed open");
+  return title;
 }
 
 // Answers the real save dialog that `open` brings up: the name field (focused, holding the
-// suggested name) gets the full path instead, Enter saves.
+// suggested name) gets the full path instead, Enter saves. Resolves to the dialog's title.
 export async function answerSaveDialog(file, open) {
-  const { before, dialog } = await openDialog(open);
+  const { before, dialog, title } = await openDialog(open);
   xdotool("key", "ctrl+a");
   xdotool("type", "--delay", 15, file);
   await stillness(dialog, "the typed path was not shown");
   xdotool("key", "Return");
   await waitForWindows(before, "the file dialog stayed open");
+  return title;
+}
+
+// Closes the real file dialog that `open` brings up with Escape, as a user who changed their mind.
+// Resolves to the dialog's title.
+export async function dismissDialog(open) {
+  const { before, dialog, title } = await openDialog(open);
+  // Pressed again while the dialog stays, in case a press came before it had the focus.
+  for (let press = 1; ; press += 1) {
+    xdotool("windowfocus", dialog);
+    xdotool("key", "Escape");
+    try {
+      await waitForWindows(before, "the file dialog stayed open", 3000);
+      return title;
+    } catch (stayed) {
+      if (press === 5) throw stayed;
+    }
+  }
 }
 
 // Answers the real folder dialog that `open` brings up. It opens on Recent, where a typed folder
 // is not taken: Alt+Home goes to a folder view first; the location field then goes into the
-// folder, and Enter with nothing typed chooses the folder shown.
+// folder, and Enter with nothing typed chooses the folder shown. Resolves to the dialog's title.
 export async function answerFolderDialog(folder, open) {
-  const { before, dialog } = await openDialog(open);
+  const { before, dialog, title } = await openDialog(open);
   xdotool("key", "alt+Home");
   await stillness(dialog, "the home folder was not shown");
   xdotool("key", "ctrl+l");
@@ -158,6 +187,7 @@ export async function answerFolderDialog(folder, open) {
   await stillness(dialog, "the typed folder was not shown");
   xdotool("key", "Return");
   await waitForWindows(before, "the folder dialog stayed open");
+  return title;
 }
 
 // drag_source.py run with names given as hex bytes, which it gets through Python's file-system

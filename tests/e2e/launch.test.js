@@ -7,9 +7,16 @@ import { createHash } from "node:crypto";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { binary, freshHome, startApp } from "./harness.js";
-import { By, button, click, dialog, find, goTo, waitForFieldValue } from "./ui.js";
+import { By, button, click, dialog, find, goTo, waitForFieldValue, waitGone } from "./ui.js";
 
 const paragraph = (content) => By.xpath(`//p[normalize-space(.)=${JSON.stringify(content)}]`);
+
+// The lines of the error dialog, once it is shown: the failure's text, and the name of the file it is about.
+async function errorLines(driver) {
+  const shown = await find(driver, dialog("An error occurred"));
+  return driver.executeScript(
+    "return [...arguments[0].querySelector(\"[role='alert']\").children].map((line) => line.textContent)", shown);
+}
 
 async function waitForPath(driver, wanted) {
   await driver.wait(async () => (await driver.executeScript("return location.pathname")) === wanted, 10000,
@@ -86,7 +93,7 @@ describe("starting with a file, and again while running", () => {
     }
   });
 
-  test("--text shows the Text page; a missing file gets the File page's usual error", async () => {
+  test("--text shows the Text page; a missing file is chosen and said to be missing at once, by its name", async () => {
     const { driver } = app;
     assert.equal((await startAgain(["--text"], folder)).code, 0);
     await waitForPath(driver, "/text");
@@ -94,10 +101,25 @@ describe("starting with a file, and again while running", () => {
     const missing = path.join(folder, "gone.iso");
     assert.equal((await startAgain([missing], folder)).code, 0);
     await waitForPath(driver, "/file");
+    assert.deepEqual(await errorLines(driver), ["Failed to open file: No such file or directory", "gone.iso"]);
+    await click(driver, button("OK"));
+    await waitGone(driver, dialog("An error occurred"));
     await waitForFieldValue(driver, "File path", missing);
-    await click(driver, button("Calculate"));
-    const shown = await find(driver, dialog("An error occurred"));
-    assert.match(await shown.getText(), /No such file or directory/);
+  });
+
+  test("a folder opens the Create tab of the Checksums page with the folder chosen, nothing hashed yet", async () => {
+    const { driver } = app;
+    const photos = path.join(folder, "photos");
+    mkdirSync(photos);
+    writeFileSync(path.join(photos, "beach.jpg"), "sand");
+    const { code, output } = await startAgain(["photos"], folder);
+    assert.equal(code, 0, output);
+    await waitForPath(driver, "/checksums");
+    await find(driver, By.xpath("//*[@role='tab'][@aria-selected='true'][normalize-space(.)='Create']"));
+    const chosen = `//*[@role='group'][@aria-label='Chosen files and folders']//p[normalize-space(.)=${JSON.stringify(photos)}]`;
+    await find(driver, By.xpath(chosen));
+    assert.deepEqual(await driver.findElements(By.css("[role='progressbar']")), []);
+    await goTo(driver, "/file");
   });
 
   test("two files are refused with a clear error, and the window stays as it was", async () => {
@@ -105,5 +127,30 @@ describe("starting with a file, and again while running", () => {
     assert.equal(code, 2);
     assert.match(output, /give one FILE at most/);
     assert.equal(programProcesses().length, 1);
+  });
+});
+
+describe("starting with a file that is not there", () => {
+  let app;
+  let missing;
+  before(async () => {
+    const home = freshHome();
+    missing = path.join(home.root, "distro.iso");
+    app = await startApp({ home, args: [missing] });
+  });
+  after(async () => {
+    await app?.close();
+  });
+
+  test("says so in the window at once, naming the file, with the keyboard in the dialog", async () => {
+    const { driver } = app;
+    await waitForPath(driver, "/file");
+    assert.deepEqual(await errorLines(driver), ["Failed to open file: No such file or directory", "distro.iso"]);
+    await driver.wait(
+      () => driver.executeScript("return document.activeElement?.closest(\"[role='dialog']\") !== null"),
+      10000, "the error dialog did not take the focus");
+    await click(driver, button("OK"));
+    await waitGone(driver, dialog("An error occurred"));
+    await waitForFieldValue(driver, "File path", missing);
   });
 });

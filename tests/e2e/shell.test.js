@@ -205,6 +205,14 @@ describe("one running program", () => {
     assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { filters: "txt" }), {
       error: "invalid args `filters` for command `shell:open_file_dialog`: expected an array, found string",
     });
+    // A title is one line of text, and a title's length.
+    assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { title: "Pick\nme" }), {
+      error: "invalid args `title` for command `shell:open_file_dialog`: invalid value: a title with a control character",
+    });
+    assert.deepEqual(await invoke(driver, "shell:open_file_dialog", { title: "x".repeat(201) }), {
+      error: "invalid args `title` for command `shell:open_file_dialog`: invalid value: a title of more than 200 characters",
+    });
+    assert.equal(readFileSync(path.join(home.root, "dialogs.log"), "utf8").trim().split("\n").length, 2, "a refused call asked for a dialog");
   });
 
   test("the window's inner size is 960 x 560 and its screenshot is not blank", async () => {

@@ -106,12 +106,14 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           if (listRead.current !== read) return;
           const list = normaliseChecksumList(answer);
           setVerify((previous) =>
-            list === null ? { ...previous, reading: false, error: UNREADABLE_ANSWER } : { ...previous, reading: false, list },
+            list === null
+              ? { ...previous, reading: false, error: { ...UNREADABLE_ANSWER, path } }
+              : { ...previous, reading: false, list },
           );
         },
         (failure: unknown) => {
           if (listRead.current !== read) return;
-          setVerify((previous) => ({ ...previous, reading: false, error: { core: errorText(failure) } }));
+          setVerify((previous) => ({ ...previous, reading: false, error: { core: errorText(failure), path } }));
         },
       );
     };
@@ -163,7 +165,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         setVerify((previous) => {
           const ended = { ...previous, ...ENDED, active: [], results: withUpdates(previous.results, undrawn) };
           if (answer.kind === "cancelled") return { ...ended, outcome: { status: "cancelled" } };
-          if (answer.kind === "invalid") return { ...ended, error: UNREADABLE_ANSWER };
+          if (answer.kind === "invalid") return { ...ended, error: { ...UNREADABLE_ANSWER, path: listPath } };
           const results = mergeResults(ended.results, 0, answer.results, size);
           const counts = answer.counts ?? countResults(results);
           return { ...ended, results, outcome: { status: "completed", counts, endedAt } };
@@ -175,12 +177,12 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           ...ENDED,
           active: [],
           results: withUpdates(previous.results, undrawn),
-          error: { core: errorText(failure) },
+          error: { core: errorText(failure), path: listPath },
         }));
       }
     };
 
-    const createList = async () => {
+    const createList = async (dialogTitle: string) => {
       const { paths, algorithm, style } = latestCreate.current;
       if (paths.length === 0 || createRun.current !== null || verifyRun.current !== null) return;
       const calcId = nextId();
@@ -196,7 +198,9 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         setCreate((previous) => ({ ...previous, progress }));
       };
       try {
-        const outcome = normaliseCreateAnswer(await createChecksumList(paths, algorithm, style, calcId, onProgress));
+        const outcome = normaliseCreateAnswer(
+          await createChecksumList(paths, algorithm, style, calcId, onProgress, dialogTitle),
+        );
         if (!endRun(createRun, calcId)) return;
         setCreate((previous) => ({ ...previous, ...ENDED, outcome, error: outcome === null ? UNREADABLE_ANSWER : null }));
       } catch (failure) {

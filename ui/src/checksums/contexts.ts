@@ -20,10 +20,10 @@ export interface ChecksumActions {
   setCreateAlgorithm(algorithm: AlgorithmKey): void;
   setCreateStyle(style: ChecksumListStyle): void;
   /**
-   * Hashes the chosen paths, then lets the core save the list, unless a list is being verified; resolves once the
-   * answer has been handled.
+   * Hashes the chosen paths, then lets the core save the list in its save dialog titled `dialogTitle`, unless a list
+   * is being verified; resolves once the answer has been handled.
    */
-  createList(): Promise<void>;
+  createList(dialogTitle: string): Promise<void>;
   /** Asks the core to stop the running creation; its answer still ends it. */
   cancelCreation(): void;
   /** Forgets the chosen paths and the outcome; algorithm and form stay. */

@@ -91,8 +91,11 @@ export type CreateOutcome =
   | { status: "dismissed" }
   | { status: "cancelled" };
 
-/** An error to show: the core's own text, or one of ours, shown in the user's language. */
-export type ChecksumError = { core: string } | { ours: MessageKey };
+/**
+ * An error to show: the core's own text, or one of ours, shown in the user's language; with the path of the list it
+ * is about, when it is about one.
+ */
+export type ChecksumError = ({ core: string } | { ours: MessageKey }) & { path?: string };
 
 export interface VerifyState {
   /** The list's path as the shell gave it; passed back to the core unchanged. */

@@ -14,8 +14,8 @@ export const BRIDGE_GLOBAL = "__TARNWICK__";
  */
 export const SHELL_COMMANDS = {
   /**
-   * Args `{multiple: boolean, directory: boolean, filters?: {name, patterns}[]}`; answers the chosen path (a list of
-   * paths with `multiple`), or null when dismissed.
+   * Args `{multiple: boolean, directory: boolean, title?: string, filters?: {name, patterns}[]}`; answers the chosen
+   * path (a list of paths with `multiple`), or null when dismissed.
    */
   openFileDialog: "shell:open_file_dialog",
   /** Args `{url: string}`; opens the URL with the system's default handler, answers null. */
@@ -101,10 +101,14 @@ export interface DesktopAppearance {
 
 /** What the program was started to show: `tarnwick FILE`, `tarnwick --text`, or a later start of either. */
 export interface OpenRequest {
-  /** "file", "text" or "checksums"; a FILE that is a checksum list comes with "checksums". */
+  /** "file", "text" or "checksums"; a FILE that is a checksum list, or a folder, comes with "checksums". */
   readonly page: string;
-  /** The file or list, in the form paths travel in; absent when only a page was asked for. */
+  /** "create" for a folder: the Checksums page's Create tab, with the folder chosen. */
+  readonly tab?: "create";
+  /** The file, list or folder, in the form paths travel in; absent when only a page was asked for. */
   readonly path?: string;
+  /** Why the file cannot be opened, in the core's words ("Failed to open file: ..."), for the File page to say. */
+  readonly error?: string;
 }
 
 export interface TarnwickBridge {

@@ -57,8 +57,12 @@ describe("coercions", () => {
     ["a list of paths", ["/a", "/b"], null],
   ])("selectFile answers %s as %j", async (_name, answer, expected) => {
     bridge.respond("shell:open_file_dialog", () => answer);
-    await expect(selectFile()).resolves.toBe(expected);
-    expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", { multiple: false, directory: false });
+    await expect(selectFile("Select a File")).resolves.toBe(expected);
+    expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", {
+      multiple: false,
+      directory: false,
+      title: "Select a File",
+    });
   });
 });
 
@@ -68,12 +72,13 @@ describe("the open dialog", () => {
     { name: "All files", patterns: ["*"] },
   ];
 
-  it("passes the filters of a single-file dialog", async () => {
+  it("passes the title and the filters of a single-file dialog", async () => {
     bridge.respond("shell:open_file_dialog", () => "/data/SHA256SUMS");
-    await expect(selectFile(FILTERS)).resolves.toBe("/data/SHA256SUMS");
+    await expect(selectFile("Choose a Checksum List", FILTERS)).resolves.toBe("/data/SHA256SUMS");
     expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", {
       multiple: false,
       directory: false,
+      title: "Choose a Checksum List",
       filters: FILTERS,
     });
   });
@@ -86,16 +91,16 @@ describe("the open dialog", () => {
     ["something else", { path: "/a" }, []],
   ])("selectPaths answers %s as %j", async (_name, answer, expected) => {
     bridge.respond("shell:open_file_dialog", () => answer);
-    await expect(selectPaths(false)).resolves.toEqual(expected);
+    await expect(selectPaths(false, "Choose Files")).resolves.toEqual(expected);
   });
 
   it.each([
-    ["files", false],
-    ["folders", true],
-  ])("asks for several %s without filters", async (_name, directory) => {
+    ["files", false, "Choose Files"],
+    ["folders", true, "Choose Folders"],
+  ])("asks for several %s under its title, without filters", async (_name, directory, title) => {
     bridge.respond("shell:open_file_dialog", () => null);
-    await selectPaths(directory);
-    expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", { multiple: true, directory });
+    await selectPaths(directory, title);
+    expect(bridge.invoke).toHaveBeenCalledWith("shell:open_file_dialog", { multiple: true, directory, title });
   });
 });
 
@@ -117,12 +122,19 @@ describe("checksum-list commands", () => {
     const onVerify = vi.fn();
     const onCreate = vi.fn();
     void verifyChecksumList("/data/SHA256SUMS", 3, onVerify);
-    void createChecksumList(["/data/a", "/data/b"], "sha512", "bsd", 4, onCreate);
+    void createChecksumList(["/data/a", "/data/b"], "sha512", "bsd", 4, onCreate, "Save the Checksum List");
     expect(bridge.callsOf("verify_checksum_list")).toEqual([
       { listPath: "/data/SHA256SUMS", calcId: 3, onProgress: expect.anything() },
     ]);
     expect(bridge.callsOf("create_checksum_list")).toEqual([
-      { paths: ["/data/a", "/data/b"], algorithm: "sha512", style: "bsd", calcId: 4, onProgress: expect.anything() },
+      {
+        paths: ["/data/a", "/data/b"],
+        algorithm: "sha512",
+        style: "bsd",
+        calcId: 4,
+        onProgress: expect.anything(),
+        dialogTitle: "Save the Checksum List",
+      },
     ]);
 
     bridge.channelOf("create_checksum_list").onmessage({ filesDone: 1 });
@@ -140,7 +152,7 @@ describe("export", () => {
   });
 
   it("refuses a format outside the four codes, compared exactly, without calling the core", async () => {
-    await expect(exportHashes("CSV", [])).rejects.toThrow(new Error("Unsupported export format: CSV"));
+    await expect(exportHashes("CSV", [], "Save the Results")).rejects.toThrow(new Error("Unsupported export format: CSV"));
     expect(bridge.invoke).not.toHaveBeenCalled();
   });
 
@@ -155,11 +167,12 @@ describe("export", () => {
     vi.useFakeTimers({ now, toFake: ["Date"] });
     bridge.respond("export_hashes", () => true);
     const hashes = [{ type: "SHA-256", hash: "ab" }];
-    await expect(exportHashes("json", hashes)).resolves.toBe(true);
+    await expect(exportHashes("json", hashes, "Save the Results")).resolves.toBe(true);
     expect(bridge.invoke).toHaveBeenCalledWith("export_hashes", {
       format: "json",
       defaultFileName: "Tarnwick-Export-2026-03-07.json",
       hashes,
+      dialogTitle: "Save the Results",
     });
   });
 
@@ -173,13 +186,17 @@ describe("export", () => {
       ignoreMissing: true,
       entries: [{ name: "a.iso", status: "ok" as const, algorithm: "SHA-256", expected: "ab", actual: null, error: null }],
     };
-    await expect(exportVerificationReport("txt", "SHA256SUMS-report-2026-03-07.txt", report)).resolves.toBe(false);
+    const title = "Save the Verification Report";
+    await expect(exportVerificationReport("txt", "SHA256SUMS-report-2026-03-07.txt", report, title)).resolves.toBe(false);
     expect(bridge.invoke).toHaveBeenCalledWith("export_verification_report", {
       format: "txt",
       defaultFileName: "SHA256SUMS-report-2026-03-07.txt",
       report,
+      dialogTitle: title,
     });
-    await expect(exportVerificationReport("pdf", "x", report)).rejects.toThrow(new Error("Unsupported export format: pdf"));
+    await expect(exportVerificationReport("pdf", "x", report, title)).rejects.toThrow(
+      new Error("Unsupported export format: pdf"),
+    );
     expect(bridge.invoke).toHaveBeenCalledTimes(1);
   });
 

@@ -96,15 +96,26 @@ export function verifyChecksumList(
   return invoke("verify_checksum_list", { listPath, calcId, onProgress: createChannel(onProgress) });
 }
 
-/** Hashes the files and folders with one algorithm, then lets the user save the list in the core's save dialog. */
+/**
+ * Hashes the files and folders with one algorithm, then lets the user save the list in the core's save dialog, titled
+ * `dialogTitle`.
+ */
 export function createChecksumList(
   paths: readonly string[],
   algorithm: AlgorithmKey,
   style: ChecksumListStyle,
   calcId: number,
   onProgress: (message: CreateProgressMessage) => void,
+  dialogTitle: string,
 ): Promise<CreateAnswer> {
-  return invoke("create_checksum_list", { paths, algorithm, style, calcId, onProgress: createChannel(onProgress) });
+  return invoke("create_checksum_list", {
+    paths,
+    algorithm,
+    style,
+    calcId,
+    onProgress: createChannel(onProgress),
+    dialogTitle,
+  });
 }
 
 /** Stops the verification or creation `calcId`; its own answer still ends it. */
@@ -124,24 +135,25 @@ export function defaultExportFileName(format: ExportFormat, now: Date): string {
   return `Tarnwick-Export-${now.getFullYear()}-${month}-${day}.${format}`;
 }
 
-/** Shows the save dialog and writes the file; a true answer means the file was written. */
-export async function exportHashes(format: string, hashes: readonly HashResult[]): Promise<unknown> {
+/** Shows the save dialog, titled `dialogTitle`, and writes the file; a true answer means the file was written. */
+export async function exportHashes(format: string, hashes: readonly HashResult[], dialogTitle: string): Promise<unknown> {
   if (!isExportFormat(format)) throw new Error(`Unsupported export format: ${format}`);
   const defaultFileName = defaultExportFileName(format, new Date());
-  return invoke("export_hashes", { format, defaultFileName, hashes });
+  return invoke("export_hashes", { format, defaultFileName, hashes, dialogTitle });
 }
 
 /**
- * Shows the save dialog, offering `defaultFileName`, and writes the verification report in `format`; a true answer
- * means the file was written.
+ * Shows the save dialog, titled `dialogTitle` and offering `defaultFileName`, and writes the verification report in
+ * `format`; a true answer means the file was written.
  */
 export async function exportVerificationReport(
   format: string,
   defaultFileName: string,
   report: VerificationReport,
+  dialogTitle: string,
 ): Promise<unknown> {
   if (!isExportFormat(format)) throw new Error(`Unsupported export format: ${format}`);
-  return invoke("export_verification_report", { format, defaultFileName, report });
+  return invoke("export_verification_report", { format, defaultFileName, report, dialogTitle });
 }
 
 export async function openHelpDocumentation(): Promise<void> {
@@ -175,24 +187,33 @@ export interface FileDialogFilter {
   patterns: readonly string[];
 }
 
-function dialogArgs(multiple: boolean, directory: boolean, filters: readonly FileDialogFilter[] | undefined) {
-  // Without filters the arguments stay exactly {multiple, directory}: the dialog then shows every file.
-  return filters === undefined || filters.length === 0 ? { multiple, directory } : { multiple, directory, filters };
+function dialogArgs(
+  multiple: boolean,
+  directory: boolean,
+  title: string,
+  filters: readonly FileDialogFilter[] | undefined,
+) {
+  // Without filters the arguments stay exactly {multiple, directory, title}: the dialog then shows every file.
+  const args = { multiple, directory, title };
+  return filters === undefined || filters.length === 0 ? args : { ...args, filters };
 }
 
 function isPath(value: unknown): value is string {
   return typeof value === "string" && value !== "";
 }
 
-/** The file chosen in the open dialog, or null when it was dismissed; `filters` fill the dialog's type menu. */
-export async function selectFile(filters?: readonly FileDialogFilter[]): Promise<string | null> {
-  const chosen = await invoke(SHELL_COMMANDS.openFileDialog, dialogArgs(false, false, filters));
+/**
+ * The file chosen in the open dialog titled `title`, or null when it was dismissed; `filters` fill the dialog's type
+ * menu.
+ */
+export async function selectFile(title: string, filters?: readonly FileDialogFilter[]): Promise<string | null> {
+  const chosen = await invoke(SHELL_COMMANDS.openFileDialog, dialogArgs(false, false, title, filters));
   return isPath(chosen) ? chosen : null;
 }
 
-/** The files, or with `directory` the folders, chosen in the open dialog; empty when it was dismissed. */
-export async function selectPaths(directory: boolean): Promise<string[]> {
-  const chosen = await invoke(SHELL_COMMANDS.openFileDialog, dialogArgs(true, directory, undefined));
+/** The files, or with `directory` the folders, chosen in the open dialog titled `title`; empty when it was dismissed. */
+export async function selectPaths(directory: boolean, title: string): Promise<string[]> {
+  const chosen = await invoke(SHELL_COMMANDS.openFileDialog, dialogArgs(true, directory, title, undefined));
   if (isPath(chosen)) return [chosen];
   return Array.isArray(chosen) ? chosen.filter(isPath) : [];
 }
@@ -239,8 +260,14 @@ const OPEN_REQUEST_PAGES: readonly string[] = ["file", "text", "checksums"];
 
 function isOpenRequest(value: unknown): value is OpenRequest {
   if (value === null || typeof value !== "object") return false;
-  const { page, path } = value as Record<string, unknown>;
-  return typeof page === "string" && OPEN_REQUEST_PAGES.includes(page) && (path === undefined || typeof path === "string");
+  const { page, tab, path, error } = value as Record<string, unknown>;
+  return (
+    typeof page === "string" &&
+    OPEN_REQUEST_PAGES.includes(page) &&
+    (tab === undefined || tab === "create") &&
+    (path === undefined || typeof path === "string") &&
+    (error === undefined || typeof error === "string")
+  );
 }
 
 /** What the program was started to show, taken once; null when nothing is waiting (or the answer is unreadable). */

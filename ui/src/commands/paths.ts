@@ -25,3 +25,9 @@ export function displayPath(path: string): string {
   const bytes = base64Bytes(encoded);
   return bytes === null ? encoded : decoder.decode(bytes);
 }
+
+/** The name a path in either form ends in, to show: what follows the last slash of `displayPath`. */
+export function displayFileName(path: string): string {
+  const shown = displayPath(path);
+  return shown.slice(shown.lastIndexOf("/") + 1);
+}

@@ -107,6 +107,7 @@ export function HashProvider({ children }: HashProviderProps) {
             compareHash: forAnother ? "" : previous.compareHash,
             compareHashFor: forAnother ? null : previous.compareHashFor,
             error: null,
+            errorPath: null,
             loading: false,
             cancelling: false,
           };
@@ -120,7 +121,8 @@ export function HashProvider({ children }: HashProviderProps) {
           compareHash,
           compareHashFor: compareHash === "" ? null : previous.path,
         })),
-      setFileError: (error) => setFile((previous) => ({ ...previous, error })),
+      setFileError: (error, errorPath) =>
+        setFile((previous) => ({ ...previous, error, errorPath: error === null ? null : (errorPath ?? null) })),
       clearFile: () => {
         abortFile();
         expectedLookup.current += 1;
@@ -161,6 +163,7 @@ export function HashProvider({ children }: HashProviderProps) {
         stats: null,
         quickVerify,
         error: null,
+        errorPath: null,
         loading: true,
         cancelling: false,
       }));
@@ -180,6 +183,7 @@ export function HashProvider({ children }: HashProviderProps) {
           ...previous,
           stats: null,
           error: errorText(failure),
+          errorPath: path,
           loading: false,
           cancelling: false,
         }));

@@ -17,8 +17,11 @@ export interface HashActions {
   setFileComparing(comparing: boolean): void;
   /** Sets the compare text, which then belongs to the file chosen now (if any). */
   setFileCompareHash(compareHash: string): void;
-  /** Null closes the file page's error dialog. */
-  setFileError(error: string | null): void;
+  /**
+   * Shows `error` in the file page's error dialog, about the file at `path` when one is given; null closes the
+   * dialog.
+   */
+  setFileError(error: string | null, path?: string): void;
   /** Abandons any file calculation and puts back the initial file state. */
   clearFile(): void;
   /** Asks the core to cancel the running file calculation; its answer still ends it. */

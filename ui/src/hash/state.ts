@@ -36,6 +36,8 @@ export interface FileHashState {
   loading: boolean;
   cancelling: boolean;
   error: string | null;
+  /** The file the error is about (the chosen one, when it could not be hashed); null when it is about none. */
+  errorPath: string | null;
 }
 
 export interface TextHashState {
@@ -61,6 +63,7 @@ export const INITIAL_FILE_STATE: FileHashState = {
   loading: false,
   cancelling: false,
   error: null,
+  errorPath: null,
 };
 
 export const INITIAL_TEXT_STATE: TextHashState = {

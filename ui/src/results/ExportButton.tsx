@@ -75,6 +75,7 @@ export function ExportButton(props: ExportButtonProps) {
     return exportHashes(
       format,
       props.hashes.map(({ type, hash }) => ({ type, hash: formatHashCase(hash, uppercaseHashes) })),
+      t.saveResultsTitle,
     );
   };
 

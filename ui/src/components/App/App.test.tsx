@@ -1,4 +1,4 @@
-import { act, screen, within } from "@testing-library/react";
+import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { DRAG_DROP_EVENT_TYPES } from "../../commands/bridge";
@@ -74,6 +74,33 @@ describe("what the program was started to show", () => {
     expect(bridge.callsOf("calculate_file_hash")).toEqual([]);
   });
 
+  it("says at once, naming it, that a file given cannot be opened, which stays chosen", async () => {
+    startedWith({ page: "file", path: "/data/distro.iso", error: "Failed to open file: No such file or directory" });
+    // The window opens on "/", the File page's other address.
+    await renderApp("/");
+    expect(window.location.pathname).toBe("/file");
+    const dialog = await screen.findByRole("dialog", { name: "An error occurred" });
+    const said = within(dialog).getByRole("alert");
+    expect([...said.children].map((line) => line.textContent)).toEqual([
+      "Failed to open file: No such file or directory",
+      "distro.iso",
+    ]);
+    expect(screen.getByRole("textbox", { name: "File path", hidden: true })).toHaveValue("/data/distro.iso");
+    expect(bridge.callsOf("calculate_file_hash")).toEqual([]);
+    // The page's arrival leaves the focus in the dialog, where the keyboard can close it.
+    await waitFor(() => expect(dialog).toContainElement(document.activeElement as HTMLElement));
+  });
+
+  it("opens a folder on the Create tab of the Checksums page, chosen there and not yet hashed", async () => {
+    startedWith({ page: "checksums", tab: "create", path: "/data/photos" });
+    await renderApp("/file");
+    expect(window.location.pathname).toBe("/checksums");
+    expect(await screen.findByRole("tab", { name: "Create", selected: true })).toBeInTheDocument();
+    expect(screen.getByRole("group", { name: "Chosen files and folders" })).toHaveTextContent("/data/photos");
+    expect(bridge.callsOf("create_checksum_list")).toEqual([]);
+    expect(bridge.callsOf("read_checksum_list")).toEqual([]);
+  });
+
   it("takes what a later start hands over: a checksum list opens on the Checksums page, a page is shown", async () => {
     startedWith();
     bridge.respond("read_checksum_list", () => new Promise(() => {}));
@@ -91,9 +118,8 @@ describe("what the program was started to show", () => {
     expect(window.location.pathname).toBe("/text");
 
     // Nothing waiting (taken already, or an answer that is not a request): the page stays.
-    startedWith({ page: "settings" });
-    await act(async () => bridge.emitOpen());
-    await act(async () => bridge.emitOpen());
+    startedWith({ page: "settings" }, { page: "checksums", tab: "verify", path: "/data" }, { page: "file", error: 5 });
+    for (let take = 0; take < 4; take += 1) await act(async () => bridge.emitOpen());
     expect(window.location.pathname).toBe("/text");
   });
 });

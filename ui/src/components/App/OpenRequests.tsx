@@ -10,24 +10,34 @@ function ignoreFailure(): void {
 
 /**
  * Shows what the program was started to show (`tarnwick FILE`, `tarnwick --text`), when the page starts and each time
- * a later start of the program hands it over: a file goes to the File page as if picked there, a checksum list to the
- * Checksums page's Verify tab, a page is shown. Nothing is calculated before the user asks.
+ * a later start of the program hands it over: a file goes to the File page as if picked there (a file that cannot be
+ * opened with its error at once), a checksum list to the Checksums page's Verify tab, a folder to its Create tab as
+ * if chosen there, a page is shown. Nothing is calculated or created before the user asks.
  */
 export function OpenRequests(): null {
   const navigate = useNavigate();
-  const { setFilePath } = useHashActions();
-  const { openList } = useChecksumActions();
+  const { setFilePath, setFileError } = useHashActions();
+  const { openList, setTab, setCreatePaths } = useChecksumActions();
 
   const take = useEffectEvent(() => {
     takeOpenRequest().then((request) => {
       if (request === null) return;
-      if (request.page === "checksums") {
-        if (request.path !== undefined) openList(request.path);
+      const { page, tab, path, error } = request;
+      if (page === "checksums") {
+        if (tab === "create") {
+          if (path !== undefined) setCreatePaths([path]);
+          setTab("create");
+        } else if (path !== undefined) {
+          openList(path);
+        }
         void navigate(CHECKSUMS_ROUTE);
-      } else if (request.page === "text") {
+      } else if (page === "text") {
         void navigate("/text");
       } else {
-        if (request.path !== undefined) setFilePath(request.path);
+        if (path !== undefined) {
+          setFilePath(path);
+          if (error !== undefined) setFileError(error, path);
+        }
         void navigate("/file");
       }
     }, ignoreFailure);

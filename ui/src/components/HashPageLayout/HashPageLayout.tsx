@@ -11,6 +11,8 @@ export interface HashPageLayoutProps {
   subtitle: string;
   /** The page's error, shown in a dialog until closed. */
   error: string | null;
+  /** The line under the error, naming the file it is about. */
+  errorDetail?: string;
   onError: (text: string | null) => void;
   /** What is hashed: the file path field or the text field, at the top of the card. */
   input: ReactNode;
@@ -39,7 +41,13 @@ export function HashPageLayout(props: HashPageLayoutProps) {
     <>
       <PageHeader title={props.title} subtitle={props.subtitle} />
       <Container size="lg" py="md">
-        <MessageDialog opened={error !== null} title={t.errorTitle} message={error ?? ""} onClose={() => onError(null)} />
+        <MessageDialog
+          opened={error !== null}
+          title={t.errorTitle}
+          message={error ?? ""}
+          detail={props.errorDetail}
+          onClose={() => onError(null)}
+        />
         <Stack gap="md">
           <Card withBorder>
             <Stack gap="md">

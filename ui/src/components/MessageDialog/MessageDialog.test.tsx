@@ -37,3 +37,15 @@ it.each([
   expect(within(dialog).getByRole(role)).toHaveTextContent("Failed to open file: gone");
   expect(within(dialog).getByRole("button", { name: "Close" })).toBeInTheDocument();
 });
+
+it.each([
+  ["with its detail line under the message", "distro.iso", ["Failed to open file: gone", "distro.iso"]],
+  ["without a detail line when there is none", undefined, ["Failed to open file: gone"]],
+  ["without a detail line when it is empty", "", ["Failed to open file: gone"]],
+])("announces the message %s", (_name, detail, lines) => {
+  renderInApp(
+    <MessageDialog opened title="An error occurred" message="Failed to open file: gone" detail={detail} onClose={() => {}} />,
+  );
+  const said = within(screen.getByRole("dialog", { name: "An error occurred" })).getByRole("alert");
+  expect([...said.children].map((line) => line.textContent)).toEqual(lines);
+});

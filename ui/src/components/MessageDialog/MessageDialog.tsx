@@ -1,4 +1,4 @@
-import { Button, Group, Modal, Text } from "@mantine/core";
+import { Button, Group, Modal, Stack, Text } from "@mantine/core";
 import type { ReactNode } from "react";
 import { useLocale } from "../../settings";
 
@@ -7,6 +7,8 @@ export interface MessageDialogProps {
   opened: boolean;
   title: string;
   message: string;
+  /** A line under the message naming what it is about, such as the file that could not be opened. */
+  detail?: string;
   /** Called by the OK button, the close control, Escape and a click outside. */
   onClose: () => void;
   /**
@@ -25,17 +27,22 @@ export interface TextDialogProps extends Omit<MessageDialogProps, "messageRole">
 }
 
 /**
- * A modal with a title, a message and its buttons (`children`) at the bottom right. The toolkit names it by its title
- * and describes it by its message, keeps the focus inside while it is open and gives it back to the control that had
- * it before.
+ * A modal with a title, a message (with its detail line under it) and its buttons (`children`) at the bottom right.
+ * The toolkit names it by its title and describes it by its message, keeps the focus inside while it is open and
+ * gives it back to the control that had it before. The detail is announced with the message.
  */
-export function TextDialog({ opened, title, message, onClose, messageRole, children }: TextDialogProps) {
+export function TextDialog({ opened, title, message, detail, onClose, messageRole, children }: TextDialogProps) {
   const { t } = useLocale();
   return (
     <Modal opened={opened} onClose={onClose} title={title} centered closeButtonProps={{ "aria-label": t.close }}>
-      <Text size="sm" mb="lg" role={messageRole}>
-        {message}
-      </Text>
+      <Stack gap={4} mb="lg" role={messageRole}>
+        <Text size="sm">{message}</Text>
+        {detail !== undefined && detail !== "" && (
+          <Text size="sm" fw={500} style={{ overflowWrap: "anywhere" }}>
+            {detail}
+          </Text>
+        )}
+      </Stack>
       <Group justify="flex-end">{children}</Group>
     </Modal>
   );

@@ -98,6 +98,9 @@ const rows = () =>
     .slice(1)
     .map((row) => within(row).getAllByRole("cell").map((cell) => cell.textContent));
 const statuses = () => rows().map((cells) => `${cells[1]} ${cells[0]}`);
+/** The lines the open dialog says: the failure's text, and the name of the list it is about when it is about one. */
+const dialogLines = () =>
+  [...within(screen.getByRole("dialog")).getByRole("alert").children].map((line) => line.textContent);
 
 /** Presses Cancel once it takes presses: in its first half second it ignores them, as the end of a double click. */
 async function pressCancel() {
@@ -137,6 +140,7 @@ describe("choosing a list", () => {
       {
         multiple: false,
         directory: false,
+        title: "Choose a Checksum List",
         filters: [
           {
             name: "Checksum lists",
@@ -175,7 +179,8 @@ describe("choosing a list", () => {
     await userEvent.click(await screen.findByRole("button", { name: locale === "de" ? "Liste wählen" : "Choose list" }));
     await answer("shell:open_file_dialog", "/data/SHA256SUMS");
     await settle();
-    expect(await screen.findByRole("dialog", { name: title })).toHaveTextContent(message);
+    await screen.findByRole("dialog", { name: title });
+    expect(dialogLines()).toEqual([message, "SHA256SUMS"]);
     expect(screen.getByRole("button", { name: locale === "de" ? "Prüfen" : "Verify" })).toBeDisabled();
   });
 
@@ -408,9 +413,8 @@ describe("a verification", () => {
     await renderPage();
     await startVerification(["a"]);
     await fail("verify_checksum_list", "Failed to open file: Permission denied");
-    expect(screen.getByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
-      "Failed to open file: Permission denied",
-    );
+    expect(screen.getByRole("dialog", { name: "An error occurred" })).toBeInTheDocument();
+    expect(dialogLines()).toEqual(["Failed to open file: Permission denied", "SHA256SUMS"]);
     expect(notice()).not.toBeInTheDocument();
   });
 
@@ -450,6 +454,7 @@ describe("a verification", () => {
       {
         format: "json",
         defaultFileName: "sha256sum-report-2026-05-04.json",
+        dialogTitle: "Save the Verification Report",
         report: {
           list: "/data/caf\uFFFD/SHA256SUMS",
           algorithms: ["SHA-256", "SHA-512"],
@@ -500,20 +505,27 @@ describe("creating a list", () => {
   }
 
   it.each([
-    ["files", "Choose files", false],
-    ["folders", "Choose folders", true],
-  ] as const)("chooses several %s and creates a SHA-256 list in the GNU form by default", async (_name, button, directory) => {
+    ["files", "Choose files", false, "Choose Files"],
+    ["folders", "Choose folders", true, "Choose Folders"],
+  ] as const)("chooses several %s and creates a SHA-256 list in the GNU form by default", async (_name, button, directory, title) => {
     await renderPage();
     await userEvent.click(createTab());
     expect(createButton()).toBeDisabled();
     await choose(button, ["/data/a", BYTE_PATH]);
-    expect(bridge.callsOf("shell:open_file_dialog")).toEqual([{ multiple: true, directory }]);
+    expect(bridge.callsOf("shell:open_file_dialog")).toEqual([{ multiple: true, directory, title }]);
     expect(screen.getByRole("group", { name: "Chosen files and folders" })).toHaveTextContent(
       "/data/a/data/caf\uFFFD/SHA256SUMS",
     );
     await userEvent.click(createButton());
     expect(bridge.callsOf("create_checksum_list")).toEqual([
-      { paths: ["/data/a", BYTE_PATH], algorithm: "sha256", style: "gnu", calcId: expect.any(Number), onProgress: expect.anything() },
+      {
+        paths: ["/data/a", BYTE_PATH],
+        algorithm: "sha256",
+        style: "gnu",
+        calcId: expect.any(Number),
+        onProgress: expect.anything(),
+        dialogTitle: "Save the Checksum List",
+      },
     ]);
   });
 
@@ -603,6 +615,8 @@ describe("creating a list", () => {
     await userEvent.click(createButton());
     await settle();
     expect(role === "status" ? notice() : screen.getByRole("dialog")).toHaveTextContent(text);
+    // About the list being written, whose name only the save dialog knew: nothing under the text.
+    if (role === "dialog") expect(dialogLines()).toEqual([text]);
   });
 });
 

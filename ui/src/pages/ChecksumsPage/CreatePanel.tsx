@@ -108,7 +108,7 @@ export function CreatePanel() {
     if (running || dialogOpen.current) return;
     dialogOpen.current = true;
     try {
-      const chosen = await selectPaths(directory);
+      const chosen = await selectPaths(directory, directory ? t.chooseFoldersTitle : t.chooseFilesTitle);
       if (chosen.length > 0 && isShown()) setCreatePaths(chosen);
     } catch (failure) {
       if (isShown()) setCreateError({ core: errorText(failure) });
@@ -195,7 +195,11 @@ export function CreatePanel() {
           )
         }
         start={
-          <Button ref={startButton} disabled={paths.length === 0 || verify.running} onClick={() => void createList()}>
+          <Button
+            ref={startButton}
+            disabled={paths.length === 0 || verify.running}
+            onClick={() => void createList(t.saveListTitle)}
+          >
             {t.create}
           </Button>
         }

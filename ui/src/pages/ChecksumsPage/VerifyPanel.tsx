@@ -12,7 +12,7 @@ import {
 } from "../../checksums";
 import { exportVerificationReport, selectFile, type FileDialogFilter } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
-import { displayPath } from "../../commands/paths";
+import { displayFileName, displayPath } from "../../commands/paths";
 import { BusyIndicator } from "../../components/BusyIndicator";
 import { MessageDialog } from "../../components/MessageDialog";
 import { useFocusWhenLost, useIsShown } from "../../hooks";
@@ -62,7 +62,7 @@ export function VerifyPanel() {
     if (running || dialogOpen.current) return;
     dialogOpen.current = true;
     try {
-      const chosen = await selectFile(listFilters(t));
+      const chosen = await selectFile(t.chooseListTitle, listFilters(t));
       if (chosen !== null && isShown()) openList(chosen);
     } catch (failure) {
       if (isShown()) setVerifyError({ core: errorText(failure) });
@@ -98,6 +98,7 @@ export function VerifyPanel() {
         opened={error !== null}
         title={t.errorTitle}
         message={error === null ? "" : errorMessage(t, error)}
+        detail={error?.path === undefined ? undefined : displayFileName(error.path)}
         onClose={() => setVerifyError(null)}
       />
       <Stack gap="sm" style={{ flexShrink: 0 }}>
@@ -131,7 +132,9 @@ export function VerifyPanel() {
           )}
           {!running && report !== null && list !== null && endedAt !== null && (
             <ExportButton
-              exportAs={(format) => exportVerificationReport(format, reportFileName(list.listName, endedAt, format), report)}
+              exportAs={(format) =>
+                exportVerificationReport(format, reportFileName(list.listName, endedAt, format), report, t.saveReportTitle)
+              }
               subject={report}
               onError={showError}
             />

@@ -77,6 +77,12 @@ async function answerCalculation(index: number, answer: unknown) {
   await act(async () => calculations[index].resolve(answer));
 }
 
+/** The lines the error dialog says: the failure's text, and the name of the file it is about when it is about one. */
+function errorLines(): (string | null)[] {
+  const said = within(screen.getByRole("dialog", { name: "An error occurred" })).getByRole("alert");
+  return [...said.children].map((line) => line.textContent);
+}
+
 describe("before a calculation", () => {
   it("with no algorithm enabled shows the notice and keeps Calculate disabled with a path set", async () => {
     for (const { key } of ALL_ALGORITHMS) localStorage.setItem(key, "false");
@@ -162,12 +168,18 @@ describe("file choice", () => {
     expect(cancelButton()).toBeInTheDocument();
   });
 
+  it("opens the dialog under its title, for one file", async () => {
+    await renderPage();
+    await userEvent.click(selectButton());
+    expect(bridge.callsOf("shell:open_file_dialog")).toEqual([{ multiple: false, directory: false, title: "Select a File" }]);
+  });
+
   it("shows a dialog failure in the error dialog, and closing it clears the error", async () => {
     await renderPage();
     await userEvent.click(selectButton());
     await act(async () => dialogs[0].reject("No display to show the dialog on"));
     const dialog = screen.getByRole("dialog", { name: "An error occurred" });
-    expect(dialog).toHaveTextContent("No display to show the dialog on");
+    expect(errorLines()).toEqual(["No display to show the dialog on"]);
     await userEvent.click(within(dialog).getByRole("button", { name: "OK" }));
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
   });
@@ -287,13 +299,14 @@ describe("results", () => {
     expect(screen.getByRole("button", { name: "Clear" })).toBeInTheDocument();
   });
 
-  it("shows a failed calculation's text in the error dialog", async () => {
+  it.each([
+    ["a path as text", "/data/disc/distro.iso", "distro.iso"],
+    ["a path that is not UTF-8", "\u0000L2RhdGEvZGlzdHJv/y5pc28=", "distro\uFFFD.iso"],
+  ])("shows a failed calculation's text in the error dialog with the file's name under it: %s", async (_name, path, name) => {
     await renderPage();
-    await startCalculation();
-    await act(async () => calculations[0].reject("Selected path is a directory, not a file"));
-    expect(screen.getByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
-      "Selected path is a directory, not a file",
-    );
+    await startCalculation(path);
+    await act(async () => calculations[0].reject("Failed to open file: No such file or directory"));
+    expect(errorLines()).toEqual(["Failed to open file: No such file or directory", name]);
     expect(calculateButton()).toBeEnabled();
   });
 
@@ -303,9 +316,10 @@ describe("results", () => {
     await startCalculation();
     await answerCalculation(0, COMPLETED);
     await userEvent.click(screen.getByRole("button", { name: "Export (CSV)" }));
-    expect(await screen.findByRole("dialog", { name: "An error occurred" })).toHaveTextContent(
-      "Failed to write export file: Read-only file system",
-    );
+    await screen.findByRole("dialog", { name: "An error occurred" });
+    // About the file written, not the one hashed: no name under it.
+    expect(errorLines()).toEqual(["Failed to write export file: Read-only file system"]);
+    expect(bridge.callsOf("export_hashes")).toEqual([expect.objectContaining({ dialogTitle: "Save the Results" })]);
   });
 });
 

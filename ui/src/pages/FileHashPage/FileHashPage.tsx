@@ -2,7 +2,7 @@ import { Button, Group, TextInput, Tooltip } from "@mantine/core";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { selectFile } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
-import { displayPath } from "../../commands/paths";
+import { displayFileName, displayPath } from "../../commands/paths";
 import { chosenFileName, CompareTargetContext, quickVerifyKeys } from "../../compare";
 import { HashPageLayout } from "../../components/HashPageLayout";
 import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
@@ -25,7 +25,8 @@ export function FileHashPage() {
   const { file, runFileCalculation } = useHashFile();
   const { setFilePath, setFileComparing, setFileCompareHash, setFileError, clearFile, cancelFileCalculation } =
     useHashActions();
-  const { path, hashes, stats, quickVerify, expected, comparing, compareHash, loading, cancelling, error } = file;
+  const { path, hashes, stats, quickVerify, expected, comparing, compareHash, loading, cancelling, error, errorPath } =
+    file;
 
   const dialogOpen = useRef(false);
   // A dialog answer is applied only if no calculation is under way when it arrives, not when the dialog was opened.
@@ -36,7 +37,7 @@ export function FileHashPage() {
     if (latestLoading.current || dialogOpen.current) return;
     dialogOpen.current = true;
     try {
-      const chosen = await selectFile();
+      const chosen = await selectFile(t.selectFileTitle);
       if (chosen !== null && isShown() && !latestLoading.current) setFilePath(chosen);
     } catch (failure) {
       if (isShown()) setFileError(errorText(failure));
@@ -90,6 +91,7 @@ export function FileHashPage() {
         title={t.file}
         subtitle={t.fileSubtitle}
         error={error}
+        errorDetail={errorPath === null ? undefined : displayFileName(errorPath)}
         onError={setFileError}
         input={
           <Group align="flex-end" gap="sm" wrap="nowrap">
