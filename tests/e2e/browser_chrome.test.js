@@ -9,7 +9,7 @@ import { execFile, execFileSync, spawn } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { binary, freshHome, removeHome, startApp } from "./harness.js";
+import { binary, freshHome, programEnvironment, removeHome, startApp } from "./harness.js";
 import { expectedHashes, expectedHashesOfBytes } from "./oracles.js";
 import { rightClickAt, shownProgramWindows, watchMenus, xdotool } from "./desktop.js";
 import { By, button, click, field, find, goTo, menuItem, text, typeInto, waitForFieldValue } from "./ui.js";
@@ -352,14 +352,8 @@ describe("a crash of the web process", () => {
   before(() => {
     home = freshHome();
     program = spawn(binary, [], {
-      env: {
-        ...process.env,
-        XDG_DATA_HOME: home.XDG_DATA_HOME,
-        XDG_CACHE_HOME: home.XDG_CACHE_HOME,
-        XDG_CONFIG_HOME: home.XDG_CONFIG_HOME,
-        GSETTINGS_BACKEND: "memory",
-        NO_AT_BRIDGE: undefined, // the accessibility bridge is how this test sees the page
-      },
+      // The accessibility bridge is how this test sees the page.
+      env: programEnvironment(home, { NO_AT_BRIDGE: undefined }),
       stdio: ["ignore", "ignore", "pipe"],
     });
     program.stderr.on("data", (chunk) => (errors += chunk));

@@ -85,21 +85,26 @@ export function installUrlCatcher(home, marker) {
   );
 }
 
+// The environment the program runs in: this process's, with the home's XDG folders, and `env` on top.
+export function programEnvironment(home, env = {}) {
+  return {
+    ...process.env,
+    XDG_DATA_HOME: home.XDG_DATA_HOME,
+    XDG_CACHE_HOME: home.XDG_CACHE_HOME,
+    XDG_CONFIG_HOME: home.XDG_CONFIG_HOME,
+    GSETTINGS_BACKEND: "memory",
+    // Every run has a new home, so a shader cache there would only be written, never read.
+    MESA_SHADER_CACHE_DISABLE: "true",
+    ...env,
+  };
+}
+
 // Starts the program; returns { driver, home, stop, close, pid }. `env` adds variables for the program, `args`
 // arguments after the automation flag.
 export async function startApp({ home = freshHome(), env = {}, args = [] } = {}) {
   const port = await freePort();
   const service = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: {
-      ...process.env,
-      XDG_DATA_HOME: home.XDG_DATA_HOME,
-      XDG_CACHE_HOME: home.XDG_CACHE_HOME,
-      XDG_CONFIG_HOME: home.XDG_CONFIG_HOME,
-      GSETTINGS_BACKEND: "memory",
-      // Every run has a new home, so a shader cache there would only be written, never read.
-      MESA_SHADER_CACHE_DISABLE: "true",
-      ...env,
-    },
+    env: programEnvironment(home, env),
     stdio: ["ignore", "ignore", "inherit"],
   });
   try {
