@@ -13,6 +13,7 @@
 #include "app/calculation_admission.h"
 #include "app/commands.h"
 #include "app/path_text.h"
+#include "app/signature_wire.h"
 #include "checksums/expected_hash.h"
 #include "checksums/list_algorithms.h"
 #include "checksums/file_collection.h"
@@ -21,6 +22,7 @@
 #include "checksums/list_target.h"
 #include "checksums/list_verifier.h"
 #include "checksums/list_writer.h"
+#include "checksums/signed_list.h"
 #include "export/safe_write.h"
 #include "wire/answers.h"
 #include "hasher/path_choice.h"
@@ -49,10 +51,15 @@ Json labels(const std::vector<hasher::Algorithm>& algorithms) {
   return out;
 }
 
+Json signature_answer(const checksums::SignedList& signed_list) {
+  return signed_list.signature ? list_signature_json(*signed_list.signature) : Json();
+}
+
 // The answer of read_checksum_list; nothing once the token is set (looked at every few thousand
 // entries: a long list makes a large answer).
-std::optional<Json> list_answer(const checksums::ChecksumList& list, const std::string& list_path,
+std::optional<Json> list_answer(const checksums::SignedList& signed_list, const std::string& list_path,
                                 const hasher::CancelToken& token) {
+  const checksums::ChecksumList& list = signed_list.list;
   constexpr std::size_t entries_between_looks = 4096;
   std::bitset<hasher::algorithm_count> used;
   Json entries = Json::array();
@@ -77,6 +84,7 @@ std::optional<Json> list_answer(const checksums::ChecksumList& list, const std::
               {"format", checksums::form_name(checksums::main_form(list))},
               {"algorithms", labels(in_order)},
               {"pgpSigned", list.pgp_signed},
+              {"signature", signature_answer(signed_list)},
               {"entries", std::move(entries)},
               {"badLines", std::move(bad_lines)},
               {"badLineCount", list.bad_line_count}};
@@ -92,10 +100,19 @@ Json result_json(const checksums::EntryResult& result) {
   return out;
 }
 
-// Reads and parses the list at `path` until the token is set. Regular files only: a FIFO, a
-// device or a socket is refused, as a read of one would wait for a writer that may never come.
-checksums::ListLoad load_list(platform::Os& os, const std::string& path, const hasher::CancelToken& token) {
-  return checksums::load_checksum_list(os, path, {checksums::max_list_bytes, true}, token);
+// What the page asks of a list's signature: the one to check, a key, pinned keys.
+checksums::ListSignatureRequest decode_signature_request(const Arguments& arguments, platform::Os& os) {
+  return {optional_path(arguments, "signaturePath"), optional_path(arguments, "keyPath"), decode_pins(arguments),
+          signatures::OpenPgpSetup{os, "", "", ""}};
+}
+
+// Reads the list at `path`, checks its signature over the bytes read, and parses them, until the
+// token is set. Regular files only: a FIFO, a device or a socket is refused, as a read of one
+// would wait for a writer that may never come.
+checksums::SignedListLoad load_list(platform::Os& os, const std::string& path,
+                                    const checksums::ListSignatureRequest& signature,
+                                    const hasher::CancelToken& token) {
+  return checksums::load_signed_checksum_list(os, path, {checksums::max_list_bytes, true}, signature, token);
 }
 
 // The error text of a list that cannot be used, for display (it may name the file, whose name
@@ -133,15 +150,17 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
   const Arguments arguments(command, args);
   std::string path = arguments.required_path("listPath");
   platform::Os& os = context.environment.os;
+  checksums::ListSignatureRequest signature = decode_signature_request(arguments, os);
   ListReads& reads = context.list_reads;
   run_calculation(context, call, reads.registry, ++reads.last_id, checksum_task_failed,
-                  [&os, &reads, path = std::move(path)](const hasher::CancelToken& token) {
+                  [&os, &reads, path = std::move(path),
+                   signature = std::move(signature)](const hasher::CancelToken& token) {
                     const std::lock_guard turn(reads.turn);
-                    const auto loaded = load_list(os, path, token);
+                    const auto loaded = load_list(os, path, signature, token);
                     if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
                       return Reply::failure(load_error(*error));
                     }
-                    if (const auto* list = std::get_if<checksums::ChecksumList>(&loaded)) {
+                    if (const auto* list = std::get_if<checksums::SignedList>(&loaded)) {
                       if (std::optional<Json> answer = list_answer(*list, path, token)) {
                         return Reply::success(std::move(*answer));
                       }
@@ -158,14 +177,17 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
 
   Host& host = context.host;
   platform::Os& os = context.environment.os;
+  checksums::ListSignatureRequest signature = decode_signature_request(arguments, os);
   hasher::MonotonicClock& clock = context.environment.clock;
   run_calculation(
       context, call, context.list_state.registry, id, checksum_task_failed,
-      [&host, &os, &clock, path = std::move(path), channel](const hasher::CancelToken& token) {
-        const auto loaded = load_list(os, path, token);
+      [&host, &os, &clock, path = std::move(path), channel,
+       signature = std::move(signature)](const hasher::CancelToken& token) {
+        const auto loaded = load_list(os, path, signature, token);
         if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(load_error(*error));
         if (std::holds_alternative<hasher::JobCancelled>(loaded)) return Reply::success(hasher::cancelled_answer());
-        const auto& list = std::get<checksums::ChecksumList>(loaded);
+        const auto& signed_list = std::get<checksums::SignedList>(loaded);
+        const checksums::ChecksumList& list = signed_list.list;
 
         // Both callbacks run under the verification's lock: `pending` needs no lock of its own.
         Json pending = Json::array();
@@ -206,7 +228,8 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
                                 {{"ok", counts[static_cast<std::size_t>(EntryStatus::ok)]},
                                  {"failed", counts[static_cast<std::size_t>(EntryStatus::failed)]},
                                  {"missing", counts[static_cast<std::size_t>(EntryStatus::missing)]},
-                                 {"error", counts[static_cast<std::size_t>(EntryStatus::error)]}}}});
+                                 {"error", counts[static_cast<std::size_t>(EntryStatus::error)]}}},
+                               {"signature", signature_answer(signed_list)}});
       });
 }
 

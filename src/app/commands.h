@@ -22,8 +22,9 @@ namespace tarnwick::app {
 // Reads of a list for showing (read_checksum_list). The page gives them no id and uses only the
 // answer of its latest read, so each read is admitted with the next id of a sequence of the
 // registry's own, which stops the read admitted before; and they take turns, so that a burst of
-// reads holds one list at a time, not one each. A stopped read ends within one read of the file
-// or one line, so the next one waits no longer than that.
+// reads holds one list at a time, not one each. A stopped read ends within one read of the file,
+// one line, or the check of the list's signature under way (gpg's check runs to its end), so the
+// next one waits no longer than that.
 struct ListReads {
   hasher::CancelRegistry registry;
   std::uint64_t last_id = 0;  // counted on the thread that dispatches

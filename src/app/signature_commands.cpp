@@ -10,6 +10,7 @@
 #include "app/arguments.h"
 #include "app/commands.h"
 #include "app/path_text.h"
+#include "app/signature_wire.h"
 #include "signatures/check.h"
 #include "signatures/data_reading.h"
 #include "signatures/finder.h"
@@ -25,89 +26,6 @@ constexpr const char* signature_task_failed = "Signature task failed: ";
 // itself, is checked on those bytes. A larger one is read as the check goes.
 constexpr std::uint64_t held_file_bytes = sig::max_whole_message_bytes;
 
-const char* scheme_name(sig::Scheme scheme) {
-  switch (scheme) {
-    case sig::Scheme::openpgp: return "openpgp";
-    case sig::Scheme::minisign: return "minisign";
-    case sig::Scheme::signify: break;
-  }
-  return "signify";
-}
-
-const char* form_name(sig::Form form) {
-  switch (form) {
-    case sig::Form::detached: return "detached";
-    case sig::Form::clear_signed: return "clearSigned";
-    case sig::Form::embedded: break;
-  }
-  return "embedded";
-}
-
-const char* state_name(sig::SignatureState state) {
-  switch (state) {
-    case sig::SignatureState::good: return "good";
-    case sig::SignatureState::bad: return "bad";
-    case sig::SignatureState::unknown_key: return "unknownKey";
-    case sig::SignatureState::expired_key: return "expiredKey";
-    case sig::SignatureState::revoked_key: return "revokedKey";
-    case sig::SignatureState::expired_signature: return "expiredSignature";
-    case sig::SignatureState::unusable: break;
-  }
-  return "unusable";
-}
-
-const char* verdict_name(sig::Verdict verdict) {
-  switch (verdict) {
-    case sig::Verdict::good: return "good";
-    case sig::Verdict::bad: return "bad";
-    case sig::Verdict::not_pinned: return "notPinned";
-    case sig::Verdict::revoked_key: return "revokedKey";
-    case sig::Verdict::expired_key: return "expiredKey";
-    case sig::Verdict::expired_signature: return "expiredSignature";
-    case sig::Verdict::unknown_key: return "unknownKey";
-    case sig::Verdict::unusable: return "unusable";
-    case sig::Verdict::invalid: return "invalid";
-    case sig::Verdict::unavailable: return "unavailable";
-    case sig::Verdict::failed: break;
-  }
-  return "failed";
-}
-
-Json time_or_null(std::int64_t seconds) { return seconds == 0 ? Json() : Json(seconds); }
-
-Json texts(const std::vector<std::string>& values) {
-  Json out = Json::array();
-  for (const std::string& value : values) out.push_back(display_name(value));
-  return out;
-}
-
-Json signature_json(const sig::SignatureReport& report) {
-  Json out{{"state", state_name(report.state)},
-           {"keyId", report.key_id},
-           {"primaryFingerprint", report.primary_fingerprint.empty() ? Json() : Json(report.primary_fingerprint)},
-           {"signingFingerprint", report.signing_fingerprint.empty() ? Json() : Json(report.signing_fingerprint)},
-           {"userIds", texts(report.user_ids)},
-           {"created", time_or_null(report.created)},
-           {"expires", time_or_null(report.expires)},
-           {"keyCertified", report.key_certified},
-           {"pinned", report.pinned}};
-  if (!report.trusted_comment.empty()) out["trustedComment"] = display_name(report.trusted_comment);
-  if (!report.detail.empty()) out["detail"] = display_name(report.detail);
-  return out;
-}
-
-Json check_json(const sig::SignatureCheck& check, const std::string& signature_path) {
-  Json signatures = Json::array();
-  for (const sig::SignatureReport& report : check.signatures) signatures.push_back(signature_json(report));
-  Json out{{"scheme", scheme_name(check.scheme)},
-           {"form", form_name(check.form)},
-           {"signaturePath", path_to_text(signature_path)},
-           {"verdict", verdict_name(check.verdict)},
-           {"signatures", std::move(signatures)}};
-  if (!check.problem.empty()) out["problem"] = display_name(check.problem);
-  return out;
-}
-
 Json unsigned_lines_json(const sig::SignedText& text, std::string_view content) {
   Json lines = Json::array();
   for (const sig::UnsignedLine& line : text.unsigned_lines) {
@@ -116,30 +34,6 @@ Json unsigned_lines_json(const sig::SignedText& text, std::string_view content) 
                      {"after", line.after}});
   }
   return lines;
-}
-
-std::vector<std::string> decode_pins(const Arguments& arguments) {
-  if (!arguments.present("pinned")) return {};
-  return arguments.decode("pinned", [](const Json& value) {
-    if (!value.is_array()) throw std::invalid_argument("invalid value: expected a list of fingerprints");
-    std::vector<std::string> pins;
-    for (const Json& item : value) {
-      const std::string text = item.is_string() ? item.get<std::string>() : item.dump();
-      auto pin = item.is_string() ? sig::normalised_fingerprint(text) : std::nullopt;
-      if (!pin) {
-        throw std::invalid_argument("invalid value: `" + text +
-                                    "` is no fingerprint (40 or 64 hexadecimal digits, 16 for a minisign or "
-                                    "signify key id)");
-      }
-      pins.push_back(std::move(*pin));
-    }
-    return pins;
-  });
-}
-
-std::optional<std::string> optional_path(const Arguments& arguments, const std::string& key) {
-  if (!arguments.present(key)) return std::nullopt;
-  return arguments.required_path(key);
 }
 
 struct CheckRequest {
@@ -203,20 +97,6 @@ Reply check(platform::Os& os, const CheckRequest& request) {
   for (const std::string& other : others) other_paths.push_back(path_to_text(other));
   answer["otherSignatures"] = std::move(other_paths);
   return Reply::success(std::move(answer));
-}
-
-Json key_json(const sig::KeyDescription& key) {
-  Json out{{"scheme", scheme_name(key.scheme)},
-           {"fingerprint", key.fingerprint},
-           {"userIds", texts(key.user_ids)},
-           {"created", time_or_null(key.created)},
-           {"expires", time_or_null(key.expires)},
-           {"revoked", key.revoked},
-           {"expired", key.expired},
-           {"inKeyring", key.in_keyring},
-           {"importable", key.scheme == sig::Scheme::openpgp}};
-  if (!key.comment.empty()) out["comment"] = display_name(key.comment);
-  return out;
 }
 
 // The key file's bytes, or the reply that says why there are none.

@@ -56,8 +56,8 @@ struct ChecksumList {
   std::vector<ListEntry> entries;  // in the order of the file
   std::vector<BadLine> bad_lines;  // the first max_kept_bad_lines, in the order of the file
   std::size_t bad_line_count = 0;  // all of them, kept or not
-  // The list came inside a PGP clear-signed message (as Fedora's CHECKSUM files do): its armour
-  // was skipped and the signature was not checked.
+  // The list came inside a PGP clear-signed message (as Fedora's CHECKSUM files do), whose armour
+  // was passed over; its signature is checked only where the list is read with it (signed_list.h).
   bool pgp_signed = false;
 };
 

@@ -266,6 +266,11 @@ std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const 
   return std::get<ListReadError>(std::move(content));  // without a token, never JobCancelled
 }
 
+ListRead read_list_file(platform::Os& os, const std::string& path, const ListReadLimits& limits,
+                        const hasher::CancelToken& token) {
+  return read_list(os, path, limits, &token);
+}
+
 ListLoad load_checksum_list(platform::Os& os, const std::string& path, const ListReadLimits& limits,
                             const hasher::CancelToken& token) {
   Read content = read_list(os, path, limits, &token);

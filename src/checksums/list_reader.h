@@ -57,6 +57,11 @@ struct ListReadLimits {
 std::variant<std::string, ListReadError> read_list_file(platform::Os& os, const std::string& path,
                                                         const ListReadLimits& limits = {});
 
+// The same, looking at the token before each read: JobCancelled once it is set.
+using ListRead = std::variant<std::string, ListReadError, hasher::JobCancelled>;
+ListRead read_list_file(platform::Os& os, const std::string& path, const ListReadLimits& limits,
+                        const hasher::CancelToken& token);
+
 // read_list_file and parse_checksum_list in one, looking at the token before each read and each
 // line: JobCancelled once it is set.
 using ListLoad = std::variant<ChecksumList, ListReadError, hasher::JobCancelled>;

@@ -60,6 +60,7 @@ class SignatureCommandsTest : public ::testing::Test {
   GpgKey key;
   FakeHost host_;
   CallId next_call_ = 0;
+  int next_calc_ = 0;
   Dispatcher dispatcher_{host_};
 };
 
@@ -193,6 +194,112 @@ TEST_F(SignatureCommandsTest, AKeyIsReadWithoutImportAndImportedAsAgreed) {
   EXPECT_EQ(user.home.gpg("--list-keys " + bob.primary).status, 0);
   const Answer after = call("read_signing_key", Json{{"keyPath", work.file("bob.asc")}});
   EXPECT_EQ(after.value["keys"][0]["inKeyring"], true);
+}
+
+// read_checksum_list and verify_checksum_list check the list's signature over the bytes they
+// read: each answers its own verdict, and a list changed since it was signed is still verified.
+TEST_F(SignatureCommandsTest, AListsReadAndItsVerificationEachCarryTheVerdictOnTheBytesTheyRead) {
+  write_file(work.file("a.iso"), "abc");
+  gpg_sign("--output " + quoted(list_path() + ".gpg") + " --detach-sign", list_path());
+  const auto verify = [&](Json args) {
+    args["listPath"] = list_path();
+    args["calcId"] = ++next_calc_;
+    args["onProgress"] = {{"__channel", next_calc_}};
+    return call("verify_checksum_list", std::move(args));
+  };
+
+  const Answer read = call("read_checksum_list", Json{{"listPath", list_path()}});
+  ASSERT_TRUE(read.ok) << read.error;
+  const Json& signature = read.value["signature"];
+  EXPECT_EQ(signature["verdict"], "good");
+  EXPECT_EQ(signature["scheme"], "openpgp");
+  EXPECT_EQ(signature["form"], "detached");
+  EXPECT_EQ(signature["signaturePath"], list_path() + ".gpg");
+  EXPECT_EQ(signature["otherSignatures"], Json::array());
+  EXPECT_EQ(signature["signatures"][0]["primaryFingerprint"], key.primary);
+  EXPECT_EQ(signature["signatures"][0]["userIds"], Json::array({"alice <alice@example.invalid>"}));
+  EXPECT_FALSE(signature.contains("unsignedLines"));
+  EXPECT_EQ(read.value["pgpSigned"], false);
+  // The same record check_signature gives, but for the list's own file.
+  const Answer checked = call("check_signature", Json{{"path", list_path()}});
+  ASSERT_TRUE(checked.ok) << checked.error;
+  EXPECT_EQ(signature, checked.value);
+
+  // The list changed between the read and the verification: the verification's verdict is on
+  // what it verified, and the file is still hashed against the changed entry.
+  write_file(list_path(), "0" + list.substr(1));
+  const Answer verified = verify(Json::object());
+  ASSERT_TRUE(verified.ok) << verified.error;
+  EXPECT_EQ(verified.value["signature"]["verdict"], "bad");
+  EXPECT_EQ(verified.value["signature"]["signatures"][0]["state"], "bad");
+  EXPECT_EQ(verified.value["results"][0]["status"], "failed");
+  EXPECT_EQ(verified.value["results"][0]["actual"], list.substr(0, 64));
+
+  write_file(list_path(), list);
+  const Answer pinned = verify(Json{{"pinned", {std::string(40, 'B')}}});
+  ASSERT_TRUE(pinned.ok) << pinned.error;
+  EXPECT_EQ(pinned.value["signature"]["verdict"], "notPinned");
+  EXPECT_EQ(pinned.value["results"][0]["status"], "ok");
+  const Answer own_key = call("read_checksum_list", Json{{"listPath", list_path()}, {"pinned", {key.primary}}});
+  EXPECT_EQ(own_key.value["signature"]["verdict"], "good");
+  EXPECT_EQ(own_key.value["signature"]["signatures"][0]["pinned"], true);
+
+  // Named instead of found: another signature, the list's own folder having none of it.
+  const Answer named =
+      call("read_checksum_list", Json{{"listPath", list_path()}, {"signaturePath", work.file("gone.asc")}});
+  ASSERT_TRUE(named.ok) << named.error;
+  EXPECT_EQ(named.value["signature"]["verdict"], "invalid");
+  EXPECT_EQ(named.value["signature"]["signaturePath"], work.file("gone.asc"));
+  EXPECT_EQ(named.value["signature"]["problem"],
+            "The signature file cannot be read: Failed to open file: " + testing::text_of(testing::file_not_found));
+  EXPECT_EQ(named.value["entries"].size(), 1U);
+
+  const Answer bad_pin = call("read_checksum_list", Json{{"listPath", list_path()}, {"pinned", {"ABCD"}}});
+  ASSERT_FALSE(bad_pin.ok);
+  EXPECT_TRUE(bad_pin.error.starts_with("invalid args `pinned` for command `read_checksum_list`")) << bad_pin.error;
+
+  std::filesystem::remove(list_path() + ".gpg");
+  const Answer unsigned_read = call("read_checksum_list", Json{{"listPath", list_path()}});
+  ASSERT_TRUE(unsigned_read.ok) << unsigned_read.error;
+  EXPECT_TRUE(unsigned_read.value.contains("signature"));
+  EXPECT_TRUE(unsigned_read.value["signature"].is_null());
+  const Answer unsigned_verify = verify(Json::object());
+  ASSERT_TRUE(unsigned_verify.ok) << unsigned_verify.error;
+  EXPECT_TRUE(unsigned_verify.value.contains("signature"));
+  EXPECT_TRUE(unsigned_verify.value["signature"].is_null());
+}
+
+// Lines appended after a clear-signed list's signature are bad lines that say so, never entries,
+// and are not verified.
+TEST_F(SignatureCommandsTest, LinesOutsideAClearSignedListAreNeitherShownAsEntriesNorVerified) {
+  write_file(work.file("a.iso"), "abc");
+  write_file(work.file("added.iso"), "abc");
+  const std::string signed_list = work.file("CHECKSUM");
+  gpg_sign("--output " + quoted(signed_list) + " --clearsign", list_path());
+  const std::string message = read_file(signed_list);
+  const std::string added = list.substr(0, 64) + "  added.iso";
+  write_file(signed_list, message + added + "\n");
+  const auto added_line = std::count(message.begin(), message.end(), '\n') + 1;
+
+  const Answer read = call("read_checksum_list", Json{{"listPath", signed_list}});
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.value["pgpSigned"], true);
+  EXPECT_EQ(read.value["signature"]["verdict"], "good");
+  EXPECT_EQ(read.value["signature"]["form"], "clearSigned");
+  EXPECT_EQ(read.value["signature"]["unsignedLines"],
+            Json::array({{{"line", added_line}, {"text", added}, {"after", true}}}));
+  EXPECT_EQ(read.value["signature"]["unsignedLineCount"], 1);
+  ASSERT_EQ(read.value["entries"].size(), 1U);
+  EXPECT_EQ(read.value["entries"][0]["name"], "a.iso");
+  EXPECT_EQ(read.value["badLines"],
+            Json::array({{{"line", added_line}, {"text", added}, {"reason", "not covered by the signature"}}}));
+  EXPECT_EQ(read.value["badLineCount"], 1);
+
+  const Answer verified =
+      call("verify_checksum_list", Json{{"listPath", signed_list}, {"calcId", 1}, {"onProgress", {{"__channel", 1}}}});
+  ASSERT_TRUE(verified.ok) << verified.error;
+  EXPECT_EQ(verified.value["summary"].dump(), R"({"ok":1,"failed":0,"missing":0,"error":0})");
+  EXPECT_EQ(verified.value["signature"]["verdict"], "good");
 }
 
 TEST_F(SignatureCommandsTest, BadCallsAndMissingFilesAreAnsweredWithTheirReason) {
