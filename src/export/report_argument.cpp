@@ -166,6 +166,61 @@ std::string label_of(const Json& value) {
   return label;
 }
 
+// The names of the signature record (docs/commands.md, "Signatures").
+constexpr std::array<std::string_view, 11> verdict_names{
+    "good",       "bad",      "notPinned", "revokedKey",  "expiredKey", "expiredSignature",
+    "unknownKey", "unusable", "invalid",   "unavailable", "failed"};
+constexpr std::array<std::string_view, 7> state_names{"good",       "bad",           "unknownKey",      "expiredKey",
+                                                      "revokedKey", "expiredSignature", "unusable"};
+
+template <std::size_t count>
+std::string name_of(const Json& object, const char* key, const std::array<std::string_view, count>& names) {
+  std::string name = required_text(object, key);
+  if (std::find(names.begin(), names.end(), name) != names.end()) return name;
+  std::string all;
+  for (const std::string_view known : names) all += (all.empty() ? "`" : ", `") + std::string(known) + "`";
+  reject(std::string("field `") + key + "` must be one of " + all + ", but is " + shown(name));
+}
+
+std::string user_id_of(const Json& value) { return text_of(value, "userIds"); }
+
+ReportSignature::Signer signer_of(const Json& value) {
+  if (!value.is_object()) reject(std::string("expected an object, but is ") + value.type_name());
+  ReportSignature::Signer signer;
+  signer.state = name_of(value, "state", state_names);
+  signer.key_id = required_text(value, "keyId");
+  signer.primary_fingerprint = nullable_text(value, "primaryFingerprint");
+  const Json& user_ids = member(value, "userIds");
+  signer.user_ids = within("field `userIds`", [&] { return array_of(user_ids, user_id_of); });
+  const Json& pinned = member(value, "pinned");
+  if (!pinned.is_boolean()) reject(std::string("field `pinned` must be a boolean, but is ") + pinned.type_name());
+  signer.pinned = pinned.get<bool>();
+  if (const auto detail = value.find("detail"); detail != value.end()) signer.detail = text_of(*detail, "detail");
+  return signer;
+}
+
+// The line of a signature record, or of a text given as it is.
+std::string signature_of(const Json& value) {
+  if (value.is_string()) return text_of(value, "signature");
+  if (!value.is_object()) {
+    reject(std::string("field `signature` must be a string or an object, but is ") + value.type_name());
+  }
+  return within("field `signature`", [&] {
+    ReportSignature signature;
+    signature.verdict = name_of(value, "verdict", verdict_names);
+    if (const auto problem = value.find("problem"); problem != value.end()) {
+      signature.problem = text_of(*problem, "problem");
+    }
+    const Json& signatures = member(value, "signatures");
+    signature.signatures = within("field `signatures`", [&] { return array_of(signatures, signer_of); });
+    try {
+      return signature_line(signature);
+    } catch (const std::invalid_argument& inconsistent) {
+      reject(inconsistent.what());
+    }
+  });
+}
+
 // Reads `count` decimal digits at `at`; -1 when they are not all digits.
 int digits(std::string_view text, std::size_t at, std::size_t count) {
   if (at + count > text.size()) return -1;
@@ -238,7 +293,7 @@ VerificationReport decode_verification_report(const Json& value) {
   }
   report.ignore_missing = ignore_missing.get<bool>();
   if (const auto signature = value.find("signature"); signature != value.end() && !signature->is_null()) {
-    report.signature = text_of(*signature, "signature");
+    report.signature = signature_of(*signature);
   }
   const Json& entries = member(value, "entries");
   report.entries = within("field `entries`", [&] { return array_of(entries, entry_of); });

@@ -18,8 +18,9 @@ class InvalidReport : public std::invalid_argument {
 
 // Reads {list, algorithms, date, summary: {ok, failed, missing, error}, ignoreMissing,
 // signature?, entries: [{name, status, algorithm, expected, actual, error}]}. Every key is
-// required except `signature` (absent or null when no signature was checked); other keys are
-// ignored. Checks, besides the types: every text is valid UTF-8; `list` and each name are not
+// required except `signature` (absent or null when no signature was checked): a text, or the
+// signature record the list commands answer, whose line (signature_line) the report holds;
+// other keys are ignored. Checks, besides the types: every text is valid UTF-8; `list` and each name are not
 // empty; labels are the catalogue's ("SHA-256"); `date` is an ISO 8601 date with a time of day;
 // digests are hexadecimal, of the length of the entry's algorithm when it has one; `actual` is
 // null for a name that leads out of the list's folder (checksums::leaves_list_folder); the

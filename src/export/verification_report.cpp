@@ -209,6 +209,43 @@ std::string render_html(const VerificationReport& report) {
 
 }  // namespace
 
+std::string signature_line(const ReportSignature& signature) {
+  const std::string& verdict = signature.verdict;
+  const auto first_in = [&](std::string_view state, bool pinned_first) -> const ReportSignature::Signer& {
+    const ReportSignature::Signer* found = nullptr;
+    for (const ReportSignature::Signer& signer : signature.signatures) {
+      if (signer.state != state) continue;
+      if (found == nullptr || (pinned_first && signer.pinned && !found->pinned)) found = &signer;
+    }
+    if (found == nullptr) {
+      throw std::invalid_argument("the verdict is `" + signature.verdict + "`, but no signature is `" +
+                                  std::string(state) + "`");
+    }
+    return *found;
+  };
+  const auto key_of = [](const ReportSignature::Signer& signer) {
+    return signer.primary_fingerprint.value_or(signer.key_id);
+  };
+  const auto by = [&](const ReportSignature::Signer& signer) {
+    std::string out = signer.user_ids.empty() ? "" : ", by " + signer.user_ids.front();
+    return out + ", key " + key_of(signer);
+  };
+
+  if (verdict == "good") return "good" + by(first_in("good", true));
+  if (verdict == "notPinned") return "good" + by(first_in("good", false)) + ", but by no pinned key";
+  if (verdict == "bad") return "BAD: the list was changed after it was signed";
+  if (verdict == "revokedKey") return "revoked key" + by(first_in(verdict, false));
+  if (verdict == "expiredKey") return "expired key" + by(first_in(verdict, false));
+  if (verdict == "expiredSignature") return "expired signature" + by(first_in(verdict, false));
+  if (verdict == "unknownKey") return "not checked: unknown key " + key_of(first_in(verdict, false));
+  if (verdict == "unusable") {
+    const ReportSignature::Signer& signer = first_in(verdict, false);
+    return "not checked: unusable signature" + (signer.detail ? ": " + *signer.detail : std::string());
+  }
+  if (!signature.problem) throw std::invalid_argument("the verdict is `" + verdict + "`, but no problem says why");
+  return "not checked: " + *signature.problem;
+}
+
 ReportSummary count_entries(const std::vector<ReportEntry>& entries) {
   ReportSummary counts;
   for (const ReportEntry& entry : entries) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,36 @@ struct ReportSummary {
   friend bool operator==(const ReportSummary&, const ReportSummary&) = default;
 };
 
+// A list's signature as read_checksum_list and verify_checksum_list answer it (docs/commands.md,
+// "A list's signature"), as far as a report's line needs it. Verdicts and states are the
+// answer's names ("good", "notPinned", "unknownKey"...).
+struct ReportSignature {
+  struct Signer {
+    std::string state;
+    std::string key_id;
+    std::optional<std::string> primary_fingerprint;
+    std::vector<std::string> user_ids;
+    bool pinned = false;
+    std::optional<std::string> detail;  // why it is unusable, or its key unknown
+  };
+  std::string verdict;
+  std::optional<std::string> problem;  // for invalid, unavailable and failed
+  std::vector<Signer> signatures;
+};
+
+// The report's line about the signature, in English (a file format): "good, by NAME <EMAIL>, key
+// FINGERPRINT", "BAD: the list was changed after it was signed", "not checked: PROBLEM"...
+// Throws std::invalid_argument when the record names no signature its verdict needs (a "good"
+// verdict without a good signature) or no problem for a verdict that comes with one.
+std::string signature_line(const ReportSignature& signature);
+
 struct VerificationReport {
   std::string list;                     // the list's path, for display
   std::vector<std::string> algorithms;  // labels, "SHA-256"...
   std::string date;                     // ISO 8601: when the verification ended
   ReportSummary summary;
   bool ignore_missing = false;           // missing files were left out of the verdict
-  std::optional<std::string> signature;  // a verdict about the list's signature, when one was checked
+  std::optional<std::string> signature;  // the line about the list's signature, when one was checked
   std::vector<ReportEntry> entries;
 };
 

@@ -69,6 +69,75 @@ TEST(VerificationReportArgument, ASampleReadsBackFieldByField) {
   EXPECT_FALSE(decode_verification_report(signed_report).signature.has_value());
 }
 
+// The signature record read_checksum_list and verify_checksum_list answer, passed on as it came,
+// gives the report's line: the one its verdict calls for, naming the signature that decided it.
+TEST(VerificationReportArgument, ASignatureRecordGivesTheLineOfItsVerdict) {
+  const std::string alice = "AB8E3AAA49D2C18E49E8FF870E34115639087B07";
+  const std::string bob = "6F1C0E5E4A0F2E0D9B2C1A3E5D7F9B1C3E5A7C9D";
+  const auto signer = [](const char* state, const std::string& fingerprint, Json user_ids, bool pinned) {
+    return Json{{"state", state},
+                {"keyId", fingerprint.empty() ? "0E34115639087B07" : fingerprint.substr(24)},
+                {"primaryFingerprint", fingerprint.empty() ? Json() : Json(fingerprint)},
+                {"signingFingerprint", fingerprint.empty() ? Json() : Json(fingerprint)},
+                {"userIds", std::move(user_ids)},
+                {"created", 1735689600},
+                {"expires", nullptr},
+                {"keyCertified", false},
+                {"pinned", pinned}};
+  };
+  const Json alice_good = signer("good", alice, Json::array({"alice <alice@example.org>", "Alice Work"}), false);
+  const Json bob_good_pinned = signer("good", bob, Json::array({"bob <bob@example.org>"}), true);
+  Json minisign = signer("unknownKey", "", Json::array(), false);
+  minisign["keyId"] = "E6A8D3F0B2C41957";
+  minisign["detail"] = "no public key was given to check it with";
+  Json unusable = signer("unusable", alice, Json::array(), false);
+  unusable["detail"] = "Unsupported algorithm";
+  struct Case {
+    Json record;
+    std::string line;
+  };
+  const auto record = [](const char* verdict, Json signatures) {
+    return Json{{"scheme", "openpgp"},
+                {"form", "detached"},
+                {"signaturePath", "/srv/isos/SHA256SUMS.gpg"},
+                {"verdict", verdict},
+                {"signatures", std::move(signatures)},
+                {"otherSignatures", Json::array()}};
+  };
+  const auto with_problem = [&](const char* verdict, const char* problem) {
+    Json out = record(verdict, Json::array());
+    out["problem"] = problem;
+    return out;
+  };
+  const Case cases[] = {
+      {record("good", Json::array({alice_good})), "good, by alice <alice@example.org>, key " + alice},
+      // With pins, the pinned key's signature is named, wherever it comes.
+      {record("good", Json::array({alice_good, bob_good_pinned})), "good, by bob <bob@example.org>, key " + bob},
+      {record("notPinned", Json::array({alice_good})),
+       "good, by alice <alice@example.org>, key " + alice + ", but by no pinned key"},
+      {record("bad", Json::array({signer("bad", "", Json::array(), false), alice_good})),
+       "BAD: the list was changed after it was signed"},
+      {record("revokedKey", Json::array({signer("revokedKey", alice, Json::array({"alice"}), false)})),
+       "revoked key, by alice, key " + alice},
+      {record("expiredKey", Json::array({signer("expiredKey", alice, Json::array(), false)})),
+       "expired key, key " + alice},
+      {record("expiredSignature", Json::array({signer("expiredSignature", alice, Json::array({"alice"}), false)})),
+       "expired signature, by alice, key " + alice},
+      {record("unknownKey", Json::array({minisign})), "not checked: unknown key E6A8D3F0B2C41957"},
+      {record("unusable", Json::array({unusable})), "not checked: unusable signature: Unsupported algorithm"},
+      {with_problem("unavailable", "OpenPGP signatures cannot be checked: gpg is not installed"),
+       "not checked: OpenPGP signatures cannot be checked: gpg is not installed"},
+      {with_problem("invalid", "The signature file cannot be read: Failed to open file: Permission denied"),
+       "not checked: The signature file cannot be read: Failed to open file: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Json report = sample_report();
+    report["signature"] = c.record;
+    EXPECT_EQ(decode_verification_report(report).signature, c.line);
+  }
+}
+
 TEST(VerificationReportArgument, EveryFieldIsCheckedAndTheReasonNamesIt) {
   using Change = std::function<void(Json&)>;
   struct Case {
@@ -104,7 +173,25 @@ TEST(VerificationReportArgument, EveryFieldIsCheckedAndTheReasonNamesIt) {
       {set("/summary/ok", 4), "field `summary`: field `ok` is 4, but 3 entries have that status"},
       {drop("", "ignoreMissing"), "missing field `ignoreMissing`"},
       {set("/ignoreMissing", "no"), "field `ignoreMissing` must be a boolean, but is string"},
-      {set("/signature", 1), "field `signature` must be a string, but is number"},
+      {set("/signature", 1), "field `signature` must be a string or an object, but is number"},
+      {set("/signature", Json{{"verdict", "fine"}, {"signatures", Json::array()}}),
+       "field `signature`: field `verdict` must be one of `good`, `bad`, `notPinned`, `revokedKey`, `expiredKey`, "
+       "`expiredSignature`, `unknownKey`, `unusable`, `invalid`, `unavailable`, `failed`, but is `fine`"},
+      {set("/signature", Json{{"verdict", "bad"}}), "field `signature`: missing field `signatures`"},
+      {set("/signature", Json{{"verdict", "bad"}, {"signatures", Json::array({Json{{"state", "bad"}}})}}),
+       "field `signature`: field `signatures`: element 0: missing field `keyId`"},
+      {set("/signature", Json{{"verdict", "good"},
+                              {"signatures", Json::array({Json{{"state", "good"},
+                                                               {"keyId", "AB"},
+                                                               {"primaryFingerprint", nullptr},
+                                                               {"userIds", Json::array({7})},
+                                                               {"pinned", false}}})}}),
+       "field `signature`: field `signatures`: element 0: field `userIds`: element 0: field `userIds` must be a "
+       "string, but is number"},
+      {set("/signature", Json{{"verdict", "good"}, {"signatures", Json::array()}}),
+       "field `signature`: the verdict is `good`, but no signature is `good`"},
+      {set("/signature", Json{{"verdict", "unavailable"}, {"signatures", Json::array()}}),
+       "field `signature`: the verdict is `unavailable`, but no problem says why"},
       {drop("", "entries"), "missing field `entries`"},
       {set("/entries", Json::object()), "field `entries`: expected an array, but is object"},
       {set("/entries/2", "plain.iso"), "field `entries`: element 2: expected an object, but is string"},

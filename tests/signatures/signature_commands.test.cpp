@@ -302,6 +302,56 @@ TEST_F(SignatureCommandsTest, LinesOutsideAClearSignedListAreNeitherShownAsEntri
   EXPECT_EQ(verified.value["signature"]["verdict"], "good");
 }
 
+// The page passes the verification's signature record on to the report as it came: the report
+// says, in English, what the verdict was and whose key made the signature.
+TEST_F(SignatureCommandsTest, TheReportOfAVerificationSaysWhatItsSignatureVerdictWas) {
+  write_file(work.file("a.iso"), "abc");
+  gpg_sign("--output " + quoted(list_path() + ".gpg") + " --detach-sign", list_path());
+  const std::string good_line = "good, by alice <alice@example.invalid>, key " + key.primary;
+  const std::string bad_line = "BAD: the list was changed after it was signed";
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "as signed");
+    if (changed) write_file(list_path(), "0" + list.substr(1));
+    const Answer verified =
+        call("verify_checksum_list",
+             Json{{"listPath", list_path()}, {"calcId", ++next_calc_}, {"onProgress", {{"__channel", next_calc_}}}});
+    ASSERT_TRUE(verified.ok) << verified.error;
+    const Json& result = verified.value["results"][0];
+    const Json report{{"list", list_path()},
+                      {"algorithms", {"SHA-256"}},
+                      {"date", "2025-03-01T14:05:09Z"},
+                      {"summary", verified.value["summary"]},
+                      {"ignoreMissing", false},
+                      {"signature", verified.value["signature"]},
+                      {"entries", Json::array({Json{
+                                      {"name", "a.iso"},
+                                      {"status", result["status"]},
+                                      {"algorithm", result["algorithm"]},
+                                      {"expected", changed ? "0" + list.substr(1, 63) : list.substr(0, 64)},
+                                      {"actual", result.contains("actual") ? result["actual"] : Json()},
+                                      {"error", nullptr}}})}};
+    const std::string line = changed ? bad_line : good_line;
+    for (const char* format : {"txt", "json", "html"}) {
+      SCOPED_TRACE(format);
+      const std::string target = work.file(std::string("report-") + (changed ? "bad." : "good.") + format);
+      host_.queue_dialog_answer(target);
+      const Answer exported = call("export_verification_report",
+                                   Json{{"format", format}, {"defaultFileName", "report"}, {"report", report}});
+      ASSERT_TRUE(exported.ok) << exported.error;
+      const std::string written = read_file(target);
+      if (std::string(format) == "txt") {
+        EXPECT_TRUE(written.ends_with("\nSignature: " + line + "\n")) << written;
+      } else if (std::string(format) == "json") {
+        EXPECT_EQ(Json::parse(written)["signature"], line);
+      } else {
+        std::string escaped;
+        for (const char c : line) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+        EXPECT_NE(written.find("<dt>Signature</dt><dd>" + escaped + "</dd>"), std::string::npos) << written;
+      }
+    }
+  }
+}
+
 TEST_F(SignatureCommandsTest, BadCallsAndMissingFilesAreAnsweredWithTheirReason) {
   const Answer unsigned_list = call("check_signature", Json{{"path", list_path()}});
   ASSERT_TRUE(unsigned_list.ok) << unsigned_list.error;
