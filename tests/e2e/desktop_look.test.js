@@ -94,7 +94,8 @@ function titleBar(id, name) {
 async function fileDialogBrightness(main, name) {
   const windows = () => {
     try {
-      return desktop.run("xdotool", "search", "--onlyvisible", "--name", "^Tarnwick$").toString().split("\n").filter(Boolean);
+      // The program's windows by their class: the file dialog has a title of its own.
+      return desktop.run("xdotool", "search", "--onlyvisible", "--classname", "^tarnwick$").toString().split("\n").filter(Boolean);
     } catch {
       return [];
     }
