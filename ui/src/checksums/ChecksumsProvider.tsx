@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState, type Dispatch, type MutableRefObject, type ReactNode, type SetStateAction } from "react";
+import { useEffect, useMemo, useRef, useState, type Dispatch, type MutableRefObject, type ReactNode, type SetStateAction } from "react";
 import {
   cancelChecksumList,
   createChecksumList,
@@ -8,6 +8,8 @@ import {
 import { errorText } from "../commands/errorText";
 import type { CreateProgressMessage, VerifyProgressMessage } from "../commands/types";
 import { useLatest } from "../hooks";
+import { useSettings } from "../settings/contexts";
+import { listSignatureOf } from "../signatures/signatureCheck";
 import { ChecksumActionsContext, ChecksumsContext, type ChecksumActions } from "./contexts";
 import {
   countResults,
@@ -24,7 +26,9 @@ import {
   INITIAL_CREATE_STATE,
   INITIAL_VERIFY_STATE,
   type ChecksumError,
+  type ChecksumList,
   type ChecksumsTab,
+  type ListEntry,
   type VerifyState,
 } from "./state";
 
@@ -36,6 +40,31 @@ const UNREADABLE_ANSWER: ChecksumError = { ours: "checksumAnswerUnreadable" };
 
 function ignoreFailure(): void {
   // Cancellation is best effort: the abandoned run's answer is dropped anyway.
+}
+
+function sameEntries(a: readonly ListEntry[], b: readonly ListEntry[]): boolean {
+  return (
+    a.length === b.length &&
+    a.every(
+      (entry, index) =>
+        entry.line === b[index].line &&
+        entry.name === b[index].name &&
+        entry.expected === b[index].expected &&
+        entry.outside === b[index].outside &&
+        entry.algorithms.join("\n") === b[index].algorithms.join("\n"),
+    )
+  );
+}
+
+/**
+ * The results a list read again keeps: those of the verification before, while the list names the same entries (the
+ * signature was checked again, with other pins or keys); none when it has changed.
+ */
+function resultsAfterRead(previous: VerifyState, list: ChecksumList): Pick<VerifyState, "results" | "outcome"> {
+  if (previous.list !== null && sameEntries(previous.list.entries, list.entries)) {
+    return { results: previous.results, outcome: previous.outcome };
+  }
+  return { results: [], outcome: null };
 }
 
 /** What a workflow's state takes on when a run starts, and when it ends. */
@@ -83,6 +112,10 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
   const createRun = useRef<number | null>(null);
   // Counts the reads of a list; only the latest one's answer is used.
   const listRead = useRef(0);
+  const { pinnedSigningKeys } = useSettings();
+  const latestPins = useLatest(pinnedSigningKeys);
+  // The pins changed while a verification ran: its check of the signature is out of date when it ends.
+  const recheckAfterRun = useRef(false);
 
   const actions = useMemo<ChecksumActions>(() => {
     const nextId = () => {
@@ -95,31 +128,61 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       if (running !== null) cancelChecksumList(running).catch(ignoreFailure);
     };
 
-    const openList = (path: string) => {
-      abandonVerification();
+    // Reads the list at `path`, its signature checked with the pins of the moment and the key file.
+    const readList = (path: string, keyPath: string | null) => {
       listRead.current += 1;
       const read = listRead.current;
-      setTab("verify");
-      setVerify({ ...INITIAL_VERIFY_STATE, listPath: path, reading: true });
-      readChecksumList(path).then(
+      readChecksumList(path, { pinned: latestPins.current, keyPath }).then(
         (answer) => {
           if (listRead.current !== read) return;
           const list = normaliseChecksumList(answer);
+          const signature = listSignatureOf(answer);
           setVerify((previous) =>
             list === null
-              ? { ...previous, reading: false, error: { ...UNREADABLE_ANSWER, path } }
-              : { ...previous, reading: false, list },
+              ? { ...previous, reading: false, signature: null, error: { ...UNREADABLE_ANSWER, path } }
+              : { ...previous, ...resultsAfterRead(previous, list), reading: false, list, signature },
           );
         },
         (failure: unknown) => {
           if (listRead.current !== read) return;
-          setVerify((previous) => ({ ...previous, reading: false, error: { core: errorText(failure), path } }));
+          setVerify((previous) => ({
+            ...previous,
+            reading: false,
+            signature: null,
+            error: { core: errorText(failure), path },
+          }));
         },
       );
     };
 
+    const openList = (path: string) => {
+      abandonVerification();
+      recheckAfterRun.current = false;
+      setTab("verify");
+      setVerify({ ...INITIAL_VERIFY_STATE, listPath: path, reading: true });
+      readList(path, null);
+    };
+
+    const recheckSignature = (keyPath?: string) => {
+      const { listPath, keyPath: keptKeyPath } = latestVerify.current;
+      if (listPath === null) return;
+      if (verifyRun.current !== null) {
+        // The running verification checks the signature as it began; the list is read again once it ends.
+        recheckAfterRun.current = true;
+        return;
+      }
+      const usedKeyPath = keyPath ?? keptKeyPath;
+      setVerify((previous) => ({ ...previous, reading: true, keyPath: usedKeyPath }));
+      readList(listPath, usedKeyPath);
+    };
+    const recheckIfAsked = () => {
+      if (!recheckAfterRun.current) return;
+      recheckAfterRun.current = false;
+      recheckSignature();
+    };
+
     const verifyList = async () => {
-      const { listPath, list } = latestVerify.current;
+      const { listPath, list, keyPath } = latestVerify.current;
       if (listPath === null || list === null || list.entries.length === 0) return;
       if (verifyRun.current !== null || createRun.current !== null) return;
       const calcId = nextId();
@@ -156,7 +219,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       let undrawn: VerifyProgressUpdate[] = [];
       try {
         const answer = normaliseVerifyAnswer(
-          await verifyChecksumList(listPath, calcId, onProgress).finally(() => {
+          await verifyChecksumList(listPath, calcId, onProgress, { pinned: latestPins.current, keyPath }).finally(() => {
             undrawn = pacer.stop();
           }),
         );
@@ -168,8 +231,10 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           if (answer.kind === "invalid") return { ...ended, error: { ...UNREADABLE_ANSWER, path: listPath } };
           const results = mergeResults(ended.results, 0, answer.results, size);
           const counts = answer.counts ?? countResults(results);
-          return { ...ended, results, outcome: { status: "completed", counts, endedAt } };
+          const signature = answer.signature ?? ended.signature;
+          return { ...ended, results, signature, outcome: { status: "completed", counts, endedAt } };
         });
+        recheckIfAsked();
       } catch (failure) {
         if (!endRun(verifyRun, calcId)) return;
         setVerify((previous) => ({
@@ -179,6 +244,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           results: withUpdates(previous.results, undrawn),
           error: { core: errorText(failure), path: listPath },
         }));
+        recheckIfAsked();
       }
     };
 
@@ -214,8 +280,10 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       openList,
       verifyList,
       cancelVerification: () => requestCancel(verifyRun, setVerify),
+      recheckSignature,
       clearVerification: () => {
         abandonVerification();
+        recheckAfterRun.current = false;
         listRead.current += 1;
         setVerify(INITIAL_VERIFY_STATE);
       },
@@ -234,7 +302,15 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       },
       setCreateError: (error) => setCreate((previous) => ({ ...previous, error })),
     };
-  }, [latestVerify, latestCreate]);
+  }, [latestVerify, latestCreate, latestPins]);
+
+  // Other pins change what counts as a good signature: the list shown is checked again with them.
+  const pinsChecked = useRef(pinnedSigningKeys);
+  useEffect(() => {
+    if (pinsChecked.current === pinnedSigningKeys) return;
+    pinsChecked.current = pinnedSigningKeys;
+    actions.recheckSignature();
+  }, [pinnedSigningKeys, actions]);
 
   const view = useMemo(() => ({ tab, verify, create }), [tab, verify, create]);
 

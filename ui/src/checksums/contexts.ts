@@ -11,6 +11,12 @@ export interface ChecksumActions {
   verifyList(): Promise<void>;
   /** Asks the core to stop the running verification; its answer still ends it. */
   cancelVerification(): void;
+  /**
+   * Reads the list again to check its signature anew: with the pins of the moment and, when given, the minisign or
+   * signify key file the user chose (kept for this list). The results stay while the list names the same entries. While
+   * a verification runs, the list is read again once it ends.
+   */
+  recheckSignature(keyPath?: string): void;
   /** Abandons any verification and forgets the list. */
   clearVerification(): void;
   /** Shows an error in the Verify tab's error dialog; null closes it. */

@@ -15,12 +15,11 @@ const FAILED: EntryResult = { status: "failed", algorithm: "SHA-256", actual: "a
 const MISSING: EntryResult = { status: "missing", algorithm: null, actual: null, error: "No such file or directory" };
 
 describe("normaliseChecksumList", () => {
-  it("keeps a well-formed list as it is", () => {
-    const answer = {
+  it("keeps a well-formed list as it is, without the old clear-signing flag", () => {
+    const list = {
       listName: "SHA256SUMS",
       format: "GNU",
       algorithms: ["SHA-256"],
-      pgpSigned: true,
       entries: [
         { line: 3, name: "a.iso", algorithms: ["SHA-256"], expected: "e3b0", outside: false },
         { line: 4, name: "../b.iso", algorithms: ["SHA-256"], expected: "e3b0", outside: true },
@@ -28,14 +27,13 @@ describe("normaliseChecksumList", () => {
       badLines: [{ line: 1, text: "garbage", reason: "unknown algorithm garbage" }],
       badLineCount: 1200,
     };
-    expect(normaliseChecksumList(answer)).toEqual(answer);
+    expect(normaliseChecksumList({ ...list, pgpSigned: true })).toEqual(list);
   });
 
   it("gives fields of the wrong type neutral values, keeping every entry in its place", () => {
     const list = normaliseChecksumList({
       listName: 7,
       algorithms: ["SHA-256", 5],
-      pgpSigned: "yes",
       entries: [null, { line: "4", name: "b.iso", algorithms: "MD5", expected: 12, outside: "yes" }],
       badLines: [{ line: 2 }],
       badLineCount: -1,
@@ -44,7 +42,6 @@ describe("normaliseChecksumList", () => {
       listName: "",
       format: "",
       algorithms: ["SHA-256"],
-      pgpSigned: false,
       entries: [
         { line: 0, name: "", algorithms: [], expected: "", outside: false },
         { line: 0, name: "b.iso", algorithms: [], expected: "", outside: false },
@@ -139,12 +136,31 @@ describe("answers", () => {
     [
       "a completed verification with its summary",
       { status: "completed", results: [{ status: "ok", algorithm: "SHA-256" }], summary: { ok: 1, failed: 0, missing: 0, error: 0 } },
-      { kind: "completed", results: [OK], counts: { ok: 1, failed: 0, missing: 0, error: 0 } },
+      { kind: "completed", results: [OK], counts: { ok: 1, failed: 0, missing: 0, error: 0 }, signature: null },
     ],
     [
       "a summary with a count missing",
       { status: "completed", results: [], summary: { ok: 1, failed: 0, missing: 0 } },
-      { kind: "completed", results: [], counts: null },
+      { kind: "completed", results: [], counts: null, signature: null },
+    ],
+    [
+      "a verification of an unsigned list",
+      { status: "completed", results: [], summary: { ok: 0, failed: 0, missing: 0, error: 0 }, signature: null },
+      { kind: "completed", results: [], counts: { ok: 0, failed: 0, missing: 0, error: 0 }, signature: { kind: "unsigned" } },
+    ],
+    [
+      "a verification that checked the signature",
+      { status: "completed", results: [], signature: { scheme: "openpgp", form: "detached", verdict: "bad", signatures: [] } },
+      {
+        kind: "completed",
+        results: [],
+        counts: null,
+        signature: {
+          kind: "checked",
+          answer: { scheme: "openpgp", form: "detached", verdict: "bad", signatures: [] },
+          check: { scheme: "openpgp", signaturePath: "", carried: false, verdict: "bad", problem: null, signatures: [] },
+        },
+      },
     ],
     ["a completed verification without results", { status: "completed" }, { kind: "invalid" }],
     ["an unknown status", { status: "done", results: [] }, { kind: "invalid" }],

@@ -3,6 +3,7 @@
  * neutral value, so that an entry keeps its place in the list (results are matched to entries by index), and an
  * answer without the parts that make it one is reported as unreadable.
  */
+import { listSignatureOf, type SignatureFinding } from "../signatures/signatureCheck";
 import {
   ENTRY_STATUSES,
   type ActiveRead,
@@ -66,7 +67,6 @@ export function normaliseChecksumList(answer: unknown): ChecksumList | null {
     listName: text(field(answer, "listName")),
     format: text(field(answer, "format")),
     algorithms: texts(field(answer, "algorithms")),
-    pgpSigned: field(answer, "pgpSigned") === true,
     entries: entries.map(entryOf),
     badLines,
     badLineCount: Math.max(count(field(answer, "badLineCount")), badLines.length),
@@ -160,7 +160,13 @@ function countsOf(value: unknown): StatusCounts | null {
 }
 
 export type VerifyOutcome =
-  | { kind: "completed"; results: (EntryResult | undefined)[]; counts: StatusCounts | null }
+  | {
+      kind: "completed";
+      results: (EntryResult | undefined)[];
+      counts: StatusCounts | null;
+      /** The check of the signature of the list as the verification read it; null when the answer has none. */
+      signature: SignatureFinding | null;
+    }
   | { kind: "cancelled" }
   | { kind: "invalid" };
 
@@ -169,7 +175,12 @@ export function normaliseVerifyAnswer(answer: unknown): VerifyOutcome {
   if (status === "cancelled") return { kind: "cancelled" };
   const results = field(answer, "results");
   if (status !== "completed" || !Array.isArray(results)) return { kind: "invalid" };
-  return { kind: "completed", results: resultsOf(results), counts: countsOf(field(answer, "summary")) };
+  return {
+    kind: "completed",
+    results: resultsOf(results),
+    counts: countsOf(field(answer, "summary")),
+    signature: listSignatureOf(answer),
+  };
 }
 
 export function normaliseCreateProgress(message: unknown): CreateProgress {

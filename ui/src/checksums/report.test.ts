@@ -1,4 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
+import { normaliseSignatureCheck } from "../signatures/signatureCheck";
+import { checkAnswer, signatureAnswer } from "../test-utils/signatureAnswers";
 import { localDateTime, reportFileName, verificationReport, type ReportSource } from "./report";
 import type { EntryResult, ListEntry } from "./state";
 
@@ -31,6 +33,7 @@ function source(more: Partial<ReportSource> = {}): ReportSource {
     endedAt: Date.UTC(2025, 2, 1, 14, 5, 9, 120),
     ignoreMissing: true,
     hashCase: (hash) => hash,
+    signature: null,
     ...more,
   };
 }
@@ -108,5 +111,19 @@ describe("the report's date and name", () => {
   ] as const)("names the report of %s after the list", (listName, format, name) => {
     process.env.TZ = "UTC";
     expect(reportFileName(listName, source().endedAt, format)).toBe(name);
+  });
+});
+
+describe("the list's signature", () => {
+  const bad = checkAnswer("bad", [signatureAnswer("bad")]);
+  it.each([
+    ["is left out when none was checked", null, undefined],
+    ["says none for a list that is not signed", { kind: "unsigned" } as const, "none"],
+    ["passes the check on as the core answered it, for the core to write its line", normaliseSignatureCheck(bad), bad],
+    ["is left out when the check's answer was no object", normaliseSignatureCheck("good" as never), undefined],
+  ])("%s", (_name, signature, reported) => {
+    const report = verificationReport(source({ signature }));
+    expect(report.signature).toEqual(reported);
+    expect("signature" in report).toBe(reported !== undefined);
   });
 });

@@ -1,10 +1,11 @@
 /**
  * The report of a completed verification, as `export_verification_report` writes it: every entry with its status,
- * what the list expected and what was found, the list, its algorithms, when the verification ended, the counts, and
- * whether missing files were left out of the verdict.
+ * what the list expected and what was found, the list, its algorithms, when the verification ended, the counts,
+ * whether missing files were left out of the verdict, and what was found of the list's signature.
  */
 import type { ExportFormat } from "../commands/client";
 import type { VerificationReport, VerificationReportEntry } from "../commands/types";
+import type { SignatureFinding } from "../signatures/signatureCheck";
 import { actualHashOf } from "./actualHash";
 import type { EntryResult, ListEntry, StatusCounts } from "./state";
 
@@ -20,6 +21,8 @@ export interface ReportSource {
   ignoreMissing: boolean;
   /** Writes digests as they are shown (`formatHashCase` with the display setting). */
   hashCase: (hash: string) => string;
+  /** What was found of the list's signature; null when nothing was checked. */
+  signature: SignatureFinding | null;
 }
 
 export function verificationReport(source: ReportSource): VerificationReport {
@@ -46,8 +49,19 @@ export function verificationReport(source: ReportSource): VerificationReport {
     date: localDateTime(new Date(source.endedAt)),
     summary,
     ignoreMissing: source.ignoreMissing,
+    ...reportedSignature(source.signature),
     entries: reported,
   };
+}
+
+/**
+ * The report's `signature`: the check as the core answered it, from which the core writes the line in English; "none"
+ * for a list that is not signed; nothing when no check was made, or its answer could not be read.
+ */
+function reportedSignature(signature: SignatureFinding | null): Pick<VerificationReport, "signature"> {
+  if (signature === null) return {};
+  if (signature.kind === "unsigned") return { signature: "none" };
+  return signature.answer === null ? {} : { signature: signature.answer };
 }
 
 const two = (value: number) => String(value).padStart(2, "0");

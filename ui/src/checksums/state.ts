@@ -1,5 +1,6 @@
 import type { AlgorithmKey, ChecksumListStyle } from "../commands/types";
 import type { MessageKey } from "../i18n/messages";
+import type { SignatureFinding } from "../signatures/signatureCheck";
 
 /** How one entry of a list fared: `ok`, `failed` (another hash), `missing` (no such file) or `error` (unreadable). */
 export type EntryStatus = "ok" | "failed" | "missing" | "error";
@@ -37,8 +38,6 @@ export interface ChecksumList {
   /** "GNU", "BSD tag", "OpenSSL", "SFV" or "digest only": the form most lines share. */
   format: string;
   algorithms: readonly string[];
-  /** The list came inside a PGP clear-signed message whose signature was not checked. */
-  pgpSigned: boolean;
   entries: readonly ListEntry[];
   /** At most the first thousand unreadable lines. */
   badLines: readonly BadLine[];
@@ -115,6 +114,13 @@ export interface VerifyState {
    */
   outcome: { status: "completed"; counts: StatusCounts; endedAt: number } | { status: "cancelled" } | null;
   error: ChecksumError | null;
+  /**
+   * What the core found of the list's signature: on the last read, then on the last verification, which read the list
+   * again. Null while the core has said nothing of it.
+   */
+  signature: SignatureFinding | null;
+  /** The minisign or signify key file the user chose to check this list's signature with; passed on every read. */
+  keyPath: string | null;
 }
 
 export interface CreateState {
@@ -142,6 +148,8 @@ export const INITIAL_VERIFY_STATE: VerifyState = {
   active: [],
   outcome: null,
   error: null,
+  signature: null,
+  keyPath: null,
 };
 
 export const INITIAL_CREATE_STATE: CreateState = {

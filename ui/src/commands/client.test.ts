@@ -13,7 +13,10 @@ import {
   findExpectedHash,
   getArch,
   getPlatform,
+  checkSignature,
+  importSigningKey,
   readChecksumList,
+  readSigningKey,
   selectFile,
   selectPaths,
   subscribeDragDrop,
@@ -281,4 +284,35 @@ it.each([
   ["anything else", 42, "42"],
 ])("errorText turns %s into display text", (_name, failure, expected) => {
   expect(errorText(failure)).toBe(expected);
+});
+
+describe("signature commands", () => {
+  const PIN = "843938DF228D22F7B3742BC0D94AA3F0EFE21092";
+
+  it.each([
+    ["no pins and no key file, as before", { pinned: [] }, {}],
+    ["the pins", { pinned: [PIN] }, { pinned: [PIN] }],
+    ["a key file", { pinned: [], keyPath: "/k/minisign.pub" }, { keyPath: "/k/minisign.pub" }],
+    ["both", { pinned: [PIN], keyPath: "/k/minisign.pub" }, { pinned: [PIN], keyPath: "/k/minisign.pub" }],
+    ["no key file given as null", { pinned: [], keyPath: null }, {}],
+  ])("pass %s to each check of a signature", async (_name, keys, args) => {
+    for (const command of ["read_checksum_list", "verify_checksum_list", "check_signature"]) bridge.respond(command, () => null);
+    await readChecksumList("/data/SHA256SUMS", keys);
+    await verifyChecksumList("/data/SHA256SUMS", 5, vi.fn(), keys);
+    await expect(checkSignature("/data/a.iso", keys)).resolves.toBeNull();
+    expect(bridge.callsOf("read_checksum_list")).toEqual([{ listPath: "/data/SHA256SUMS", ...args }]);
+    expect(bridge.callsOf("verify_checksum_list")).toEqual([
+      { listPath: "/data/SHA256SUMS", calcId: 5, onProgress: expect.anything(), ...args },
+    ]);
+    expect(bridge.callsOf("check_signature")).toEqual([{ path: "/data/a.iso", ...args }]);
+  });
+
+  it("read a key file, and import only the keys named", async () => {
+    bridge.respond("read_signing_key", () => ({ keys: [] }));
+    bridge.respond("import_signing_key", () => ({ imported: 1 }));
+    await expect(readSigningKey("/k/ubuntu.asc")).resolves.toEqual({ keys: [] });
+    await expect(importSigningKey("/k/ubuntu.asc", [PIN])).resolves.toEqual({ imported: 1 });
+    expect(bridge.callsOf("read_signing_key")).toEqual([{ keyPath: "/k/ubuntu.asc" }]);
+    expect(bridge.callsOf("import_signing_key")).toEqual([{ keyPath: "/k/ubuntu.asc", fingerprints: [PIN] }]);
+  });
 });

@@ -27,6 +27,9 @@ import type {
   FileHashProgress,
   HashOptions,
   HashResult,
+  KeyImportAnswer,
+  SignatureCheckAnswer,
+  SigningKeyAnswer,
   TextHashAnswer,
   VerificationReport,
   VerifyAnswer,
@@ -82,9 +85,25 @@ export function cancelTextHash(calcId?: number): Promise<unknown> {
   return invoke("cancel_text_hash", { calcId: calcId ?? null });
 }
 
-/** Reads a checksum list for display: its entries, its unreadable lines and what it is. */
-export function readChecksumList(listPath: string): Promise<ChecksumListAnswer> {
-  return invoke("read_checksum_list", { listPath });
+/**
+ * What a signature is checked with besides the user's keyring: the pinned keys (fingerprints and key ids, at least one
+ * of which must have made a good signature), and a key file the user chose for this check.
+ */
+export interface SigningKeys {
+  pinned: readonly string[];
+  keyPath?: string | null;
+}
+
+const NO_SIGNING_KEYS: SigningKeys = { pinned: [] };
+
+// Without pins or a key file the arguments stay as they were: the core then accepts any key of the keyring.
+function signingArgs({ pinned, keyPath }: SigningKeys) {
+  return { ...(pinned.length > 0 ? { pinned } : {}), ...(keyPath ? { keyPath } : {}) };
+}
+
+/** Reads a checksum list for display: its entries, its unreadable lines, what it is and the check of its signature. */
+export function readChecksumList(listPath: string, keys: SigningKeys = NO_SIGNING_KEYS): Promise<ChecksumListAnswer> {
+  return invoke("read_checksum_list", { listPath, ...signingArgs(keys) });
 }
 
 /** Verifies every entry of a list; progress messages of this call alone reach `onProgress`. */
@@ -92,8 +111,24 @@ export function verifyChecksumList(
   listPath: string,
   calcId: number,
   onProgress: (message: VerifyProgressMessage) => void,
+  keys: SigningKeys = NO_SIGNING_KEYS,
 ): Promise<VerifyAnswer> {
-  return invoke("verify_checksum_list", { listPath, calcId, onProgress: createChannel(onProgress) });
+  return invoke("verify_checksum_list", { listPath, calcId, onProgress: createChannel(onProgress), ...signingArgs(keys) });
+}
+
+/** Checks the signature the file carries or the one beside it; null when there is none. */
+export function checkSignature(path: string, keys: SigningKeys): Promise<SignatureCheckAnswer> {
+  return invoke("check_signature", { path, ...signingArgs(keys) });
+}
+
+/** Describes the keys of a key file; nothing is imported. */
+export function readSigningKey(keyPath: string): Promise<SigningKeyAnswer> {
+  return invoke("read_signing_key", { keyPath });
+}
+
+/** Imports the keys of a key file into the user's keyring, when they are exactly `fingerprints`: those agreed to. */
+export function importSigningKey(keyPath: string, fingerprints: readonly string[]): Promise<KeyImportAnswer> {
+  return invoke("import_signing_key", { keyPath, fingerprints });
 }
 
 /**

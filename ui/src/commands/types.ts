@@ -63,10 +63,11 @@ export interface ChecksumListAnswer {
   listName?: unknown;
   format?: unknown;
   algorithms?: unknown;
-  pgpSigned?: unknown;
   entries?: unknown;
   badLines?: unknown;
   badLineCount?: unknown;
+  /** The check of the list's signature (`SignatureCheckAnswer`); absent when the core checked none. */
+  signature?: unknown;
 }
 
 /**
@@ -88,6 +89,8 @@ export interface VerifyAnswer {
   status?: unknown;
   results?: unknown;
   summary?: unknown;
+  /** The check of the signature of the list as the verification read it; it replaces the read's. */
+  signature?: unknown;
 }
 
 /** A progress message of a list creation. */
@@ -134,10 +137,42 @@ export interface VerificationReport {
   summary: { ok: number; failed: number; missing: number; error: number };
   /** Missing files were left out of the verdict. */
   ignoreMissing: boolean;
-  /** A verdict about the list's signature, when one was checked. */
-  signature?: string;
+  /**
+   * The list's signature, when it was checked: the check as `verify_checksum_list` (or `read_checksum_list`) answered
+   * it, from which the core writes the line, or a text written as it is.
+   */
+  signature?: string | Readonly<Record<string, unknown>>;
   entries: readonly VerificationReportEntry[];
 }
 
 /** What `find_expected_hash` found beside a file; null when nothing. */
 export type ExpectedHashAnswer = { algorithm?: unknown; hash?: unknown; source?: unknown } | null;
+
+/**
+ * The core's check of a signature (`check_signature`, and the `signature` of a list's read and verification), or null
+ * when no signature was found. Every field is unknown here: the signatures module checks the answer before use.
+ */
+export type SignatureCheckAnswer = {
+  scheme?: unknown;
+  form?: unknown;
+  signaturePath?: unknown;
+  verdict?: unknown;
+  problem?: unknown;
+  signatures?: unknown;
+  otherSignatures?: unknown;
+  unsignedLines?: unknown;
+  unsignedLineCount?: unknown;
+} | null;
+
+/** What `read_signing_key` found in a key file: `{keys: [{scheme, fingerprint, userIds, ...}]}`. */
+export interface SigningKeyAnswer {
+  keys?: unknown;
+}
+
+/** What `import_signing_key` did with the keys agreed to. */
+export interface KeyImportAnswer {
+  fingerprints?: unknown;
+  imported?: unknown;
+  updated?: unknown;
+  unchanged?: unknown;
+}

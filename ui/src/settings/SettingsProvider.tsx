@@ -8,6 +8,7 @@ import {
   SettingsContext,
   type SettingsActions,
 } from "./contexts";
+import { loadPinnedKeys, normalisePin, storePinnedKeys } from "./pinnedKeys";
 import { DEFAULT_SETTINGS, loadSettings, storeDefaultSettings, type Settings } from "./settings";
 import { writeValue } from "./storage";
 
@@ -27,6 +28,7 @@ function sameSettings(a: Settings, b: Settings): boolean {
 /** The store of user preferences: loaded from local storage once, written through on every change. */
 export function SettingsProvider({ children, messageStore = shippedTables }: SettingsProviderProps) {
   const [settings, setSettings] = useState(loadSettings);
+  const [pinnedSigningKeys, setPinnedSigningKeys] = useState<readonly string[]>(loadPinnedKeys);
   const [flatpak, setFlatpak] = useState({ isFlatpak: false, updatesByPackageManager: false, isFlatpakResolved: false });
   const { locale } = settings;
   // The table last loaded and the locale it belongs to; shown only while that locale is still the chosen one.
@@ -82,6 +84,24 @@ export function SettingsProvider({ children, messageStore = shippedTables }: Set
       setExportFormat: (format) => {
         if (isExportFormat(format)) store("exportFormat", format);
       },
+      pinSigningKey: (text) => {
+        const pin = normalisePin(text);
+        if (pin === null) return false;
+        setPinnedSigningKeys((previous) => {
+          if (previous.includes(pin)) return previous;
+          const pins = [...previous, pin];
+          storePinnedKeys(pins);
+          return pins;
+        });
+        return true;
+      },
+      unpinSigningKey: (pin) =>
+        setPinnedSigningKeys((previous) => {
+          if (!previous.includes(pin)) return previous;
+          const pins = previous.filter((kept) => kept !== pin);
+          storePinnedKeys(pins);
+          return pins;
+        }),
       resetSettings: () => {
         storeDefaultSettings();
         setSettings((previous) => (sameSettings(previous, DEFAULT_SETTINGS) ? previous : { ...DEFAULT_SETTINGS }));
@@ -90,7 +110,10 @@ export function SettingsProvider({ children, messageStore = shippedTables }: Set
     [store],
   );
 
-  const settingsView = useMemo(() => ({ ...settings, ...flatpak, t, ...actions }), [settings, flatpak, t, actions]);
+  const settingsView = useMemo(
+    () => ({ ...settings, pinnedSigningKeys, ...flatpak, t, ...actions }),
+    [settings, pinnedSigningKeys, flatpak, t, actions],
+  );
   const localeView = useMemo(() => ({ locale, t }), [locale, t]);
   const { uppercaseHashes } = settings;
   const hashDisplayView = useMemo(() => ({ uppercaseHashes }), [uppercaseHashes]);

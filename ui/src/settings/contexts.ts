@@ -2,7 +2,7 @@ import { createContext, useContext } from "react";
 import type { LocaleCode, Messages } from "../i18n";
 import type { Settings } from "./settings";
 
-/** The twelve operations on the settings; the record never changes while the page lives. */
+/** The fourteen operations on the settings; the record never changes while the page lives. */
 export interface SettingsActions {
   /** Stores and publishes `code` when it is one of the locale codes; ignores anything else. */
   setLocale(code: string): void;
@@ -17,11 +17,19 @@ export interface SettingsActions {
   setIgnoreMissingFiles(value: boolean): void;
   /** Stores and publishes `format` when it is one of the export formats; ignores anything else. */
   setExportFormat(format: string): void;
-  /** Stores and publishes every default and forgets the legacy language index. */
+  /**
+   * Adds a signing key to the pinned ones, given as the user wrote its fingerprint or key id; false, and nothing
+   * stored, when the text is neither.
+   */
+  pinSigningKey(text: string): boolean;
+  unpinSigningKey(pin: string): void;
+  /** Stores and publishes every default and forgets the legacy language index; the pinned keys stay. */
   resetSettings(): void;
 }
 
 export interface SettingsView extends Settings, SettingsActions {
+  /** The pinned signing keys, upper-case hexadecimal without blanks, in the order they were pinned. */
+  pinnedSigningKeys: readonly string[];
   /** The answer of the `is_flatpak` query; false until it is known. */
   isFlatpak: boolean;
   /**

@@ -17,6 +17,7 @@ export {
   type SettingsActions,
   type SettingsView,
 } from "./contexts";
+export { normalisePin } from "./pinnedKeys";
 export { DEFAULT_SETTINGS, localeFromIndex, type Settings } from "./settings";
 export { SettingsProvider, type SettingsProviderProps } from "./SettingsProvider";
 export { readBoolean, readString, removeValue, writeValue } from "./storage";

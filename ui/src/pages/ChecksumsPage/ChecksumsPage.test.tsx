@@ -159,7 +159,8 @@ describe("choosing a list", () => {
       "Algorithms: SHA-256",
       "Entries: 3",
     ]);
-    expect(screen.getByText("The list is PGP clear-signed; its signature was not checked.")).toBeInTheDocument();
+    // An answer without a check of the signature says nothing of one, whatever the old clear-signing flag says.
+    expect(screen.queryByText(/signed/)).not.toBeInTheDocument();
     const unreadable = screen.getByRole("group", { name: "Unreadable lines: 1,203" });
     expect(unreadable).toHaveTextContent("Line 2 garbage (unknown algorithm garbage)");
     // The line's own spacing is kept.

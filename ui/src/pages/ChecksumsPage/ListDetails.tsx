@@ -36,11 +36,6 @@ export function ListDetails({ list }: ListDetailsProps) {
         <Fact label={t.listAlgorithms} value={formatList(list.algorithms, locale)} />
         <Fact label={t.listEntries} value={formatCount(list.entries.length, locale)} />
       </Group>
-      {list.pgpSigned && (
-        <Text size="sm" c="orange">
-          {t.pgpSignedNote}
-        </Text>
-      )}
       {list.badLineCount > 0 && (
         <Stack gap={4} aria-label={fillMessage(t.unreadableLines, { n: formatCount(list.badLineCount, locale) })} role="group">
           <Text size="sm" c="orange" fw={500}>

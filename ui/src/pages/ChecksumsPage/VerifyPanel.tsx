@@ -22,6 +22,7 @@ import { useHashDisplay, useLocale, useSettings } from "../../settings";
 import { ChecksumProgress } from "./ChecksumProgress";
 import { EntryTable } from "./EntryTable";
 import { ListDetails } from "./ListDetails";
+import { ListSignature } from "./ListSignature";
 import { VerifySummary } from "./VerifySummary";
 
 /** The names lists usually have, as the open dialog's first filter; the second shows every file. */
@@ -49,7 +50,7 @@ export function VerifyPanel() {
   const { uppercaseHashes } = useHashDisplay();
   const { verify, create } = useChecksums();
   const { openList, verifyList, cancelVerification, clearVerification, setVerifyError } = useChecksumActions();
-  const { listPath, list, reading, results, running, cancelling, progress, active, outcome, error } = verify;
+  const { listPath, list, reading, results, running, cancelling, progress, active, outcome, error, signature } = verify;
   const [onlyProblems, setOnlyProblems] = useState(false);
   const [nameFilter, setNameFilter] = useState("");
   const dialogOpen = useRef(false);
@@ -85,8 +86,9 @@ export function VerifyPanel() {
             endedAt,
             ignoreMissing: ignoreMissingFiles,
             hashCase: (hash) => formatHashCase(hash, uppercaseHashes),
+            signature,
           }),
-    [endedAt, list, listPath, results, ignoreMissingFiles, uppercaseHashes],
+    [endedAt, list, listPath, results, ignoreMissingFiles, uppercaseHashes, signature],
   );
   // The core runs one list job at a time: a creation under way would be stopped by a verification.
   const canVerify = list !== null && list.entries.length > 0 && !reading && !create.running;
@@ -142,6 +144,7 @@ export function VerifyPanel() {
         </Group>
         {reading && <BusyIndicator label={t.readingList} size="sm" />}
         {list !== null && <ListDetails list={list} />}
+        <ListSignature />
         {running ? (
           <ChecksumProgress
             label={t.verificationProgress}
@@ -156,6 +159,7 @@ export function VerifyPanel() {
             ignoreMissing={ignoreMissingFiles}
             judgedName={list === null ? "" : (firstJudgedName(list.entries, results, ignoreMissingFiles) ?? "")}
             folder={listPath === null ? "" : listFolder(displayPath(listPath))}
+            notAuthentic={signature?.kind === "checked" && signature.check.verdict === "bad"}
           />
         )}
         {list !== null && list.entries.length > 0 && (

@@ -16,6 +16,8 @@ export interface VerifySummaryProps {
   judgedName: string;
   /** The folder the list's files are looked up in, for display. */
   folder: string;
+  /** The list's signature is bad: it was changed after it was signed, so its hashes prove nothing. */
+  notAuthentic?: boolean;
 }
 
 const TONES: Readonly<Record<VerdictTone, { colour: MantineColor; icon: ReactNode }>> = {
@@ -59,9 +61,10 @@ export function notCheckedText(t: Messages, locale: string, verdict: Verdict): s
 /**
  * How the last verification ended: green when every judged file is intact, red with the count of each status that
  * counts when one failed, orange when no listed file is there to check. The counts and the note never contradict the
- * headline: missing files that do not count appear only in the note.
+ * headline: missing files that do not count appear only in the note. A list that is not authentic makes it red
+ * whatever the files did, and says so.
  */
-export function VerifySummary({ outcome, ignoreMissing, judgedName, folder }: VerifySummaryProps) {
+export function VerifySummary({ outcome, ignoreMissing, judgedName, folder, notAuthentic = false }: VerifySummaryProps) {
   const { locale, t } = useLocale();
   if (outcome === null) return null;
   if (outcome.status === "cancelled") {
@@ -74,7 +77,7 @@ export function VerifySummary({ outcome, ignoreMissing, judgedName, folder }: Ve
   const { counts } = outcome;
   const verdict = judgeVerification(counts, ignoreMissing);
   if (verdict.present + counts.missing === 0) return null;
-  const tone = TONES[verdict.tone];
+  const tone = TONES[notAuthentic ? "failed" : verdict.tone];
   const note = notCheckedText(t, locale, verdict);
   return (
     <Alert role="status" variant="light" color={tone.colour} icon={tone.icon} py={6}>
@@ -90,6 +93,11 @@ export function VerifySummary({ outcome, ignoreMissing, judgedName, folder }: Ve
           </Text>
         )}
         {note !== null && <Text size="xs">{note}</Text>}
+        {notAuthentic && (
+          <Text size="sm" fw={500}>
+            {t.summaryNotAuthentic}
+          </Text>
+        )}
       </Group>
     </Alert>
   );

@@ -12,6 +12,8 @@ import { ExportButton, VirusTotalButton } from "../../results";
 import { useSettings } from "../../settings";
 import { CalculationProgress } from "./CalculationProgress";
 import { ExpectedHashOffer } from "./ExpectedHashOffer";
+import { SignatureOffer } from "./SignatureOffer";
+import { useFileSignature } from "./useFileSignature";
 
 /**
  * The page at "/" and "/file": choose a file, optionally paste a hash to compare, calculate with progress and
@@ -27,6 +29,8 @@ export function FileHashPage() {
     useHashActions();
   const { path, hashes, stats, quickVerify, expected, comparing, compareHash, loading, cancelling, error, errorPath } =
     file;
+
+  const signature = useFileSignature(path);
 
   const dialogOpen = useRef(false);
   // A dialog answer is applied only if no calculation is under way when it arrives, not when the dialog was opened.
@@ -125,12 +129,15 @@ export function FileHashPage() {
         onComparingChange={setFileComparing}
         onCompareHashChange={setFileCompareHash}
         belowCompare={
-          <ExpectedHashOffer
-            expected={expected}
-            compareHash={compareHash}
-            comparing={comparing}
-            onUse={takeExpectedHash}
-          />
+          <>
+            <ExpectedHashOffer
+              expected={expected}
+              compareHash={compareHash}
+              comparing={comparing}
+              onUse={takeExpectedHash}
+            />
+            <SignatureOffer signature={signature} onError={setFileError} />
+          </>
         }
         hasEnabledAlgorithms={hasEnabledAlgorithms}
         actions={

@@ -53,6 +53,7 @@ it("shows its blocks in order, with the algorithm groups and one check box per a
     "Cryptography",
     "Cyclic redundancy check",
     "Non-cryptographic",
+    "Pinned signing keys",
     "Theme",
   ]);
   for (const caption of ["SHA-2", "SHA-3", "BLAKE", "Legacy"]) expect(screen.getByText(caption)).toBeInTheDocument();
@@ -348,5 +349,47 @@ describe("Check for updates", () => {
     await userEvent.click(screen.getByRole("button", { name: "Check for updates" }));
     unmount();
     expect(fetchSpy.mock.calls[0][1]?.signal?.aborted).toBe(true);
+  });
+});
+
+describe("pinned signing keys", () => {
+  const UBUNTU = "843938DF228D22F7B3742BC0D94AA3F0EFE21092";
+  const MINISIGN = "E7620F1842B4E81F";
+  const pinList = () => screen.queryByRole("list", { name: "Pinned signing keys" });
+  const shownPins = () => within(pinList() as HTMLElement).getAllByRole("listitem").map((item) => item.textContent);
+  const stored = () => JSON.parse(localStorage.getItem("pinnedSigningKeys") ?? "null") as unknown;
+  const pinField = () => screen.getByRole("textbox", { name: "Publisher’s fingerprint or key ID" });
+
+  it("lists the stored pins in groups of four, and removes one with its button", async () => {
+    localStorage.setItem("pinnedSigningKeys", JSON.stringify([UBUNTU, MINISIGN]));
+    await renderPage();
+    expect(shownPins()).toEqual(["8439 38DF 228D 22F7 B374 2BC0 D94A A3F0 EFE2 1092", "E762 0F18 42B4 E81F"]);
+    await userEvent.click(screen.getByRole("button", { name: "Remove 8439 38DF 228D 22F7 B374 2BC0 D94A A3F0 EFE2 1092" }));
+    expect(shownPins()).toEqual(["E762 0F18 42B4 E81F"]);
+    expect(stored()).toEqual([MINISIGN]);
+    await userEvent.click(screen.getByRole("button", { name: "Remove E762 0F18 42B4 E81F" }));
+    expect(pinList()).not.toBeInTheDocument();
+    expect(screen.getByText("No key is pinned.")).toBeInTheDocument();
+    expect(stored()).toEqual([]);
+  });
+
+  it("pins a key pasted as the publisher prints it, once, and refuses what names none", async () => {
+    await renderPage();
+    await userEvent.type(pinField(), "8439 38df 228d 22f7 b374  2bc0 d94a a3f0 efe2 1092{Enter}");
+    expect(stored()).toEqual([UBUNTU]);
+    await userEvent.type(pinField(), `${UBUNTU}{Enter}`);
+    expect(shownPins()).toHaveLength(1);
+    await userEvent.type(pinField(), "EFE21092{Enter}");
+    expect(pinField()).toBeInvalid();
+    expect(stored()).toEqual([UBUNTU]);
+  });
+
+  it("stay when the settings are reset", async () => {
+    localStorage.setItem("pinnedSigningKeys", JSON.stringify([UBUNTU]));
+    await renderPage();
+    await userEvent.click(screen.getByRole("button", { name: "Reset" }));
+    await userEvent.click(within(screen.getByRole("dialog", { name: "Confirmation" })).getByRole("button", { name: "Yes" }));
+    expect(stored()).toEqual([UBUNTU]);
+    expect(shownPins()).toHaveLength(1);
   });
 });

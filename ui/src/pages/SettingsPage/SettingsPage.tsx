@@ -18,6 +18,7 @@ import { ALGORITHM_GROUPS, CRC_ALGORITHMS, NON_CRYPTOGRAPHIC_ALGORITHMS, useSett
 import { UpdateResultDialogs, useManualUpdateCheck } from "../../update";
 import { AlgorithmGrid } from "./AlgorithmGrid";
 import { GeneralSettings } from "./GeneralSettings";
+import { PinnedKeysSettings } from "./PinnedKeysSettings";
 import { SettingsSection } from "./SettingsSection";
 
 const COLOR_SCHEMES: readonly MantineColorScheme[] = ["auto", "light", "dark"];
@@ -87,6 +88,9 @@ export function SettingsPage() {
           </SettingsSection>
           <SettingsSection title={t.nonCryptographic}>
             <AlgorithmGrid algorithms={NON_CRYPTOGRAPHIC_ALGORITHMS} columnsFromSm={3} />
+          </SettingsSection>
+          <SettingsSection title={t.pinnedKeys}>
+            <PinnedKeysSettings />
           </SettingsSection>
           <SettingsSection title={t.theme}>
             <Radio.Group
