@@ -211,9 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (const auto refusal = tarnwick::checksums::signature_refusal(list_name, content)) {
     const auto signed_name = tarnwick::checksums::signed_file_name(list_name);
-    FUZZ_CHECK(signed_name.has_value(), "refused as a signature without a signature's name: " + *refusal);
-    FUZZ_CHECK(*refusal == "This is a signature of " + *signed_name + "; open the list itself",
-               "the refusal does not name the signed file: " + *refusal);
+    FUZZ_CHECK(signed_name.has_value(), "refused as a signature without a signature's name: " + refusal->message);
+    FUZZ_CHECK(refusal->message == "This is a signature of " + *signed_name + "; open the list itself",
+               "the refusal does not name the signed file: " + refusal->message);
     const std::size_t start = std::min(content.find_first_not_of("\r\n"), content.size());
     std::string_view first_line = content.substr(start);
     first_line = first_line.substr(0, first_line.find('\n'));

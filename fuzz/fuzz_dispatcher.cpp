@@ -135,7 +135,9 @@ class FuzzHost final : public tarnwick::app::Host {
       : scratch_(scratch), dialog_answer_(std::move(dialog_answer)) {}
 
   void resolve(CallId call, Json result) override { record(call, {true, std::move(result), {}}); }
-  void reject(CallId call, std::string message) override { record(call, {false, nullptr, std::move(message)}); }
+  void reject(CallId call, tarnwick::failures::Failure failure) override {
+    record(call, {false, nullptr, std::move(failure.message)});
+  }
 
   void send(ChannelId channel, Json message) override {
     std::lock_guard lock(mutex_);

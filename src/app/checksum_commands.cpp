@@ -115,9 +115,14 @@ checksums::SignedListLoad load_list(platform::Os& os, const std::string& path,
   return checksums::load_signed_checksum_list(os, path, {checksums::max_list_bytes, true}, signature, token);
 }
 
-// The error text of a list that cannot be used, for display (it may name the file, whose name
-// need not be UTF-8).
-std::string load_error(const checksums::ListReadError& error) { return display_name(error.message); }
+// The failure of a list that cannot be used, for display (it may name the file, whose name need
+// not be UTF-8).
+failures::Failure load_error(const checksums::ListReadError& error) {
+  failures::Failure shown = error;
+  shown.message = display_name(shown.message);
+  for (failures::Parameter& parameter : shown.parameters) parameter.value = display_name(parameter.value);
+  return shown;
+}
 
 // The usual name of a list of one algorithm: "SHA256SUMS", "B3SUMS"...
 std::string list_file_name(hasher::Algorithm algorithm) {

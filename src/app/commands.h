@@ -51,14 +51,14 @@ struct CommandContext {
   BlockingPool main_thread_waits{std::chrono::seconds(10), 2};
 };
 
-// One answer: a result, or an error text.
+// One answer: a result, or a failure (an error text, with its code when it is an engine error).
 struct Reply {
   bool ok = true;
   Json value;
-  std::string error;
+  failures::Failure error;
 
   static Reply success(Json result) { return {true, std::move(result), {}}; }
-  static Reply failure(std::string message) { return {false, nullptr, std::move(message)}; }
+  static Reply failure(failures::Failure failure) { return {false, nullptr, std::move(failure)}; }
 };
 
 void deliver(Host& host, CallId call, Reply reply);

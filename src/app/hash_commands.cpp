@@ -17,7 +17,7 @@ namespace {
 Reply reply_of(const hasher::TextHashes& done) { return Reply::success(hasher::text_completed_answer(done)); }
 Reply reply_of(const hasher::FileHashes& done) { return Reply::success(hasher::file_completed_answer(done)); }
 Reply reply_of(const hasher::JobCancelled&) { return Reply::success(hasher::cancelled_answer()); }
-Reply reply_of(const hasher::JobError& error) { return Reply::failure(error.message); }
+Reply reply_of(const hasher::JobError& error) { return Reply::failure(error); }
 Reply reply_of(const hasher::JobFailed& failed) { return Reply::failure(hasher::hash_task_failed(failed)); }
 
 template <typename Outcome>

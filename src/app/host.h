@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "failures/failure.h"
 #include "wire/json.h"
 
 namespace tarnwick::app {
@@ -32,9 +33,10 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Answers a call: exactly one of these for every call the dispatcher receives.
+  // Answers a call: exactly one of these for every call the dispatcher receives. A failure is its
+  // English text, with the code and values of an engine error beside it (failures/failure.h).
   virtual void resolve(CallId call, Json result) = 0;
-  virtual void reject(CallId call, std::string message) = 0;
+  virtual void reject(CallId call, failures::Failure failure) = 0;
 
   // Sends one message on a channel the page passed with a call; messages arrive in order.
   // A message for a channel whose call has ended is dropped.

@@ -11,16 +11,16 @@ void open_help_documentation(CommandContext& context, CallId call, const std::st
   platform::Os& os = context.environment.os;
   // Waits on the main thread for the system's opener.
   run_waiting_on_main(context, call, "Help task failed: ", [&host, &os]() -> Reply {
-    static constexpr const char* not_found = "Help documentation file (docs/help.pdf) could not be found";
+    const auto not_found = [] { return Reply::failure(failures::failure(failures::Code::help_not_found)); };
     // Exactly one candidate: the document beside the executable. Nothing else is searched, so
     // no other file can be opened through this command.
     const auto directory = host.resource_directory();
-    if (!directory) return Reply::failure(not_found);
+    if (!directory) return not_found();
     const std::filesystem::path document = *directory / "docs" / "help.pdf";
     platform::FileStatus status;
-    if (os.stat_path(document.string(), status) != 0 || !status.is_regular) return Reply::failure(not_found);
+    if (os.stat_path(document.string(), status) != 0 || !status.is_regular) return not_found();
     if (auto error = host.open_with_system(document)) {
-      return Reply::failure("Failed to open help documentation: " + *error);
+      return Reply::failure(failures::failure_with_reason(failures::Code::help_open_failed, std::move(*error)));
     }
     return Reply::success(nullptr);
   });

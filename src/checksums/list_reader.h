@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "checksums/checksum_list.h"
+#include "failures/failure.h"
 #include "hasher/cancel_registry.h"
 #include "hasher/job_outcome.h"
 #include "platform/os.h"
@@ -36,9 +37,8 @@ std::optional<ChecksumList> parse_checksum_list(std::string_view content, std::s
 std::optional<ListEntry> find_list_entry(std::string_view content, std::string_view list_file_name,
                                          const std::function<bool(const ListEntry&)>& wanted);
 
-struct ListReadError {
-  std::string message;  // e.g. "Failed to open file: No such file or directory"
-};
+// e.g. "Failed to open file: No such file or directory" (file_open_failed)
+struct ListReadError : failures::Failure {};
 
 struct ListReadLimits {
   std::uint64_t max_bytes = max_list_bytes;  // larger lists are refused ("... larger than N MB")

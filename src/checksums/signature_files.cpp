@@ -109,10 +109,10 @@ bool is_detached_signature(std::string_view content) {
   return is_binary_signature(content) || is_armoured_signature(content) || is_comment_signature(content);
 }
 
-std::optional<std::string> signature_refusal(std::string_view path, std::string_view content) {
-  const std::optional<std::string> signed_name = signed_file_name(path);
+std::optional<failures::Failure> signature_refusal(std::string_view path, std::string_view content) {
+  std::optional<std::string> signed_name = signed_file_name(path);
   if (!signed_name || !is_detached_signature(content)) return std::nullopt;
-  return "This is a signature of " + *signed_name + "; open the list itself";
+  return failures::failure(failures::Code::list_is_signature, {{"name", std::move(*signed_name)}});
 }
 
 }  // namespace tarnwick::checksums

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "failures/failure.h"
+
 namespace tarnwick::checksums {
 
 // The extensions detached signatures are published with: gpg's binary (".gpg", ".sig", ".sign")
@@ -28,8 +30,8 @@ std::optional<std::string> signed_file_name(std::string_view path);
 // lines (a signify signature followed by the list is the list, signed).
 bool is_detached_signature(std::string_view content);
 
-// "This is a signature of NAME; open the list itself" for a file that is a detached signature by
-// both its name and its content; nothing otherwise.
-std::optional<std::string> signature_refusal(std::string_view path, std::string_view content);
+// "This is a signature of NAME; open the list itself" (list_is_signature) for a file that is a
+// detached signature by both its name and its content; nothing otherwise.
+std::optional<failures::Failure> signature_refusal(std::string_view path, std::string_view content);
 
 }  // namespace tarnwick::checksums

@@ -19,7 +19,9 @@ constexpr std::uint32_t new_file_permissions = 0666;
 // whoever exported, they would hand that user's rights to anyone who runs it.
 constexpr std::uint32_t kept_permission_bits = 0777;
 
-std::string failure(platform::SystemError error) { return "Failed to export file: " + platform::error_text(error); }
+failures::Failure failure(platform::SystemError error) {
+  return failures::system_failure(failures::Code::export_failed, error);
+}
 
 std::filesystem::path directory_of(const std::filesystem::path& target) {
   std::filesystem::path directory = target.parent_path();
@@ -84,8 +86,8 @@ platform::SystemError fill_and_replace(platform::Os& os, int fd, std::optional<s
 
 }  // namespace
 
-std::optional<std::string> write_file_safely(platform::Os& os, const std::filesystem::path& target,
-                                             std::string_view content) {
+std::optional<failures::Failure> write_file_safely(platform::Os& os, const std::filesystem::path& target,
+                                                   std::string_view content) {
   const std::filesystem::path directory = directory_of(target);
   const std::string temp_prefix = ".tarnwick-" + std::to_string(os.process_id()) + "-";
 
@@ -118,7 +120,7 @@ std::optional<std::string> write_file_safely(platform::Os& os, const std::filesy
     (void)os.sync_directory(platform::utf8_from_path(directory));
     return std::nullopt;
   }
-  return "Failed to export file: could not create temporary file";
+  return failures::failure(failures::Code::export_no_temporary_name);
 }
 
 std::uint64_t peek_temp_counter() { return temp_counter.load(std::memory_order_relaxed); }

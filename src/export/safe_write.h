@@ -13,13 +13,15 @@
 #include <string>
 #include <string_view>
 
+#include "failures/failure.h"
 #include "platform/os.h"
 
 namespace tarnwick::exporting {
 
 // Writes `content` to `target`, replacing an existing file. Returns nothing on success, or the
-// error text: "Failed to export file: " followed by the system's text, or "Failed to export
-// file: could not create temporary file" when sixteen temporary names in a row were taken.
+// error: "Failed to export file: " followed by the system's text (export_failed), or "Failed to
+// export file: could not create temporary file" when sixteen temporary names in a row were taken
+// (export_no_temporary_name).
 //
 // A file that is replaced keeps its permission bits (read, write and execute for owner, group
 // and others; not set-user-ID, set-group-ID or sticky), and the temporary file never allows more
@@ -32,8 +34,8 @@ namespace tarnwick::exporting {
 // Once the rename has succeeded the export has succeeded: a failure to flush the folder
 // afterwards is not reported (the new file is in place; only its surviving a crash in the next
 // moments is less certain).
-std::optional<std::string> write_file_safely(platform::Os& os, const std::filesystem::path& target,
-                                             std::string_view content);
+std::optional<failures::Failure> write_file_safely(platform::Os& os, const std::filesystem::path& target,
+                                                   std::string_view content);
 
 // The value the next temporary name will take. It starts at 0 and only ever grows.
 std::uint64_t peek_temp_counter();

@@ -11,14 +11,16 @@
 namespace tarnwick::hasher {
 namespace {
 
-JobError error_with_system_text(const char* prefix, platform::SystemError error) {
-  return JobError{prefix + platform::error_text(error), error};
+using failures::Code;
+
+JobError system_error(Code code, platform::SystemError error) {
+  return JobError{failures::system_failure(code, error), error};
 }
 
 // Check K: only regular files are hashed.
 std::optional<JobError> kind_error(const platform::FileStatus& status) {
-  if (status.is_directory) return JobError{"Selected path is a directory, not a file"};
-  if (!status.is_regular) return JobError{"Selected path is not a regular file"};
+  if (status.is_directory) return JobError{failures::failure(Code::path_is_directory)};
+  if (!status.is_regular) return JobError{failures::failure(Code::path_not_regular)};
   return std::nullopt;
 }
 
@@ -50,7 +52,7 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
 
   // The path may have been replaced between the two looks: what counts is the open file.
   if (const platform::SystemError error = os.stat_fd(fd, status)) {
-    return error_with_system_text("Failed to read file metadata: ", error);
+    return system_error(Code::file_metadata_failed, error);
   }
   if (auto error = kind_error(status)) return std::move(*error);
   const std::uint64_t size = status.size;
@@ -71,9 +73,9 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
 
 }  // namespace
 
-JobError open_error(platform::SystemError error) { return error_with_system_text("Failed to open file: ", error); }
+JobError open_error(platform::SystemError error) { return system_error(Code::file_open_failed, error); }
 
-JobError read_error(platform::SystemError error) { return error_with_system_text("Failed to read file: ", error); }
+JobError read_error(platform::SystemError error) { return system_error(Code::file_read_failed, error); }
 
 FileJobOutcome run_file_job(const std::string& path, const HashOptions& options, const CancelToken& token,
                             const FileJobEnvironment& environment) {

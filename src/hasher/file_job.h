@@ -27,10 +27,11 @@ struct FileJobEnvironment {
 };
 
 // Blocks until the job and all its workers have ended; the file is closed on every outcome.
-// Error texts (JobError): "Failed to open file: ...", "Selected path is a directory, not a
-// file", "Selected path is not a regular file", "Failed to read file metadata: ...", "Failed to
-// read file: ...", "Hash worker thread panicked". Never throws: a failure of the job itself
-// (a worker thread that cannot be started, memory running out) comes back as JobFailed.
+// Errors (JobError, each with its code of failures/failure.h but the last): "Failed to open
+// file: ...", "Selected path is a directory, not a file", "Selected path is not a regular file",
+// "Failed to read file metadata: ...", "Failed to read file: ...", "Hash worker thread
+// panicked". Never throws: a failure of the job itself (a worker thread that cannot be started,
+// memory running out) comes back as JobFailed.
 FileJobOutcome run_file_job(const std::string& path, const HashOptions& options, const CancelToken& token,
                             const FileJobEnvironment& environment);
 

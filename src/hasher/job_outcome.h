@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "failures/failure.h"
 #include "hasher/hash_result.h"
 #include "platform/system_error.h"
 
@@ -14,11 +15,10 @@ namespace tarnwick::hasher {
 // The token was set at one of the job's checks (or the id was refused before the job began).
 struct JobCancelled {};
 
-// The job ended with an error text that the command answers unchanged, e.g.
-// "Failed to read file: Input/output error", and the system's error behind it when there was one
+// The job ended with an error that the command answers unchanged, e.g. "Failed to read file:
+// Input/output error" (file_read_failed), and the system's error behind it when there was one
 // (ENOENT: the file is not there).
-struct JobError {
-  std::string message;
+struct JobError : failures::Failure {
   platform::SystemError cause{};
 };
 

@@ -11,6 +11,7 @@
 #include "shell/call_request.h"
 #include "shell/opener.h"
 #include "shell/page_string.h"
+#include "wire/failure_json.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -324,10 +325,13 @@ void Bridge::resolve(app::CallId call, const Json& result) {
   webkit_script_message_reply_return_value(pending->reply.get(), value.get());
 }
 
-void Bridge::reject(app::CallId call, const std::string& message) {
+void Bridge::reject(app::CallId call, const failures::Failure& failure) {
   auto pending = take_pending(call);
   if (!pending) return;
-  webkit_script_message_reply_return_error_message(pending->reply.get(), message.c_str());
+  // WebKit hands the page only a message: the failure travels in it as JSON (wire/failure_json.h),
+  // which the page script reads back.
+  const std::string text = failures::to_json(failure).dump(-1, ' ', false, Json::error_handler_t::replace);
+  webkit_script_message_reply_return_error_message(pending->reply.get(), text.c_str());
 }
 
 void Bridge::queue_message(app::ChannelId channel, Json message) {

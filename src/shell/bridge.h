@@ -25,6 +25,7 @@
 #include "app/argument_fault.h"
 #include "app/host.h"
 #include "app/permissions.h"
+#include "failures/failure.h"
 #include "wire/json.h"
 #include "shell/channel_registry.h"
 #include "shell/desktop_appearance.h"
@@ -56,7 +57,9 @@ class Bridge {
   void set_new_page_handler(std::function<void()> on_new_page) { on_new_page_ = std::move(on_new_page); }
 
   void resolve(app::CallId call, const Json& result);
-  void reject(app::CallId call, const std::string& message);
+  // The page's promise rejects with an Error whose message is the failure's text, carrying the
+  // code and values of an engine error (see bridge.js).
+  void reject(app::CallId call, const failures::Failure& failure);
   void queue_message(app::ChannelId channel, Json message);
   void queue_event(const std::string& type, Json payload);
   // Hands everything queued to the page in one evaluation.

@@ -1,6 +1,9 @@
 // The shell's page script, injected into the top frame before any of the page's own scripts.
 // It defines window.__TARNWICK__, the page's only way into the shell:
-//   invoke(command, args)  -> Promise of the JSON result; rejects with the error text (a string)
+//   invoke(command, args)  -> Promise of the JSON result; rejects with a CallFailure: an Error
+//                             whose message is the error text, unchanged, and which carries the
+//                             code and params of an engine error (docs/commands.md); String() of
+//                             it is the text alone
 //   listen(event, handler) -> function that removes the handler; events: enter, over, drop, leave
 //                             (drags over the window), open (something to take with
 //                             "shell:take_open_request") and appearance (the desktop's look has
@@ -53,15 +56,50 @@
     return posts;
   }
 
+  // How a call fails. The shell's answer is the failure as JSON ({message, code?, params?}); a text
+  // that is not such JSON is the failure's text as it stands.
+  class CallFailure extends Error {
+    constructor(message, code, params) {
+      super(message);
+      this.name = "CallFailure";
+      if (code !== undefined) {
+        this.code = code;
+        this.params = Object.freeze(params);
+      }
+    }
+
+    toString() {
+      return this.message;
+    }
+  }
+
+  function failureOf(error) {
+    const text = error instanceof Error ? error.message : String(error);
+    let answer;
+    try {
+      answer = JSON.parse(text);
+    } catch {
+      return new CallFailure(text);
+    }
+    if (answer === null || typeof answer !== "object" || typeof answer.message !== "string") {
+      return new CallFailure(text);
+    }
+    const { message, code, params } = answer;
+    const valid =
+      typeof code === "string" && params !== null && typeof params === "object" &&
+      Object.values(params).every((value) => typeof value === "string");
+    return valid ? new CallFailure(message, code, { ...params }) : new CallFailure(message);
+  }
+
   const report = (error) => {
     if (typeof window.reportError === "function") window.reportError(error);
     else console.error(error);
   };
 
   function invoke(command, args) {
-    if (typeof command !== "string") return Promise.reject("invoke needs a command name");
+    if (typeof command !== "string") return Promise.reject(new CallFailure("invoke needs a command name"));
     if (args !== undefined && args !== null && (typeof args !== "object" || Array.isArray(args))) {
-      return Promise.reject("invoke arguments must be an object");
+      return Promise.reject(new CallFailure("invoke arguments must be an object"));
     }
     const own = [];
     const sent = {};
@@ -84,7 +122,7 @@
       JSON.stringify(sent); // fails before any piece is sent, not after
     } catch (error) {
       forget();
-      return Promise.reject("invoke arguments cannot be sent: " + error.message);
+      return Promise.reject(new CallFailure("invoke arguments cannot be sent: " + error.message));
     }
     // The shell takes messages in the order they are posted: the pieces, then the call. A piece
     // it refuses is answered before the call, so its reason is the one the promise rejects with.
@@ -98,7 +136,7 @@
       },
       (error) => {
         forget();
-        throw error instanceof Error ? error.message : String(error);
+        throw failureOf(error);
       },
     );
   }

@@ -27,8 +27,8 @@ void GtkHost::resolve(app::CallId call, Json result) {
   queue_.post([this, call, result = std::move(result)] { bridge_.resolve(call, result); });
 }
 
-void GtkHost::reject(app::CallId call, std::string message) {
-  queue_.post([this, call, message = std::move(message)] { bridge_.reject(call, message); });
+void GtkHost::reject(app::CallId call, failures::Failure failure) {
+  queue_.post([this, call, failure = std::move(failure)] { bridge_.reject(call, failure); });
 }
 
 void GtkHost::send(app::ChannelId channel, Json message) {

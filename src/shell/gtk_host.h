@@ -19,7 +19,7 @@ class GtkHost final : public app::Host {
   GtkHost(MainQueue& queue, Bridge& bridge, FileDialogs& dialogs, GtkWindow* window);
 
   void resolve(app::CallId call, Json result) override;
-  void reject(app::CallId call, std::string message) override;
+  void reject(app::CallId call, failures::Failure failure) override;
   void send(app::ChannelId channel, Json message) override;
   std::optional<std::string> choose_save_path(const app::SaveDialogRequest& request) override;
   std::optional<std::string> open_with_system(const std::filesystem::path& file) override;

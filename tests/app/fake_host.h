@@ -19,14 +19,18 @@ namespace tarnwick::app {
 
 struct Answer {
   bool ok;
-  Json value;         // when ok
-  std::string error;  // when not
+  Json value;                 // when ok
+  std::string error;          // when not: the failure's text
+  failures::Failure failure;  // when not: with its code and values, for an engine error
 };
 
 class FakeHost final : public Host {
  public:
-  void resolve(CallId call, Json result) override { record(call, {true, std::move(result), {}}); }
-  void reject(CallId call, std::string message) override { record(call, {false, nullptr, std::move(message)}); }
+  void resolve(CallId call, Json result) override { record(call, {true, std::move(result), {}, {}}); }
+  void reject(CallId call, failures::Failure failure) override {
+    std::string message = failure.message;
+    record(call, {false, nullptr, std::move(message), std::move(failure)});
+  }
 
   void send(ChannelId channel, Json message) override {
     std::lock_guard lock(mutex_);
@@ -71,7 +75,7 @@ class FakeHost final : public Host {
     const bool arrived = changed_.wait_for(lock, std::chrono::seconds(60), [&] { return answers_.count(call) > 0; });
     if (!arrived) {
       ADD_FAILURE() << "call " << call << " was never answered";
-      return {false, nullptr, "(no answer)"};
+      return {false, nullptr, "(no answer)", {}};
     }
     return answers_.at(call);
   }

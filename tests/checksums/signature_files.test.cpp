@@ -83,7 +83,13 @@ TEST(SignatureFiles, BothTheNameAndTheContentMustSaySignature) {
     const std::string path = (dir.path() / c.name).string();
     testing::write_file(path, c.content);
     EXPECT_EQ(read_error(path), c.error);
-    EXPECT_EQ(signature_refusal(path, c.content), c.error);
+    const std::optional<failures::Failure> refusal = signature_refusal(path, c.content);
+    ASSERT_EQ(refusal.has_value(), c.error.has_value());
+    if (refusal) {
+      EXPECT_EQ(refusal->message, *c.error);
+      EXPECT_EQ(refusal->code, failures::Code::list_is_signature);
+      EXPECT_EQ(refusal->parameters, (std::vector<failures::Parameter>{{"name", *signed_file_name(c.name)}}));
+    }
   }
   EXPECT_EQ(signed_file_name("/srv/SHA256SUMS.gpg"), "SHA256SUMS");
   EXPECT_EQ(signed_file_name("dir.sig/SHA256SUMS"), std::nullopt);

@@ -10,14 +10,24 @@ import { startApp, freshHome, installUrlCatcher, invoke } from "./harness.js";
 import { xdotool } from "./desktop.js";
 
 // Posts the message that `make` (the source of a function of `args`, run in the page) builds to
-// the shell's handler as it is, past the page script; resolves to { ok: reply } or { error: text }.
+// the shell's handler as it is, past the page script; resolves to { ok: reply } or { error: text },
+// the text of the failure the shell answers as JSON ({message, code?, params?}).
 function postFromPage(driver, make, ...args) {
   return driver.executeAsyncScript(
     `const done = arguments[arguments.length - 1];
      const message = (${make})(...Array.from(arguments).slice(0, -1));
      window.webkit.messageHandlers.tarnwick.postMessage(message).then(
        (reply) => done({ ok: reply }),
-       (error) => done({ error: error instanceof Error ? error.message : String(error) }));`,
+       (error) => {
+         const text = error instanceof Error ? error.message : String(error);
+         let failure = null;
+         try {
+           failure = JSON.parse(text);
+         } catch {
+           // not the shell's form
+         }
+         done({ error: failure !== null && typeof failure.message === "string" ? failure.message : "not JSON: " + text });
+       });`,
     ...args,
   );
 }
@@ -179,7 +189,7 @@ describe("the bridge's other limits", () => {
       `const done = arguments[0];
        const args = { format: "txt", defaultFileName: "x.txt", hashes: [{ type: "MD5", hash: "00" }] };
        window.__exports = Array.from({ length: 20 }, () =>
-         window.__TARNWICK__.invoke("export_hashes", args).then((ok) => ({ ok }), (error) => ({ error })));
+         window.__TARNWICK__.invoke("export_hashes", args).then((ok) => ({ ok }), (error) => ({ error: String(error) })));
        let settled = 0;
        const answers = [];
        window.__exports.forEach((answer) => answer.then((value) => {

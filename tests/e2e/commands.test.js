@@ -143,12 +143,12 @@ describe("commands through the bridge", () => {
            if (!cancelSent && seen.length === 2) {
              cancelSent = true;
              window.__TARNWICK__.invoke("cancel_file_hash", { calcId: 10 })
-               .then((answer) => events.push({ cancel: answer }), (error) => events.push({ cancelError: error }));
+               .then((answer) => events.push({ cancel: answer }), (error) => events.push({ cancelError: String(error) }));
            }
          },
        };
        window.__TARNWICK__.invoke("calculate_file_hash", { filePath, options: { sha3512: true }, calcId: 10, onProgress: channel })
-         .then((answer) => done({ events, answer, seen }), (error) => done({ error }));`,
+         .then((answer) => done({ events, answer, seen }), (error) => done({ error: String(error) }));`,
       file,
     );
     assert.equal(outcome.error, undefined, outcome.error);

@@ -197,13 +197,18 @@ async function waitForEntryPage(driver) {
   throw new Error("the entry page did not load");
 }
 
-// invoke() in the page; resolves to { ok: value } or { error: text }.
+// invoke() in the page; resolves to { ok: value } or { error: text } (the text of the CallFailure it rejects
+// with; anything else says what it was instead).
 export function invoke(driver, command, args) {
   return driver.executeAsyncScript(
     `const [command, args, done] = arguments;
      window.__TARNWICK__.invoke(command, args).then(
        (value) => done({ ok: value === undefined ? "undefined" : value }),
-       (error) => done({ error: typeof error === "string" ? error : "not a string: " + String(error) }));`,
+       (error) => done({
+         error: error instanceof Error && error.name === "CallFailure" && String(error) === error.message
+           ? error.message
+           : "not a CallFailure: " + String(error),
+       }));`,
     command,
     args,
   );

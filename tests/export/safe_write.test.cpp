@@ -51,6 +51,12 @@ std::vector<std::string> names_in(const fs::path& directory) {
   return names;
 }
 
+// The text of a failed write; nothing when the write succeeded.
+std::optional<std::string> message_of(const std::optional<failures::Failure>& error) {
+  if (!error) return std::nullopt;
+  return error->message;
+}
+
 std::string temp_name(std::uint64_t n) {
   return ".tarnwick-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
 }
@@ -384,7 +390,7 @@ TEST_F(SafeWrite, FailureLeavesTheTargetUnchangedAndNoTemporaryFile) {
 
     FaultOs os;
     c.inject(os);
-    EXPECT_EQ(write_file_safely(os, target, "SHA-1,da39a3ee\nMD5,d41d8cd9\n"), c.error);
+    EXPECT_EQ(message_of(write_file_safely(os, target, "SHA-1,da39a3ee\nMD5,d41d8cd9\n")), c.error);
     EXPECT_EQ(read_file(target), "previous export\n");
     EXPECT_EQ(mode_of(target), target_mode);
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"hashes.csv"});
@@ -399,7 +405,7 @@ TEST_F(SafeWrite, FailedDeletionDoesNotHideTheWriteError) {
   FaultOs os;
   os.fail(Call::sync, 1, EIO);
   os.fail(Call::remove, 1, EPERM);
-  EXPECT_EQ(write_file_safely(os, dir_ / "a.txt", "x"), "Failed to export file: Input/output error");
+  EXPECT_EQ(message_of(write_file_safely(os, dir_ / "a.txt", "x")), "Failed to export file: Input/output error");
   EXPECT_EQ(os.removed_paths(), os.created_paths());
   EXPECT_TRUE(os.open_descriptors().empty());
 }
@@ -413,8 +419,11 @@ TEST_F(SafeWrite, GivesUpAfterSixteenTakenTemporaryNames) {
   }
   std::sort(taken.begin(), taken.end());
 
-  EXPECT_EQ(write_file_safely(platform::system_os(), dir_ / "name.csv", "x\n"),
-            "Failed to export file: could not create temporary file");
+  const auto error = write_file_safely(platform::system_os(), dir_ / "name.csv", "x\n");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message, "Failed to export file: could not create temporary file");
+  EXPECT_EQ(error->code, failures::Code::export_no_temporary_name);
+  EXPECT_TRUE(error->parameters.empty());
   EXPECT_EQ(peek_temp_counter(), n + 16);
   EXPECT_EQ(names_in(dir_), taken);  // no target, and the files of others untouched
   EXPECT_EQ(read_file(dir_ / taken.front()), "someone else's\n");
@@ -442,17 +451,23 @@ TEST_F(SafeWrite, RealFailuresFromTheFileSystem) {
   struct Case {
     fs::path target;
     testing::RealFault fault;
+    const char* errno_name;
   };
   const Case cases[] = {
-      {dir_ / "missing" / "a.txt", testing::path_not_found},
-      {dir_ / "plain-file" / "a.txt", testing::not_a_folder},
-      {dir_ / "existing-folder", testing::is_a_folder},
-      {dir_ / std::string(longest_name(dir_) + 1, 'n'), testing::name_too_long},
+      {dir_ / "missing" / "a.txt", testing::path_not_found, "ENOENT"},
+      {dir_ / "plain-file" / "a.txt", testing::not_a_folder, "ENOTDIR"},
+      {dir_ / "existing-folder", testing::is_a_folder, "EISDIR"},
+      {dir_ / std::string(longest_name(dir_) + 1, 'n'), testing::name_too_long, "ENAMETOOLONG"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(write_file_safely(platform::system_os(), c.target, "x\n"),
-              "Failed to export file: " + testing::text_of(c.fault))
-        << c.target;
+    SCOPED_TRACE(c.target);
+    const auto error = write_file_safely(platform::system_os(), c.target, "x\n");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message, "Failed to export file: " + testing::text_of(c.fault));
+    // The page's translation is made of these.
+    EXPECT_EQ(error->code, failures::Code::export_failed);
+    EXPECT_EQ(error->parameters, (std::vector<failures::Parameter>{{"reason", testing::text_of(c.fault)},
+                                                                   {"errno", c.errno_name}}));
   }
   EXPECT_EQ(names_in(dir_), (std::vector<std::string>{"existing-folder", "plain-file"}));
   EXPECT_EQ(names_in(dir_ / "existing-folder"), std::vector<std::string>{"inside"});
@@ -472,7 +487,7 @@ TEST_F(SafeWrite, ConcurrentExportsKeepTheirTemporaryFilesApart) {
           // Each thread writes its own files and, every time, the shared one.
           const std::string own = "thread " + std::to_string(t) + " export " + std::to_string(i) + "\n";
           for (const fs::path& target : {dir_ / ("own-" + std::to_string(t) + ".txt"), dir_ / "shared.txt"}) {
-            if (auto error = write_file_safely(platform::system_os(), target, own)) errors[t].push_back(*error);
+            if (auto error = write_file_safely(platform::system_os(), target, own)) errors[t].push_back(error->message);
           }
         }
       });

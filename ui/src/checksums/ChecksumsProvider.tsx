@@ -8,7 +8,7 @@ import {
 import { errorText } from "../commands/errorText";
 import type { CreateProgressMessage, VerifyProgressMessage } from "../commands/types";
 import { useLatest } from "../hooks";
-import { useSettings } from "../settings/contexts";
+import { useLocale, useSettings } from "../settings/contexts";
 import { listSignatureOf } from "../signatures/signatureCheck";
 import { ChecksumActionsContext, ChecksumsContext, type ChecksumActions } from "./contexts";
 import {
@@ -107,6 +107,8 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
   const [create, setCreate] = useState(INITIAL_CREATE_STATE);
   const latestVerify = useLatest(verify);
   const latestCreate = useLatest(create);
+  // The core's errors are said in the language of the moment they arrive.
+  const latestMessages = useLatest(useLocale().t);
   const lastId = useRef(0);
   const verifyRun = useRef<number | null>(null);
   const createRun = useRef<number | null>(null);
@@ -149,7 +151,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
             ...previous,
             reading: false,
             signature: null,
-            error: { core: errorText(failure), path },
+            error: { core: errorText(failure, latestMessages.current), path },
           }));
         },
       );
@@ -242,7 +244,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           ...ENDED,
           active: [],
           results: withUpdates(previous.results, undrawn),
-          error: { core: errorText(failure), path: listPath },
+          error: { core: errorText(failure, latestMessages.current), path: listPath },
         }));
         recheckIfAsked();
       }
@@ -271,7 +273,8 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         setCreate((previous) => ({ ...previous, ...ENDED, outcome, error: outcome === null ? UNREADABLE_ANSWER : null }));
       } catch (failure) {
         if (!endRun(createRun, calcId)) return;
-        setCreate((previous) => ({ ...previous, ...ENDED, error: { core: errorText(failure) } }));
+        const error = { core: errorText(failure, latestMessages.current) };
+        setCreate((previous) => ({ ...previous, ...ENDED, error }));
       }
     };
 
@@ -302,7 +305,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       },
       setCreateError: (error) => setCreate((previous) => ({ ...previous, error })),
     };
-  }, [latestVerify, latestCreate, latestPins]);
+  }, [latestVerify, latestCreate, latestPins, latestMessages]);
 
   // Other pins change what counts as a good signature: the list shown is checked again with them.
   const pinsChecked = useRef(pinnedSigningKeys);

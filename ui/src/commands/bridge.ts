@@ -111,10 +111,24 @@ export interface OpenRequest {
   readonly error?: string;
 }
 
+/** The name of the errors a failed `invoke` rejects with. */
+export const CALL_FAILURE_NAME = "CallFailure";
+
+/**
+ * How `invoke` fails: an Error whose message is the error text of the core or the shell, unchanged, and whose
+ * `String()` is that text alone. An engine error (docs/commands.md, Errors) carries its code and the values of its
+ * text, every one a string; other failures carry neither.
+ */
+export interface CallFailure extends Error {
+  readonly name: typeof CALL_FAILURE_NAME;
+  readonly code?: string;
+  readonly params?: Readonly<Record<string, string>>;
+}
+
 export interface TarnwickBridge {
   /**
-   * Calls a core command or a reserved shell facility. Resolves with the JSON result; rejects with the error text
-   * (a plain string) unchanged. Any other name is refused with an error.
+   * Calls a core command or a reserved shell facility. Resolves with the JSON result; rejects with a `CallFailure`
+   * carrying the error text unchanged. Any other name is refused with an error.
    */
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   readonly os: OsFacts;

@@ -1,9 +1,11 @@
-import { act, renderHook } from "@testing-library/react";
+import { act, renderHook, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { SettingsProvider, useSettingsActions } from "../settings";
+import de from "../locales/de.json";
+import ja from "../locales/ja.json";
+import { SettingsProvider, useLocale, useSettingsActions } from "../settings";
 import { defaultAlgorithms } from "../settings/algorithms";
-import { deferred, installFakeBridge, removeBridge, type FakeBridge } from "../test-utils";
+import { callFailure, deferred, installFakeBridge, removeBridge, type FakeBridge } from "../test-utils";
 import { useHashActions, useHashAlgorithms, useHashFile, useHashProgress, useHashText } from "./contexts";
 import { HashProvider } from "./HashProvider";
 import { INITIAL_FILE_STATE } from "./state";
@@ -47,6 +49,7 @@ function renderStore() {
   return renderHook(
     () => ({
       settings: useSettingsActions(),
+      locale: useLocale(),
       actions: useHashActions(),
       algorithms: useHashAlgorithms(),
       file: useHashFile(),
@@ -319,6 +322,36 @@ describe("text calculation", () => {
     expect(result.current.text.text).toMatchObject({ error: "Hash task failed: worker stopped", loading: false });
     await settle(1, (answer) => answer.resolve({ status: "cancelled" }));
     expect(result.current.text.text).toMatchObject({ hashes: null, error: null, loading: false });
+  });
+});
+
+describe("the core's errors", () => {
+  const gone = callFailure("Failed to open file: No such file or directory", "file_open_failed", {
+    reason: "No such file or directory",
+    errno: "ENOENT",
+  });
+
+  it("are said in the language chosen when they arrive, in English when its words need values not given", async () => {
+    const { result } = renderStore();
+    act(() => result.current.settings.setLocale("ja"));
+    await waitFor(() => expect(result.current.locale.t.fileSubtitle).toBe(ja.fileSubtitle));
+    act(() => result.current.actions.setFilePath("/data/gone.iso"));
+    let run = startFile(result);
+    await answerFile(0, (answer) => answer.reject(gone), run);
+    expect(result.current.file.file.error).toBe("ファイルを開けませんでした：そのようなファイルやディレクトリはありません");
+
+    act(() => result.current.settings.setLocale("de"));
+    await waitFor(() => expect(result.current.locale.t.fileSubtitle).toBe(de.fileSubtitle));
+    run = startFile(result);
+    await answerFile(1, (answer) => answer.reject(gone), run);
+    expect(result.current.file.file.error).toBe(
+      "Die Datei konnte nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden",
+    );
+
+    run = startFile(result);
+    const short = callFailure("Failed to open file: gone", "file_open_failed", {});
+    await answerFile(2, (answer) => answer.reject(short), run);
+    expect(result.current.file.file.error).toBe("Failed to open file: gone");
   });
 });
 

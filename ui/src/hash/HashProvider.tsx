@@ -7,6 +7,7 @@ import {
   findExpectedHash,
 } from "../commands/client";
 import { errorText } from "../commands/errorText";
+import { useLatest } from "../hooks";
 import type { AlgorithmKey, FileHashProgress, HashOptions } from "../commands/types";
 import { ALL_ALGORITHMS } from "../settings/algorithms";
 import { loadAlgorithmToggles, storeAlgorithmToggle, storeDefaultAlgorithmToggles } from "../settings/algorithmToggles";
@@ -49,7 +50,9 @@ function calculationOptions(algorithms: HashOptions, only: readonly AlgorithmKey
  * decides what text the text workflow hashes.
  */
 export function HashProvider({ children }: HashProviderProps) {
-  const { crlfLineEnds } = useSettings();
+  const { crlfLineEnds, t } = useSettings();
+  // The core's errors are said in the language of the moment they arrive.
+  const latestMessages = useLatest(t);
   const [algorithms, setAlgorithms] = useState<HashOptions>(loadAlgorithmToggles);
   const [file, setFile] = useState(INITIAL_FILE_STATE);
   const [text, setText] = useState(INITIAL_TEXT_STATE);
@@ -182,14 +185,14 @@ export function HashProvider({ children }: HashProviderProps) {
         setFile((previous) => ({
           ...previous,
           stats: null,
-          error: errorText(failure),
+          error: errorText(failure, latestMessages.current),
           errorPath: path,
           loading: false,
           cancelling: false,
         }));
       }
     },
-    [path, algorithms, hasEnabledAlgorithms],
+    [path, algorithms, hasEnabledAlgorithms, latestMessages],
   );
 
   // The text results, and a text calculation under way, are those of the text with the line ends of the setting
@@ -223,10 +226,10 @@ export function HashProvider({ children }: HashProviderProps) {
         );
       } catch (failure) {
         if (!finishCalculation(guard, calcId)) return;
-        setText((previous) => ({ ...previous, error: errorText(failure), loading: false }));
+        setText((previous) => ({ ...previous, error: errorText(failure, latestMessages.current), loading: false }));
       }
     },
-    [input, crlfLineEnds, algorithms, hasEnabledAlgorithms],
+    [input, crlfLineEnds, algorithms, hasEnabledAlgorithms, latestMessages],
   );
 
   const algorithmsView = useMemo(() => ({ algorithms, hasEnabledAlgorithms }), [algorithms, hasEnabledAlgorithms]);

@@ -2,7 +2,7 @@ import { act, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { HashResult } from "../commands/types";
-import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../test-utils";
+import { callFailure, deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../test-utils";
 import { ExportButton } from "./ExportButton";
 
 const RESULTS: HashResult[] = [
@@ -118,6 +118,20 @@ describe("answers", () => {
     expect(isGreen(mainButton())).toBe(false);
     expect(mainButton()).toBeEnabled();
     expect(menuButton()).toBeEnabled();
+  });
+
+  it("passes the core's failure in the chosen language", async () => {
+    localStorage.setItem("locale", "fr");
+    const full = callFailure("Failed to export file: No space left on device", "export_failed", {
+      reason: "No space left on device",
+      errno: "ENOSPC",
+    });
+    bridge.respond("export_hashes", () => Promise.reject(full));
+    const { onError } = renderButton();
+    await userEvent.click(await screen.findByRole("button", { name: /^Exporter \(CSV\)$/ }));
+    expect(onError.mock.calls).toEqual([
+      ["Impossible d’exporter le fichier : Aucun espace disponible sur le périphérique"],
+    ]);
   });
 
   it("drops a failure that arrives after the button has gone", async () => {

@@ -90,7 +90,7 @@ export function ExportButton(props: ExportButtonProps) {
       // Only a true answer means the file was written; a dismissed save dialog answers otherwise and shows nothing.
       if (written === true && isShown()) feedback.start(exported);
     } catch (failure) {
-      if (isShown()) onError(errorText(failure));
+      if (isShown()) onError(errorText(failure, t));
     } finally {
       underWay.current = false;
       if (isShown()) setExporting(false);

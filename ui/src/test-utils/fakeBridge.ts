@@ -2,8 +2,10 @@ import { vi } from "vitest";
 import {
   APPEARANCE_EVENT_TYPE,
   BRIDGE_GLOBAL,
+  CALL_FAILURE_NAME,
   OPEN_EVENT_TYPE,
   type BridgeChannel,
+  type CallFailure,
   type DragDropEvent,
   type DragDropEventType,
   type DragDropListener,
@@ -85,6 +87,21 @@ export function installFakeBridge(): FakeBridge {
 
 export function removeBridge(): void {
   delete window[BRIDGE_GLOBAL];
+}
+
+/**
+ * A failure as the shell's bridge rejects with it: an Error named CallFailure whose message is the English text, with
+ * the code and values of an engine error when `code` is given.
+ */
+export function callFailure(message: string, code?: string, params?: Record<string, string>): CallFailure {
+  const failure = new Error(message) as Error & { code?: string; params?: Record<string, string> };
+  failure.name = CALL_FAILURE_NAME;
+  failure.toString = () => message;
+  if (code !== undefined) {
+    failure.code = code;
+    failure.params = params ?? {};
+  }
+  return failure as CallFailure;
 }
 
 /** A promise whose settling the test controls. */

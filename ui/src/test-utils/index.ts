@@ -1,4 +1,4 @@
-export { deferred, installFakeBridge, removeBridge, type FakeBridge } from "./fakeBridge";
+export { callFailure, deferred, installFakeBridge, removeBridge, type FakeBridge } from "./fakeBridge";
 export { mediaQueryState } from "./media";
 export { render } from "./render";
 export { renderInApp } from "./renderInApp";

@@ -49,7 +49,7 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
     if (helpInProgress.current) return;
     helpInProgress.current = true;
     openHelpDocumentation()
-      .catch((failure: unknown) => onError(errorText(failure)))
+      .catch((failure: unknown) => onError(errorText(failure, t)))
       .finally(() => {
         helpInProgress.current = false;
       });

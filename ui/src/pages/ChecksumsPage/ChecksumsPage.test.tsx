@@ -3,7 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { judgeVerification, useChecksumActions } from "../../checksums";
 import { DropZone } from "../../components/DropZone";
-import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { callFailure, deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
 import { ENGLISH_MESSAGES } from "../../i18n";
 import de from "../../locales/de.json";
 import fr from "../../locales/fr.json";
@@ -98,6 +98,7 @@ const rows = () =>
     .slice(1)
     .map((row) => within(row).getAllByRole("cell").map((cell) => cell.textContent));
 const statuses = () => rows().map((cells) => `${cells[1]} ${cells[0]}`);
+const tooLarge = callFailure("Checksum list is larger than 64 MB", "list_too_large", { megabytes: "64" });
 /** The lines the open dialog says: the failure's text, and the name of the list it is about when it is about one. */
 const dialogLines = () =>
   [...within(screen.getByRole("dialog")).getByRole("alert").children].map((line) => line.textContent);
@@ -174,6 +175,13 @@ describe("choosing a list", () => {
     ["the core's error text", () => fail("read_checksum_list", "Checksum list is larger than 64 MiB"), "en", "An error occurred", "Checksum list is larger than 64 MiB"],
     ["an answer that is no list, in English", () => answer("read_checksum_list", { entries: 3 }), "en", "An error occurred", "The answer to this request could not be read."],
     ["an answer that is no list, in German", () => answer("read_checksum_list", null), "de", "Ein Fehler ist aufgetreten", "Die Antwort auf diese Anfrage konnte nicht gelesen werden."],
+    [
+      "the core's error, in German",
+      () => act(async () => answers.read_checksum_list[0].reject(tooLarge)),
+      "de",
+      "Ein Fehler ist aufgetreten",
+      "Die Prüfsummenliste ist größer als 64 MB",
+    ],
   ])("shows a read failure as %s and offers no verification", async (_name, settle, locale, title, message) => {
     localStorage.setItem("locale", locale);
     await renderPage();

@@ -1,0 +1,161 @@
+#include "failures/failure.h"
+
+#include <array>
+#include <cerrno>
+
+#include "platform/os.h"
+
+namespace tarnwick::failures {
+namespace {
+
+struct Row {
+  Code code;
+  std::string_view name;
+  std::string_view english;
+};
+
+// The one table of the engine's error codes; docs/commands.md and the page's message tables
+// follow it, and tests hold them to it.
+constexpr std::array<Row, 11> table{{
+    {Code::file_open_failed, "file_open_failed", "Failed to open file: {reason}"},
+    {Code::file_metadata_failed, "file_metadata_failed", "Failed to read file metadata: {reason}"},
+    {Code::file_read_failed, "file_read_failed", "Failed to read file: {reason}"},
+    {Code::path_is_directory, "path_is_directory", "Selected path is a directory, not a file"},
+    {Code::path_not_regular, "path_not_regular", "Selected path is not a regular file"},
+    {Code::list_too_large, "list_too_large", "Checksum list is larger than {megabytes} MB"},
+    {Code::list_is_signature, "list_is_signature", "This is a signature of {name}; open the list itself"},
+    {Code::export_failed, "export_failed", "Failed to export file: {reason}"},
+    {Code::export_no_temporary_name, "export_no_temporary_name",
+     "Failed to export file: could not create temporary file"},
+    {Code::help_not_found, "help_not_found", "Help documentation file (docs/help.pdf) could not be found"},
+    {Code::help_open_failed, "help_open_failed", "Failed to open help documentation: {reason}"},
+}};
+
+constexpr std::array<Code, table.size()> codes = [] {
+  std::array<Code, table.size()> out{};
+  for (std::size_t i = 0; i < table.size(); ++i) out[i] = table[i].code;
+  return out;
+}();
+
+constexpr const Row& row(Code code) { return table[static_cast<std::size_t>(code)]; }
+
+static_assert([] {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (static_cast<std::size_t>(table[i].code) != i) return false;
+  }
+  return true;
+}(), "the table lists the codes in their order");
+
+struct ErrnoName {
+  int value;
+  std::string_view name;
+};
+
+// Where two names share a value (EAGAIN and EWOULDBLOCK on Linux), the first is the one given.
+constexpr ErrnoName errno_names[] = {
+    {EPERM, "EPERM"},
+    {ENOENT, "ENOENT"},
+    {EINTR, "EINTR"},
+    {EIO, "EIO"},
+    {ENXIO, "ENXIO"},
+    {EBADF, "EBADF"},
+    {EAGAIN, "EAGAIN"},
+    {ENOMEM, "ENOMEM"},
+    {EACCES, "EACCES"},
+    {EFAULT, "EFAULT"},
+    {EBUSY, "EBUSY"},
+    {EEXIST, "EEXIST"},
+    {EXDEV, "EXDEV"},
+    {ENODEV, "ENODEV"},
+    {ENOTDIR, "ENOTDIR"},
+    {EISDIR, "EISDIR"},
+    {EINVAL, "EINVAL"},
+    {ENFILE, "ENFILE"},
+    {EMFILE, "EMFILE"},
+    {ETXTBSY, "ETXTBSY"},
+    {EFBIG, "EFBIG"},
+    {ENOSPC, "ENOSPC"},
+    {ESPIPE, "ESPIPE"},
+    {EROFS, "EROFS"},
+    {EMLINK, "EMLINK"},
+    {EPIPE, "EPIPE"},
+    {ENAMETOOLONG, "ENAMETOOLONG"},
+    {ENOLCK, "ENOLCK"},
+    {ENOSYS, "ENOSYS"},
+    {ENOTEMPTY, "ENOTEMPTY"},
+    {ELOOP, "ELOOP"},
+    {EOVERFLOW, "EOVERFLOW"},
+    {EILSEQ, "EILSEQ"},
+    {EOPNOTSUPP, "EOPNOTSUPP"},
+    {ENOTSUP, "ENOTSUP"},
+    {ECANCELED, "ECANCELED"},
+    {ETIMEDOUT, "ETIMEDOUT"},
+#ifdef EDQUOT
+    {EDQUOT, "EDQUOT"},
+#endif
+#ifdef ESTALE
+    {ESTALE, "ESTALE"},
+#endif
+#ifdef ENOMEDIUM
+    {ENOMEDIUM, "ENOMEDIUM"},
+#endif
+};
+
+// Each {name} of the form in turn, replaced by the value of that name; a value is never searched
+// for placeholders itself.
+std::string fill(std::string_view form, const std::vector<Parameter>& parameters) {
+  std::string text;
+  while (!form.empty()) {
+    const std::size_t open = form.find('{');
+    const std::size_t close = open == std::string_view::npos ? open : form.find('}', open);
+    if (close == std::string_view::npos) break;
+    text += form.substr(0, open);
+    const std::string_view name = form.substr(open + 1, close - open - 1);
+    bool found = false;
+    for (const Parameter& parameter : parameters) {
+      if (parameter.name == name) {
+        text += parameter.value;
+        found = true;
+        break;
+      }
+    }
+    if (!found) text += form.substr(open, close - open + 1);
+    form.remove_prefix(close + 1);
+  }
+  text += form;
+  return text;
+}
+
+}  // namespace
+
+Failure failure(Code code, std::vector<Parameter> parameters) {
+  Failure made(fill(row(code).english, parameters));
+  made.code = code;
+  made.parameters = std::move(parameters);
+  return made;
+}
+
+Failure system_failure(Code code, platform::SystemError error) {
+  std::vector<Parameter> parameters{{"reason", platform::error_text(error)}};
+  if (const auto name = errno_name(error.code())) parameters.push_back({"errno", std::string(*name)});
+  return failure(code, std::move(parameters));
+}
+
+Failure failure_with_reason(Code code, std::string reason) {
+  return failure(code, {{"reason", std::move(reason)}});
+}
+
+std::span<const Code> all_codes() { return codes; }
+
+std::string_view code_name(Code code) { return row(code).name; }
+
+std::string_view english_form(Code code) { return row(code).english; }
+
+std::optional<std::string_view> errno_name(int error) {
+  for (const ErrnoName& entry : errno_names) {
+    if (entry.value == error) return entry.name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarnwick::failures
