@@ -11,6 +11,7 @@
 #include "shell/call_request.h"
 #include "shell/opener.h"
 #include "shell/page_string.h"
+#include "shell/session_language.h"
 #include "wire/failure_json.h"
 
 namespace tarnwick::shell {
@@ -99,7 +100,8 @@ Bridge::Bridge(const app::AppContext& app, WebKitWebView* view, GtkWindow* windo
 Bridge::~Bridge() { g_signal_handlers_disconnect_by_data(view_, this); }
 
 void Bridge::install(WebKitUserContentManager* manager) {
-  WebKitUserScript* script = webkit_user_script_new(bridge_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  const std::string source = with_session_locale(bridge_script, session_page_locale());
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);

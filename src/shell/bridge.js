@@ -9,7 +9,8 @@
 //                             "shell:take_open_request") and appearance (the desktop's look has
 //                             changed: the answer of "shell:desktop_appearance")
 //   unlisten(event, handler) removes it too
-//   os                     -> { platform, arch, family, eol }
+//   os                     -> { platform, arch, family, eol, locale } where locale is the session's
+//                             language when it is one of the page's, else null
 // A channel (an object with an id and an onmessage function) may be passed as an argument
 // value; its messages reach onmessage in order until the call ends.
 //
@@ -55,6 +56,10 @@
     }
     return posts;
   }
+
+  // The session's language when it is one of the page's locales (shell/session_language.h): the
+  // shell writes it in place of the null below before it injects this script.
+  const SESSION_LOCALE = /* session locale */ null;
 
   // How a call fails. The shell's answer is the failure as JSON ({message, code?, params?}); a text
   // that is not such JSON is the failure's text as it stands.
@@ -186,7 +191,7 @@
     invoke,
     listen,
     unlisten,
-    os: Object.freeze({ platform: "linux", arch: "x86_64", family: "unix", eol: "\n" }),
+    os: Object.freeze({ platform: "linux", arch: "x86_64", family: "unix", eol: "\n", locale: SESSION_LOCALE }),
   };
   Object.defineProperty(api, "__deliver", { value: deliver });
   Object.defineProperty(window, "__TARNWICK__", { value: Object.freeze(api), enumerable: false });

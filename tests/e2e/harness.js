@@ -95,6 +95,12 @@ export function programEnvironment(home, env = {}) {
     GSETTINGS_BACKEND: "memory",
     // Every run has a new home, so a shader cache there would only be written, never read.
     MESA_SHADER_CACHE_DISABLE: "true",
+    // A session in none of the page's languages, whatever the one running the tests has: the page starts in
+    // English unless a test gives the program a language (node leaves out the variables set to undefined).
+    LANG: "C.UTF-8",
+    LANGUAGE: undefined,
+    LC_ALL: undefined,
+    LC_MESSAGES: undefined,
     ...env,
   };
 }
@@ -211,6 +217,22 @@ export function invoke(driver, command, args) {
        }));`,
     command,
     args,
+  );
+}
+
+// invoke() in the page for a call that fails; resolves to the CallFailure's { name, message, text, code, params }
+// (text: what String() makes of it). `channel` names an argument that gets a progress channel of the page.
+export function invokeFailure(driver, command, args, channel = null) {
+  return driver.executeAsyncScript(
+    `const [command, args, channel, done] = arguments;
+     if (channel !== null) args[channel] = { id: 1, onmessage: () => {} };
+     window.__TARNWICK__.invoke(command, args).then(
+       (value) => done({ resolved: value === undefined ? "undefined" : value }),
+       (error) => done({ name: error.name, message: error.message, text: String(error), code: error.code,
+                         params: error.params }));`,
+    command,
+    args,
+    channel,
   );
 }
 

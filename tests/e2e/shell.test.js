@@ -129,7 +129,8 @@ describe("one running program", () => {
       error: "invalid args `url` for command `shell:open_url`: command shell:open_url missing required key url",
     });
     const facts = await driver.executeScript("return window.__TARNWICK__.os");
-    assert.deepEqual(facts, { platform: "linux", arch: "x86_64", family: "unix", eol: "\n" });
+    // The tests' session is in none of the page's languages (harness.js).
+    assert.deepEqual(facts, { platform: "linux", arch: "x86_64", family: "unix", eol: "\n", locale: null });
     const keys = await driver.executeScript("return Object.keys(window.__TARNWICK__).sort()");
     assert.deepEqual(keys, ["invoke", "listen", "os", "unlisten"]);
   });

@@ -57,6 +57,11 @@ export interface OsFacts {
   readonly family: string;
   /** The line ending, "\n" on this build. */
   readonly eol: string;
+  /**
+   * The desktop session's language when it is one of the page's locales, as the shell reads the session's language
+   * names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); null otherwise. A first start takes it until the user chooses.
+   */
+  readonly locale: string | null;
 }
 
 /** The four drag-and-drop events of the window. */

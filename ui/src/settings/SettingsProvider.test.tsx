@@ -174,6 +174,24 @@ describe("the published message table", () => {
     expect(loads("de")).toHaveLength(1);
   });
 
+  it("starts a first start in the session's language, storing nothing until the user chooses", async () => {
+    bridge.setSessionLocale("de");
+    const { store, loads } = controlledStore();
+    const { result } = renderSettings(store);
+    expect(result.current.locale.locale).toBe("de");
+    expect(document.documentElement.lang).toBe("de");
+    await act(async () => loads("de")[0].resolve(table("de")));
+    expect(result.current.locale.t.ok).toBe("de");
+    act(() => result.current.settings.setAutoUpdate(false));
+    expect(localStorage.getItem("locale")).toBeNull();
+
+    // Choosing the language the session has already is a choice too: it is kept from then on.
+    act(() => result.current.settings.setLocale("de"));
+    expect(localStorage.getItem("locale")).toBe("de");
+    act(() => result.current.settings.setLocale("fr"));
+    expect(localStorage.getItem("locale")).toBe("fr");
+  });
+
   it("falls back to English when a table fails to load, and fetches it again when chosen again", async () => {
     const { store, loads } = controlledStore();
     const { result } = renderSettings(store);

@@ -1,4 +1,5 @@
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
+import { installFakeBridge, removeBridge } from "../test-utils";
 import { loadAlgorithmToggles } from "./algorithmToggles";
 import { ALL_ALGORITHMS } from "./algorithms";
 import { DEFAULT_SETTINGS, loadSettings } from "./settings";
@@ -26,6 +27,34 @@ describe("start-up load of the language", () => {
     for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
     expect(loadSettings().locale).toBe(expectedLocale);
     expect(storageContents()).toEqual(expectedStorage);
+  });
+});
+
+describe("the language of a first start", () => {
+  afterEach(() => removeBridge());
+
+  it.each([
+    ["the session's language", "de", {}, "de", {}],
+    ["another of the page's", "pt", {}, "pt", {}],
+    ["a session language the page lacks", "xx", {}, "en", {}],
+    ["no session language", null, {}, "en", {}],
+    ["a stored locale over it", "de", { locale: "fr" }, "fr", { locale: "fr" }],
+    ["a legacy index over it", "de", { languageIndex: "5" }, "ja", { locale: "ja" }],
+    ["an empty legacy index", "uk", { languageIndex: "" }, "uk", { languageIndex: "" }],
+    ["an unknown stored locale", "it", { locale: "xx" }, "it", { locale: "xx" }],
+  ])(
+    "takes %s and stores nothing for it",
+    (_name, session: string | null, stored: Record<string, string>, expectedLocale, expectedStorage) => {
+      installFakeBridge().setSessionLocale(session);
+      for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+      expect(loadSettings().locale).toBe(expectedLocale);
+      expect(storageContents()).toEqual(expectedStorage);
+    },
+  );
+
+  it("is English without a shell", () => {
+    expect(loadSettings().locale).toBe("en");
+    expect(storageContents()).toEqual({});
   });
 });
 

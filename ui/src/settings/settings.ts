@@ -1,4 +1,4 @@
-import { isExportFormat, type ExportFormat } from "../commands/client";
+import { getSessionLocale, isExportFormat, type ExportFormat } from "../commands/client";
 import { LOCALES, isLocaleCode, type LocaleCode } from "../i18n/locales";
 import { readBoolean, readString, removeValue, writeValue } from "./storage";
 
@@ -65,12 +65,24 @@ export function localeFromIndex(text: string): LocaleCode {
   return index >= 0 && index < LOCALES.length ? LOCALES[index].code : "en";
 }
 
-/** The stored locale, migrating a legacy `languageIndex` to a `locale` key the first time it is found. */
+/**
+ * The language of a start before the user has chosen one: the desktop session's when the page has it, else English.
+ * Nothing is stored for it, so the session's language counts until the user picks one.
+ */
+function firstStartLocale(): LocaleCode {
+  const session = getSessionLocale();
+  return isLocaleCode(session) ? session : DEFAULT_SETTINGS.locale;
+}
+
+/**
+ * The stored locale, migrating a legacy `languageIndex` to a `locale` key the first time it is found; without either,
+ * the first start's.
+ */
 function loadLocale(): LocaleCode {
   const stored = readString("locale", "");
   if (isLocaleCode(stored)) return stored;
   const legacyIndex = readString(LEGACY_LANGUAGE_INDEX_KEY, "");
-  if (legacyIndex === "") return "en";
+  if (legacyIndex === "") return firstStartLocale();
   const migrated = localeFromIndex(legacyIndex);
   writeValue("locale", migrated);
   removeValue(LEGACY_LANGUAGE_INDEX_KEY);

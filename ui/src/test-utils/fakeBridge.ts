@@ -9,6 +9,7 @@ import {
   type DragDropEvent,
   type DragDropEventType,
   type DragDropListener,
+  type OsFacts,
   type TarnwickBridge,
 } from "../commands/bridge";
 
@@ -17,8 +18,11 @@ type Responder = (args: Record<string, unknown> | undefined) => unknown;
 /** A stand-in for the shell's bridge object with the same shape, plus handles for the test to drive it. */
 export interface FakeBridge extends TarnwickBridge {
   invoke: ReturnType<typeof vi.fn<TarnwickBridge["invoke"]>>;
+  os: OsFacts;
   /** Sets how a command answers; unhandled commands are refused as the shell refuses unknown names. */
   respond(command: string, responder: Responder): void;
+  /** Sets the session's language that the shell's OS facts tell (null: none of the page's). */
+  setSessionLocale(locale: string | null): void;
   /** Delivers a drag-and-drop event to the listeners of its type. */
   emit(event: DragDropEvent & { type: DragDropEventType }): void;
   /** Delivers the open event, which says an open request is waiting. */
@@ -45,7 +49,7 @@ export function installFakeBridge(): FakeBridge {
   });
   const fake: FakeBridge = {
     invoke,
-    os: { platform: "linux", arch: "x86_64", family: "unix", eol: "\n" },
+    os: { platform: "linux", arch: "x86_64", family: "unix", eol: "\n", locale: null },
     listen(type: string, listener: DragDropListener) {
       if (!listeners.has(type)) listeners.set(type, new Set());
       listeners.get(type)?.add(listener);
@@ -55,6 +59,9 @@ export function installFakeBridge(): FakeBridge {
     },
     respond(command, responder) {
       responders.set(command, responder);
+    },
+    setSessionLocale(locale) {
+      fake.os = { ...fake.os, locale };
     },
     emit(event) {
       for (const listener of listeners.get(event.type) ?? []) listener(event);
