@@ -270,6 +270,14 @@ export async function getArch(): Promise<string> {
 }
 
 /**
+ * The desktop session's language when it is one of the page's locales, as the shell tells it among the OS facts;
+ * null when it is none of them or there is no shell.
+ */
+export function getSessionLocale(): string | null {
+  return window[BRIDGE_GLOBAL]?.os.locale ?? null;
+}
+
+/**
  * Subscribes `handler` to the window's four drag-and-drop events. Yields the operation that removes all four
  * subscriptions; a failure to subscribe leaves none behind.
  */
@@ -304,14 +312,6 @@ function isOpenRequest(value: unknown): value is OpenRequest {
     (error === undefined || typeof error === "string")
   );
 }
-/**
- * The desktop session's language when it is one of the page's locales, as the shell tells it among the OS facts;
- * null when it is none of them or there is no shell.
- */
-export function getSessionLocale(): string | null {
-  return window[BRIDGE_GLOBAL]?.os.locale ?? null;
-}
-
 
 /** What the program was started to show, taken once; null when nothing is waiting (or the answer is unreadable). */
 export async function takeOpenRequest(): Promise<OpenRequest | null> {
