@@ -10,6 +10,12 @@ BlockingPool::~BlockingPool() {
   stopping_ = true;
   wake_.notify_all();
   all_done_.wait(lock, [this] { return running_ == 0; });
+  join_ended();
+}
+
+void BlockingPool::join_ended() {
+  for (std::thread& thread : ended_) thread.join();
+  ended_.clear();
 }
 
 void BlockingPool::submit(std::function<void()> job) {
@@ -24,17 +30,20 @@ void BlockingPool::submit(std::function<void()> job) {
     wake_.notify_one();
     return;
   }
-  // Threads are detached and counted instead of joined, so an idle thread can end on its own.
+  // An idle thread ends on its own; it is joined at the next submit or by the destructor.
+  join_ended();
+  const Threads::iterator slot = threads_.emplace(threads_.end());
   try {
-    std::thread(&BlockingPool::worker_loop, this).detach();
+    *slot = std::thread(&BlockingPool::worker_loop, this, slot);
   } catch (...) {
+    threads_.erase(slot);
     queue_.pop_back();
     throw;
   }
   ++running_;
 }
 
-void BlockingPool::worker_loop() {
+void BlockingPool::worker_loop(Threads::iterator self) {
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
@@ -50,6 +59,7 @@ void BlockingPool::worker_loop() {
     job();  // jobs catch their own exceptions: each answers its call
     lock.lock();
   }
+  ended_.splice(ended_.end(), threads_, self);
   if (--running_ == 0) all_done_.notify_all();
 }
 

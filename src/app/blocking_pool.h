@@ -6,13 +6,16 @@
 // thread each would let a burst of calls leave a thread and its stack per call behind. Idle
 // threads end after a while.
 //
-// Thread-safety: submit() may be called from any thread. The destructor waits for every job.
+// Thread-safety: submit() may be called from any thread. The destructor waits for every job, and
+// for every thread to end: a thread's own storage (OpenSSL keeps some per thread) is freed after
+// its last job, and a process that ended before that would have it counted as a leak.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,7 +36,11 @@ class BlockingPool {
   void submit(std::function<void()> job);
 
  private:
-  void worker_loop();
+  using Threads = std::list<std::thread>;
+
+  void worker_loop(Threads::iterator self);
+  // Joins the threads that have left worker_loop. Called with the lock held; they take it no more.
+  void join_ended();
 
   std::chrono::milliseconds idle_timeout_;
   std::size_t max_threads_;
@@ -43,6 +50,8 @@ class BlockingPool {
   std::deque<std::function<void()>> queue_;
   std::size_t idle_ = 0;
   std::size_t running_ = 0;  // threads that have not yet left worker_loop
+  Threads threads_;          // every thread not yet joined; those that have left it are in ended_
+  Threads ended_;
   bool stopping_ = false;
 };
 
