@@ -8,97 +8,27 @@
 #include <span>
 #include <utility>
 
-#include "checksums/line_parser.h"
+#include "checksums/list_lines.h"
 #include "checksums/signature_files.h"
 #include "hasher/file_reading.h"
 
 namespace tarnwick::checksums {
 namespace {
 
-constexpr std::string_view pgp_message_begin = "-----BEGIN PGP SIGNED MESSAGE-----";
-constexpr std::string_view pgp_signature_begin = "-----BEGIN PGP SIGNATURE-----";
-constexpr std::string_view pgp_signature_end = "-----END PGP SIGNATURE-----";
-
-// Blank lines, and "#" comments (and ";" ones, as SFV files and rhash write them).
-bool holds_nothing(std::string_view line) {
-  for (const char c : line) {
-    if (is_blank(c)) continue;
-    return c == '#' || c == ';';
-  }
-  return true;
-}
-
-// An armour header of a clear-signed message, "Hash: SHA256" (RFC 4880, section 6.2).
-bool is_armour_header(std::string_view line) {
-  const std::size_t colon = line.find(": ");
-  if (colon == 0 || colon == std::string_view::npos) return false;
-  for (const char c : line.substr(0, colon)) {
-    const bool word_char = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-    if (!word_char) return false;
-  }
-  return true;
-}
-
-// Where we are in an OpenPGP clear-signed message (RFC 4880, section 7).
-enum class Armour { outside, headers, signed_text, signature };
-
-}  // namespace
-
-namespace {
-
-// Reads the lines that hold something, in order, handing each with its number, its text as
-// stored and what it holds to `visit`, while that returns true and the token (when there is one)
-// is not set; `pgp_signed` tells whether the list came inside a clear-signed message. False when
-// it was stopped.
+// Reads the lines that hold something, in order, handing each to `visit` while that returns
+// true and the token (when there is one) is not set. False when it was stopped.
 template <typename Visit>
 bool read_lines(std::string_view content, std::string_view list_file_name, const hasher::CancelToken* token,
-                bool& pgp_signed, Visit&& visit) {
-  const ListHints hints = hints_from_list_name(list_file_name);
-  if (content.starts_with(utf8_byte_order_mark)) content.remove_prefix(utf8_byte_order_mark.size());
-
-  Armour armour = Armour::outside;
-  std::size_t line_number = 0;
+                Visit&& visit) {
+  ListLines lines(list_file_name);
   std::size_t position = 0;
   while (position < content.size()) {
     if (token != nullptr && token->is_set()) return false;
     const std::size_t line_feed = content.find('\n', position);
     const std::size_t end = line_feed == std::string_view::npos ? content.size() : line_feed;
-    std::string_view stored = content.substr(position, end - position);
+    std::optional<ListLine> line = lines.read(content.substr(position, end - position));
     position = line_feed == std::string_view::npos ? content.size() : line_feed + 1;
-    ++line_number;
-    if (!stored.empty() && stored.back() == '\r') stored.remove_suffix(1);
-
-    const std::string_view armour_line = trim_blank_end(stored);
-    if (armour == Armour::signature) {
-      if (armour_line == pgp_signature_end) armour = Armour::outside;
-      continue;
-    }
-    if (armour == Armour::headers) {
-      if (armour_line.empty()) {
-        armour = Armour::signed_text;
-        continue;
-      }
-      if (is_armour_header(stored)) continue;
-      armour = Armour::signed_text;  // no blank line after the headers: read on as signed text
-    }
-    if (armour == Armour::outside && armour_line == pgp_message_begin) {
-      pgp_signed = true;
-      armour = Armour::headers;
-      continue;
-    }
-    if (armour_line == pgp_signature_begin) {
-      armour = Armour::signature;
-      continue;
-    }
-
-    std::string_view line = stored;
-    // Signed text escapes lines starting with "-" as "- -..." (RFC 4880, section 7.1).
-    if (armour == Armour::signed_text && line.substr(0, 2) == "- ") line.remove_prefix(2);
-    if (holds_nothing(line)) continue;
-
-    LineReading reading = read_line(line, hints);
-    if (auto* entry = std::get_if<ListEntry>(&reading)) entry->line_number = line_number;
-    if (!visit(line_number, stored, std::move(reading))) return false;
+    if (line && !visit(std::move(*line))) return false;
   }
   return true;
 }
@@ -106,16 +36,16 @@ bool read_lines(std::string_view content, std::string_view list_file_name, const
 // Parses into `list`; false when the token (when there is one) was set before a line.
 bool parse_into(std::string_view content, std::string_view list_file_name, const hasher::CancelToken* token,
                 ChecksumList& list) {
-  return read_lines(content, list_file_name, token, list.pgp_signed,
-                    [&](std::size_t line_number, std::string_view stored, LineReading&& reading) {
-                      if (auto* entry = std::get_if<ListEntry>(&reading)) {
-                        list.entries.push_back(std::move(*entry));
-                      } else if (list.bad_line_count++ < max_kept_bad_lines) {
-                        list.bad_lines.push_back(
-                            BadLine{line_number, bad_line_text(stored), std::move(std::get<std::string>(reading))});
-                      }
-                      return true;
-                    });
+  return read_lines(content, list_file_name, token, [&](ListLine&& line) {
+    if (auto* entry = std::get_if<ListEntry>(&line)) {
+      list.entries.push_back(std::move(*entry));
+    } else if (auto* bad = std::get_if<BadLine>(&line)) {
+      if (list.bad_line_count++ < max_kept_bad_lines) list.bad_lines.push_back(std::move(*bad));
+    } else {
+      list.pgp_signed = true;
+    }
+    return true;
+  });
 }
 
 }  // namespace
@@ -136,9 +66,8 @@ std::optional<ChecksumList> parse_checksum_list(std::string_view content, std::s
 std::optional<ListEntry> find_list_entry(std::string_view content, std::string_view list_file_name,
                                          const std::function<bool(const ListEntry&)>& wanted) {
   std::optional<ListEntry> found;
-  bool pgp_signed = false;
-  read_lines(content, list_file_name, nullptr, pgp_signed, [&](std::size_t, std::string_view, LineReading&& reading) {
-    auto* entry = std::get_if<ListEntry>(&reading);
+  read_lines(content, list_file_name, nullptr, [&](ListLine&& line) {
+    auto* entry = std::get_if<ListEntry>(&line);
     if (entry == nullptr || !wanted(*entry)) return true;
     found = std::move(*entry);
     return false;

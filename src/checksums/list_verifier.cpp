@@ -62,9 +62,11 @@ const hasher::HashResult* result_for(const hasher::FileHashes& done, hasher::Alg
   return found == done.hashes.end() ? nullptr : &*found;
 }
 
-EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::FileJobOutcome& outcome) {
+}  // namespace
+
+EntryResult judge_entry(const ListEntry& entry, const std::string& path, const hasher::FileJobOutcome& outcome) {
   EntryResult result;
-  result.path = file.path;
+  result.path = path;
   result.outside = leaves_list_folder(entry.name);
   if (const auto* done = std::get_if<hasher::FileHashes>(&outcome)) {
     for (hasher::Algorithm algorithm : entry.candidates) {
@@ -93,8 +95,6 @@ EntryResult judge(const ListEntry& entry, const BatchFile& file, const hasher::F
   }
   return result;
 }
-
-}  // namespace
 
 std::string_view status_code(EntryStatus status) {
   switch (status) {
@@ -133,7 +133,7 @@ VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_fold
     // Both callbacks run under the batch's lock.
     const FileDone file_done = [&](std::size_t index, const hasher::FileJobOutcome& outcome) {
       for (std::size_t entry : plan.entries_of[index]) {
-        results[entry] = judge(list.entries[entry], plan.files[index], outcome);
+        results[entry] = judge_entry(list.entries[entry], plan.files[index].path, outcome);
         known[entry] = true;
       }
       while (handed_on < known.size() && known[handed_on]) {

@@ -80,6 +80,9 @@ std::string resolve_entry_path(const std::string& base_folder, const std::string
 // input ("-") and for a list in the working directory.
 std::string list_folder(const std::string& list_path);
 
+// The result of `entry`, whose file was opened at `path` and hashed (or not) with `outcome`.
+EntryResult judge_entry(const ListEntry& entry, const std::string& path, const hasher::FileJobOutcome& outcome);
+
 // One result per entry, in list order; JobCancelled when the token was set before every entry
 // was known. Never throws: a failure of the machinery (no thread could start) is JobFailed.
 using VerifyOutcome = std::variant<std::vector<EntryResult>, hasher::JobCancelled, hasher::JobFailed>;
