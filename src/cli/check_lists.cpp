@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "checksums/check_output.h"
-#include "checksums/list_reader.h"
+#include "checksums/list_stream.h"
+#include "checksums/list_stream_verifier.h"
 #include "cli/exit_status.h"
 #include "cli/figures.h"
 #include "cli/progress_meter.h"
@@ -57,74 +58,50 @@ struct Tally {
   }
 };
 
-// -a narrows every entry to the algorithms it names; an entry left with none is a bad line.
-void keep_only(checksums::ChecksumList& list, const hasher::HashOptions& algorithms) {
-  std::vector<checksums::ListEntry> kept;
-  for (checksums::ListEntry& entry : list.entries) {
-    std::erase_if(entry.candidates, [&](hasher::Algorithm a) { return !algorithms.is_enabled(a); });
-    if (!entry.candidates.empty()) {
-      kept.push_back(std::move(entry));
-    } else {
-      if (list.bad_line_count++ < checksums::max_kept_bad_lines) {
-        list.bad_lines.push_back(
-            {entry.line_number, checksums::checked_name(checksums::bad_line_text(entry.name)),
-             "not a line of the algorithms of -a"});
-      }
-    }
-  }
-  list.entries = std::move(kept);
-  std::sort(list.bad_lines.begin(), list.bad_lines.end(),
-            [](const checksums::BadLine& a, const checksums::BadLine& b) { return a.line_number < b.line_number; });
-}
+// What one list held, as its lines were handed on.
+struct ListCounts {
+  Tally verdicts;
+  std::size_t entries = 0;
+  std::size_t bad_lines = 0;
+  bool signed_message = false;  // a clear-signed message began
+};
 
 class ListCheck {
  public:
   ListCheck(const CliOptions& options, const hasher::CancelToken& token, ProgressMeter& meter)
       : options_(options), token_(token), meter_(meter) {}
 
-  // The exit status of one list; its counts go into `tally`.
+  // The exit status of one list; its counts go into `tally`. The list is verified as it is
+  // read: each line's verdict or warning comes as soon as it and every line before it are
+  // known, so that a list of any length takes the memory of a few thousand lines.
   int run(const std::string& path, Tally& tally) {
     platform::Os& os = platform::interruptible_os();
     const std::string shown = quoted_name(display_list_name(path));
-    auto content = checksums::read_list_file(os, path);
-    if (const auto* error = std::get_if<checksums::ListReadError>(&content)) {
+    auto opened = checksums::ListStream::open(os, path);
+    if (const auto* error = std::get_if<checksums::ListReadError>(&opened)) {
       // The interrupt stopped a read that waited for the list.
       if (token_.is_set()) return exit_interrupted;
       std::cerr << program << shown << ": " << error->message << "\n";
       return exit_failed;
     }
-    checksums::ChecksumList list =
-        checksums::parse_checksum_list(std::get<std::string>(content), path == "-" ? "" : path);
-    if (options_.algorithms_given) keep_only(list, options_.algorithms);
-    const bool talk = !options_.check.status;
-    if (options_.check.warn && talk) {
-      for (const checksums::BadLine& bad : list.bad_lines) {
-        std::cerr << program << shown << ": " << bad.line_number << ": improperly formatted checksum line\n";
-      }
-      if (list.bad_line_count > list.bad_lines.size()) {
-        std::cerr << program << shown << ": " << list.bad_line_count - list.bad_lines.size()
-                  << " more improperly formatted lines\n";
-      }
-    }
-    if (list.entries.empty()) {
-      std::cerr << program << shown << ": no properly formatted checksum lines found\n";
-      return exit_failed;
-    }
-    if (list.pgp_signed && talk) std::cerr << program << shown << ": the PGP signature was not checked\n";
+    checksums::ListStream& list = std::get<checksums::ListStream>(opened);
+    if (options_.algorithms_given) list.keep_only(options_.algorithms);
 
-    Tally counts;
-    const checksums::VerifyEnvironment environment{
-        os, hasher::steady_clock_source(), hasher::logical_processor_count(os),
-        [&](const checksums::VerifyProgress& progress) {
-          meter_.update(progress.bytes_done, progress.bytes_total, true);
-          counts.bytes = progress.bytes_done;
+    ListCounts counts;
+    // The entries' files are regular files, whose reads never wait for input: only the list's
+    // reads need to stop waiting at an interrupt.
+    const checksums::StreamEnvironment environment{
+        platform::system_os(), hasher::steady_clock_source(), hasher::logical_processor_count(os),
+        [&](const checksums::StreamProgress& progress) {
+          meter_.update(progress.bytes_done, progress.bytes_total, progress.total_known);
+          counts.verdicts.bytes = progress.bytes_done;
         },
-        [&](std::size_t index, const checksums::EntryResult& result) {
-          report(list.entries[index], result, counts);
+        [&](const checksums::ListLine& line, const checksums::EntryResult* result) {
+          report(line, result, shown, counts);
         }};
     meter_.restart();
-    const checksums::VerifyOutcome outcome =
-        checksums::verify_list(list, names_folder(os, path), token_, environment);
+    const checksums::StreamOutcome outcome =
+        checksums::verify_list_stream(list, names_folder(os, path), token_, environment);
     meter_.finish();
     if (std::holds_alternative<hasher::JobCancelled>(outcome)) return exit_interrupted;
     if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
@@ -132,27 +109,39 @@ class ListCheck {
       return exit_error;
     }
     std::cout << std::flush;
+    const Tally& verdicts = counts.verdicts;
+    tally.add(verdicts);
+    if (const auto* error = std::get_if<checksums::ListReadError>(&outcome)) {
+      // The interrupt stopped a read that waited for the rest of the list.
+      if (token_.is_set()) return exit_interrupted;
+      std::cerr << program << shown << ": " << error->message << "\n";
+      return exit_failed;
+    }
+    if (counts.entries == 0) {
+      std::cerr << program << shown << ": no properly formatted checksum lines found\n";
+      return exit_failed;
+    }
 
+    const bool talk = !options_.check.status;
     if (talk) {
-      if (list.bad_line_count != 0) {
-        std::cerr << program << count_warning(list.bad_line_count, "line is improperly formatted", "lines are improperly formatted");
+      if (counts.bad_lines != 0) {
+        std::cerr << program << count_warning(counts.bad_lines, "line is improperly formatted", "lines are improperly formatted");
       }
-      const std::size_t unread = counts.unreadable + (options_.check.ignore_missing ? 0 : counts.missing);
+      const std::size_t unread = verdicts.unreadable + (options_.check.ignore_missing ? 0 : verdicts.missing);
       if (unread != 0) {
         std::cerr << program << count_warning(unread, "listed file could not be read", "listed files could not be read");
       }
-      if (counts.failed != 0) {
+      if (verdicts.failed != 0) {
         std::cerr << program
-                  << count_warning(counts.failed, "computed checksum did NOT match", "computed checksums did NOT match");
+                  << count_warning(verdicts.failed, "computed checksum did NOT match", "computed checksums did NOT match");
       }
     }
-    tally.add(counts);
     int status = exit_ok;
-    if (counts.failed != 0 || counts.unreadable != 0 || (counts.missing != 0 && !options_.check.ignore_missing)) {
+    if (verdicts.failed != 0 || verdicts.unreadable != 0 || (verdicts.missing != 0 && !options_.check.ignore_missing)) {
       status = exit_failed;
     }
-    if (options_.check.strict && list.bad_line_count != 0) status = exit_failed;
-    if (options_.check.ignore_missing && counts.ok + counts.failed + counts.unreadable == 0) {
+    if (options_.check.strict && counts.bad_lines != 0) status = exit_failed;
+    if (options_.check.ignore_missing && verdicts.ok + verdicts.failed + verdicts.unreadable == 0) {
       if (talk) std::cerr << program << shown << ": no file was verified\n";
       status = exit_failed;
     }
@@ -160,6 +149,36 @@ class ListCheck {
   }
 
  private:
+  // Standard error, after what is on standard output and with the meter's line gone: a warning
+  // stays among the verdicts in list order, as sha256sum -c writes them.
+  std::ostream& warnings() {
+    meter_.finish();
+    std::cout << std::flush;
+    return std::cerr;
+  }
+
+  void report(const checksums::ListLine& line, const checksums::EntryResult* result, const std::string& shown,
+              ListCounts& counts) {
+    const bool talk = !options_.check.status;
+    if (const auto* bad = std::get_if<checksums::BadLine>(&line)) {
+      ++counts.bad_lines;
+      if (options_.check.warn && talk) {
+        warnings() << program << shown << ": " << bad->line_number << ": improperly formatted checksum line\n";
+      }
+      return;
+    }
+    if (std::holds_alternative<checksums::SignedMessageStart>(line)) {
+      counts.signed_message = true;
+      return;
+    }
+    // Said once, before the first verdict: a signed message without entries is a list without
+    // a properly formatted line, and no more.
+    if (counts.entries++ == 0 && counts.signed_message && talk) {
+      warnings() << program << shown << ": the PGP signature was not checked\n";
+    }
+    report(std::get<checksums::ListEntry>(line), *result, counts.verdicts);
+  }
+
   void report(const checksums::ListEntry& entry, const checksums::EntryResult& result, Tally& counts) {
     switch (result.status) {
       case EntryStatus::ok: ++counts.ok; break;
@@ -170,12 +189,11 @@ class ListCheck {
     const bool unread = result.status == EntryStatus::error ||
                         (result.status == EntryStatus::missing && !options_.check.ignore_missing);
     const std::string line = check_result_line(entry, result, options_.check);
-    if (line.empty() && !(unread && !options_.check.status)) return;
-    meter_.finish();
     if (unread && !options_.check.status) {
-      std::cout << std::flush;
-      std::cerr << program << quoted_name(entry.name) << ": " << result.error << "\n";
+      warnings() << program << quoted_name(entry.name) << ": " << result.error << "\n";
     }
+    if (line.empty()) return;
+    meter_.finish();
     std::cout << line;
   }
 

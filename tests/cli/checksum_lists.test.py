@@ -12,6 +12,7 @@ import base64
 import errno
 import hashlib
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -49,6 +50,22 @@ def write_to_fifo(path, data, process, timeout=60):
         os.close(fd)
         return True
     raise AssertionError(f"nobody opened {path} to read within {timeout} s")
+
+
+def read_line_within(stream, timeout):
+    """The next line of a pipe, read a byte at a time so that nothing after it is taken; fails when
+    none has come within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    line = b""
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([stream], [], [], max(0, deadline - time.monotonic()))
+        if not ready:
+            raise AssertionError(f"no whole line within {timeout} s: {line!r}")
+        byte = os.read(stream.fileno(), 1)
+        if not byte:
+            raise AssertionError(f"the stream ended after {line!r}")
+        line += byte
+    return line
 
 
 class ChecksumListTest(unittest.TestCase):
@@ -243,6 +260,74 @@ class ChecksumListTest(unittest.TestCase):
         self.assertEqual(piped.stdout.count(b": OK (SHA-256)\n"), len(PLAIN))
         self.assertEqual(self.check("-a", "sha256", "-", stdin=good).stdout.count(b": OK\n"), len(PLAIN))
         self.assertEqual(self.check("SHA256SUMS", "nothing-here").returncode, 1)
+
+    def test_warnings_come_among_the_verdicts_in_list_order_as_sha256sum_writes_them(self):
+        good = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN[:3]).splitlines(keepends=True)
+        wrong = b"0" * 64 + b"  " + PLAIN[3] + b"\n"
+        listing = (b"junk 1\n" + good[0] + b"junk 3\n" + b"0" * 64 + b"  gone.bin\n" + good[1] + wrong +
+                   b"junk 7\n" + good[2])
+        self.write_list("SHA256SUMS", listing)
+
+        def merged(command):
+            """The run's standard output and error as one reader sees them, each line as what it says."""
+            done = subprocess.run(command, cwd=self.dir, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            said = []
+            for line in done.stdout.decode().splitlines():
+                for program in ("tarnwick-cli: ", "sha256sum: "):
+                    line = line.removeprefix(program)
+                if " improperly formatted " in line and "WARNING" not in line:
+                    said.append(("bad line", line.split(": ")[1]))
+                elif line.startswith("gone.bin: ") and not line.endswith("FAILED open or read"):
+                    said.append(("unread", "gone.bin"))
+                else:
+                    said.append(("said", line))
+            return done.returncode, said
+
+        # (The last of -w, --quiet and --status counts.)
+        for options in [["-w"], ["--quiet", "-w"], ["--strict", "-w"], ["-w", "--quiet"]]:
+            with self.subTest(options=options):
+                status, ours = merged([CLI, "-c", *options, "SHA256SUMS"])
+                theirs = merged(["sha256sum", "-c", *options, "SHA256SUMS"])
+                self.assertEqual((status, ours), theirs)
+                self.assertEqual(("bad line", "7") in ours, options[-1] == "-w")
+
+    def test_a_list_of_any_length_is_verified_as_it_is_read(self):
+        # Longer than the lists the app reads whole: read a chunk at a time, from a file and from
+        # a pipe, as sha256sum reads it.
+        good = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN)
+        padding = b"# " + b"-" * 1021 + b"\n"
+        listing = good + padding * (66 << 10) + good
+        self.assertGreater(len(listing), 64 << 20)
+        self.write_list("LONG.sha256", listing)
+        theirs = run(["sha256sum", "-c", "LONG.sha256"], self.dir)
+        self.assertEqual(theirs.returncode, 0, theirs.stderr)
+        for args, stdin in [(["LONG.sha256"], None), (["-a", "sha256", "-"], listing)]:
+            with self.subTest(args=args):
+                ours = self.check(*args, stdin=stdin)
+                self.assertEqual((ours.returncode, ours.stdout, ours.stderr), (0, theirs.stdout, b""))
+                self.assertEqual(ours.stdout.count(b": OK\n"), 2 * len(PLAIN))
+
+    def test_a_verdict_comes_while_the_rest_of_the_list_is_still_to_come(self):
+        # A list from a pipe that holds back its second line until the first line's verdict is
+        # out, as sha256sum gives it: the file that is missing is told on standard error at once.
+        good = self.tool_list("SHA256SUMS", ["sha256sum"], PLAIN[:1])
+        for tool, command in [("sha256sum", ["sha256sum", "-c", "-"]), ("tarnwick-cli", [CLI, "-c", "-a", "sha256", "-"])]:
+            with self.subTest(tool):
+                process = subprocess.Popen(command, cwd=self.dir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
+                try:
+                    process.stdin.write(b"0" * 64 + b"  gone.bin\n")
+                    process.stdin.flush()
+                    told = read_line_within(process.stderr, 60)
+                    self.assertIn(b"gone.bin", told)
+                    self.assertIn(b"No such file or directory", told)
+                    out, err = process.communicate(good, timeout=60)
+                finally:
+                    process.kill()
+                    process.wait()
+                self.assertEqual(process.returncode, 1)
+                self.assertEqual(out, b"gone.bin: FAILED open or read\nplain.bin: OK\n")
+                self.assertIn(b"WARNING: 1 listed file could not be read\n", err)
 
     def test_a_digest_of_another_length_than_the_lists_algorithm_is_a_bad_line(self):
         with open(os.path.join(self.dir, b"plain.bin"), "rb") as f:
