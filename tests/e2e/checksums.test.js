@@ -452,9 +452,10 @@ describe("the Checksums page", () => {
     }
 
     // JSON: everything, with null where there is nothing. The date is local time with its offset, to the second.
+    // The list is not signed, which the report says.
     const json = JSON.parse(saved.JSON);
     assert.deepEqual({ ...json, date: undefined },
-      { list, date: undefined, algorithms: ["SHA-256"], ignoreMissing: true, summary, entries });
+      { list, date: undefined, algorithms: ["SHA-256"], ignoreMissing: true, summary, signature: "none", entries });
     assert.match(json.date, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/);
     const when = Date.parse(json.date);
     assert.ok(when >= Math.floor(started / 1000) * 1000 && when <= ended, `${json.date} is not when the verification ended`);
@@ -471,7 +472,7 @@ describe("the Checksums page", () => {
     const [verdicts, summaryLines] = saved.TXT.split("\n\n");
     assert.equal(`${verdicts}\n`, oracle.stdout.toString());
     assert.deepEqual(summaryLines.split("\n"), [`List: ${list}`, "Algorithms: SHA-256", `Date: ${json.date}`, "OK: 4",
-      "Failed: 1", "Missing: 1", "Unreadable: 1", "Missing files ignored: yes", ""]);
+      "Failed: 1", "Missing: 1", "Unreadable: 1", "Missing files ignored: yes", "Signature: none", ""]);
 
     // HTML, read by the page's own parser: the title, the summary, and the six columns of every entry as text.
     const html = await driver.executeScript(
@@ -488,7 +489,7 @@ describe("the Checksums page", () => {
     assert.deepEqual(html, {
       title: "Verification of SHA256SUMS",
       summary: [["List", list], ["Algorithms", "SHA-256"], ["Date", json.date], ["OK", "4"], ["Failed", "1"],
-        ["Missing", "1"], ["Unreadable", "1"], ["Missing files ignored", "yes"]],
+        ["Missing", "1"], ["Unreadable", "1"], ["Missing files ignored", "yes"], ["Signature", "none"]],
       header: ["Name", "Status", "Algorithm", "Expected", "Actual", "Error"],
       rows: entries.map((entry) => columns.map((column) => entry[column] ?? "")),
       markup: 0,

@@ -22,9 +22,11 @@ const UBUNTU_GROUPED = "8439 38DF 228D 22F7 B374 2BC0 D94A A3F0 EFE2 1092";
 function renderNotice(answer: unknown, subject: "list" | "file" = "list") {
   const onChooseKey = vi.fn();
   const onPin = vi.fn((text: string) => text.replace(/\s/g, "").length === 40);
+  const finding = normaliseSignatureCheck(answer as never);
+  if (finding.kind !== "checked") throw new Error("no check in the answer");
   renderInApp(
     <SignatureNotice
-      finding={normaliseSignatureCheck(answer as never)}
+      check={finding.check}
       subject={subject}
       onChooseKey={onChooseKey}
       onPin={onPin}
@@ -146,13 +148,6 @@ describe("each verdict's colour, words and offers", () => {
     for (const text of words) expect(notice()).toHaveTextContent(text);
     expect(buttons()).toEqual(offered);
     expect(pinField() !== null).toBe(withPinField);
-  });
-
-  it("says quietly that a list is not signed, with no colour and nothing offered", () => {
-    renderNotice(null);
-    expect(notice()).toBeNull();
-    expect(screen.getByText("This list is not signed")).toHaveAttribute("role", "status");
-    expect(buttons()).toEqual([]);
   });
 });
 

@@ -3,11 +3,11 @@ import { IconShieldCheck, IconShieldExclamation, IconShieldQuestion, IconShieldX
 import type { ReactNode } from "react";
 import { useLocale } from "../settings";
 import { PinField } from "./PinField";
-import type { SignatureFinding } from "./signatureCheck";
+import type { SignatureCheck } from "./signatureCheck";
 import { describeSignature, type SignatureTone, type SignedSubject } from "./signatureView";
 
 export interface SignatureNoticeProps {
-  finding: SignatureFinding;
+  check: SignatureCheck;
   subject: SignedSubject;
   /** Brings in the signer's key (the import flow); without it nothing is offered. */
   onChooseKey?: () => void;
@@ -19,6 +19,9 @@ export interface SignatureNoticeProps {
   disabled?: boolean;
 }
 
+// The pin field takes what the key's button leaves of the row, and a line of its own when that is too little.
+const PIN_FIELD_SHARE = { flex: "1 1 22rem", maxWidth: "36rem" } as const;
+
 const TONES: Readonly<Record<SignatureTone, { colour: MantineColor; icon: ReactNode }>> = {
   good: { colour: "green", icon: <IconShieldCheck /> },
   warning: { colour: "orange", icon: <IconShieldExclamation /> },
@@ -29,10 +32,10 @@ const TONES: Readonly<Record<SignatureTone, { colour: MantineColor; icon: ReactN
 /**
  * The verdict on a signature above what it signed: green when an acceptable key made it, with the fingerprint to
  * compare; amber when it cannot be trusted as it is, with what would help (the key, a pin); red when the data was
- * changed after it was signed; grey when it could not be checked. That a list is not signed is said quietly.
+ * changed after it was signed; grey when it could not be checked.
  */
 export function SignatureNotice({
-  finding,
+  check,
   subject,
   onChooseKey,
   onPin,
@@ -40,14 +43,7 @@ export function SignatureNotice({
   disabled = false,
 }: SignatureNoticeProps) {
   const { t } = useLocale();
-  const description = describeSignature(t, finding, subject);
-  if (finding.kind === "unsigned") {
-    return (
-      <Text size="sm" c="dimmed" role="status">
-        {description.headline}
-      </Text>
-    );
-  }
+  const description = describeSignature(t, check, subject);
   const { colour, icon } = TONES[description.tone];
   const { signer, key, notes, keyAction, offersPin } = description;
   const keyButton = keyAction !== null && onChooseKey !== undefined;
@@ -62,32 +58,35 @@ export function SignatureNotice({
       py={6}
     >
       <Stack gap={4}>
-        {signer !== null && (
-          <Text size="sm" style={{ overflowWrap: "anywhere" }}>
-            {signer}
-          </Text>
-        )}
-        {key !== null && (
-          <Text size="sm">
-            {`${key.label}: `}
-            <Text span ff="monospace" inherit>
-              {key.value}
+        {/* On one line where they fit, as the window's height goes to the list's files below. */}
+        <Group gap="md" wrap="wrap" align="baseline" style={{ rowGap: 2 }}>
+          {signer !== null && (
+            <Text size="sm" style={{ overflowWrap: "anywhere" }}>
+              {signer}
             </Text>
-          </Text>
-        )}
-        {notes.map((note) => (
-          <Text key={note} size="sm" style={{ overflowWrap: "anywhere" }}>
-            {note}
-          </Text>
-        ))}
+          )}
+          {key !== null && (
+            <Text size="sm">
+              {`${key.label}: `}
+              <Text span ff="monospace" inherit>
+                {key.value}
+              </Text>
+            </Text>
+          )}
+          {notes.map((note) => (
+            <Text key={note} size="sm" style={{ overflowWrap: "anywhere" }}>
+              {note}
+            </Text>
+          ))}
+        </Group>
         {(keyButton || pinField) && (
-          <Group gap="sm" align="flex-start" mt={4} wrap="wrap">
+          <Group gap="sm" align="flex-start" wrap="wrap">
             {keyButton && (
               <Button size="xs" variant="default" loading={busy} disabled={disabled} onClick={onChooseKey}>
                 {keyAction === "import" ? t.importKeyButton : t.chooseKeyButton}
               </Button>
             )}
-            {pinField && <PinField onPin={onPin} disabled={busy || disabled} />}
+            {pinField && <PinField onPin={onPin} disabled={busy || disabled} style={PIN_FIELD_SHARE} />}
           </Group>
         )}
       </Stack>

@@ -10,7 +10,7 @@ import {
   UBUNTU_USER_ID,
   unknownKeySignature,
 } from "../test-utils/signatureAnswers";
-import { normaliseSignatureCheck } from "./signatureCheck";
+import { normaliseSignatureCheck, type SignatureCheck } from "./signatureCheck";
 import { describeSignature, groupsOfFour, type SignatureDescription } from "./signatureView";
 
 const UBUNTU_GROUPED = "8439 38DF 228D 22F7 B374 2BC0 D94A A3F0 EFE2 1092";
@@ -22,6 +22,13 @@ const minisignSignature = (state: string, more: Record<string, unknown> = {}) =>
   signatureAnswer(state, { keyId: MINISIGN_KEY_ID, primaryFingerprint: null, signingFingerprint: null, userIds: [], ...more });
 
 const QUIET = { signer: null, key: null, notes: [], keyAction: null, offersPin: false };
+
+/** The check an answer holds, as the page keeps it. */
+function checked(answer: unknown): SignatureCheck {
+  const finding = normaliseSignatureCheck(answer as never);
+  if (finding.kind !== "checked") throw new Error("no check in the answer");
+  return finding.check;
+}
 
 describe("the words and offers of each verdict", () => {
   it.each<[string, unknown, Partial<SignatureDescription>]>([
@@ -145,22 +152,21 @@ describe("the words and offers of each verdict", () => {
       checkAnswer("trusted", [signatureAnswer("good")]),
       { tone: "neutral", headline: "Checking the signature failed", ...QUIET },
     ],
-    ["no signature", null, { tone: "neutral", headline: "This list is not signed", ...QUIET }],
   ])("%s", (_name, answer, expected) => {
-    const description = describeSignature(ENGLISH_MESSAGES, normaliseSignatureCheck(answer as never), "list");
+    const description = describeSignature(ENGLISH_MESSAGES, checked(answer), "list");
     expect(description).toMatchObject(expected);
   });
 
   it("says of a bad signature of another file that the file, not a list, was changed", () => {
-    const finding = normaliseSignatureCheck(checkAnswer("bad", [signatureAnswer("bad")]));
-    expect(describeSignature(ENGLISH_MESSAGES, finding, "file").headline).toBe(
+    const check = checked(checkAnswer("bad", [signatureAnswer("bad")]));
+    expect(describeSignature(ENGLISH_MESSAGES, check, "file").headline).toBe(
       "The file was changed after it was signed: do not trust it",
     );
   });
 
   it("speaks the user's language", () => {
-    const finding = normaliseSignatureCheck(checkAnswer("good", [signatureAnswer("good")]));
-    expect(describeSignature(de, finding, "list")).toMatchObject({
+    const check = checked(checkAnswer("good", [signatureAnswer("good")]));
+    expect(describeSignature(de, check, "list")).toMatchObject({
       headline: `Signiert von ${UBUNTU_USER_ID}`,
       key: { label: "Fingerabdruck", value: UBUNTU_GROUPED },
       notes: ["Vergleichen Sie diesen Fingerabdruck mit dem des Herausgebers"],

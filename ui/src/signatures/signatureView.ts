@@ -4,13 +4,7 @@
  */
 import type { Messages } from "../i18n/messages";
 import { fillMessage } from "../i18n/placeholders";
-import {
-  decidingSignature,
-  type SignatureCheck,
-  type SignatureFinding,
-  type SignatureReport,
-  type SignatureVerdict,
-} from "./signatureCheck";
+import { decidingSignature, type SignatureCheck, type SignatureReport, type SignatureVerdict } from "./signatureCheck";
 
 /** Green: signed by an acceptable key. Amber: signed, but it cannot be trusted as it is. Red: changed after signing. */
 export type SignatureTone = "good" | "warning" | "bad" | "neutral";
@@ -93,7 +87,8 @@ function present(lines: readonly (string | null)[]): string[] {
 
 const NOTHING_OFFERED = { keyAction: null, offersPin: false } as const;
 
-function describeCheck(t: Messages, check: SignatureCheck, subject: SignedSubject): SignatureDescription {
+/** How the page shows the core's check of a signature, in the user's language. */
+export function describeSignature(t: Messages, check: SignatureCheck, subject: SignedSubject): SignatureDescription {
   const { verdict } = check;
   const signature = decidingSignature(check);
   const tone = TONES[verdict];
@@ -131,12 +126,4 @@ function describeCheck(t: Messages, check: SignatureCheck, subject: SignedSubjec
     keyAction: wantsKey ? (check.scheme === "openpgp" ? "import" : "choose") : null,
     offersPin: verdict === "unknownKey" || verdict === "notPinned",
   };
-}
-
-/** How the page shows what the core found of a signature, in the user's language. */
-export function describeSignature(t: Messages, finding: SignatureFinding, subject: SignedSubject): SignatureDescription {
-  if (finding.kind === "unsigned") {
-    return { tone: "neutral", headline: t.signatureNone, signer: null, key: null, notes: [], ...NOTHING_OFFERED };
-  }
-  return describeCheck(t, finding.check, subject);
 }

@@ -1,4 +1,5 @@
 import { Group, ScrollArea, Stack, Text } from "@mantine/core";
+import type { ReactNode } from "react";
 import type { ChecksumList } from "../../checksums";
 import { fillMessage } from "../../i18n/placeholders";
 import { formatCount, formatList } from "../../results/format";
@@ -6,6 +7,10 @@ import { useLocale } from "../../settings";
 
 export interface ListDetailsProps {
   list: ChecksumList;
+  /** The list is not signed, which is said quietly beside what the list is. */
+  unsigned: boolean;
+  /** The verdict on the list's signature, shown under what the list is and above its unreadable lines. */
+  signature?: ReactNode;
 }
 
 function Fact({ label, value }: { label: string; value: string }) {
@@ -20,10 +25,10 @@ function Fact({ label, value }: { label: string; value: string }) {
 }
 
 /**
- * What the list is, on one line where it fits: its name, its form, its algorithms and how many entries; then the
- * lines that could not be read.
+ * What the list is, on one line where it fits: its name, its form, its algorithms, how many entries and that it is not
+ * signed; then the verdict on its signature and the lines that could not be read.
  */
-export function ListDetails({ list }: ListDetailsProps) {
+export function ListDetails({ list, unsigned, signature }: ListDetailsProps) {
   const { locale, t } = useLocale();
   const notShown = list.badLineCount - list.badLines.length;
   return (
@@ -35,7 +40,13 @@ export function ListDetails({ list }: ListDetailsProps) {
         <Fact label={t.listFormat} value={list.format} />
         <Fact label={t.listAlgorithms} value={formatList(list.algorithms, locale)} />
         <Fact label={t.listEntries} value={formatCount(list.entries.length, locale)} />
+        {unsigned && (
+          <Text size="sm" c="dimmed" role="status">
+            {t.signatureNone}
+          </Text>
+        )}
       </Group>
+      {signature}
       {list.badLineCount > 0 && (
         <Stack gap={4} aria-label={fillMessage(t.unreadableLines, { n: formatCount(list.badLineCount, locale) })} role="group">
           <Text size="sm" c="orange" fw={500}>

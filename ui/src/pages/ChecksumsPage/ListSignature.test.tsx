@@ -105,6 +105,19 @@ describe("the verdict above the files", () => {
     expect(signatureNotice()?.compareDocumentPosition(table)).toBe(Node.DOCUMENT_POSITION_FOLLOWING);
   });
 
+  it("puts the verdict above the unreadable lines, where a line the signature does not cover says so", async () => {
+    const added = `${"0".repeat(64)}  evil.iso`;
+    await openList({
+      ...listAnswer(checkAnswer("good", [signatureAnswer("good")], { form: "clearSigned" })),
+      badLines: [{ line: 13, text: added, reason: "not covered by the signature" }],
+      badLineCount: 1,
+    });
+    const unreadable = screen.getByRole("group", { name: "Unreadable lines: 1" });
+    expect(unreadable).toHaveTextContent(`Line 13 ${added} (not covered by the signature)`, { normalizeWhitespace: false });
+    expect(signatureNotice()?.compareDocumentPosition(unreadable)).toBe(Node.DOCUMENT_POSITION_FOLLOWING);
+    expect(verdictColour()).toBe("green");
+  });
+
   it("says quietly that a list is not signed", async () => {
     await openList(listAnswer(null));
     expect(signatureNotice()).toBeUndefined();

@@ -5,7 +5,7 @@ import { KeyQuestionDialog, SignatureNotice, useKeyChoice } from "../../signatur
 /**
  * The verdict on the list's signature, above its files, with what would make an amber one green: the signer's key,
  * imported once the user agreed to its fingerprint, or the publisher's fingerprint pinned. Either way the list is
- * read again, its signature checked anew.
+ * read again, its signature checked anew. That a list is not signed the list's details say, quietly.
  */
 export function ListSignature() {
   const { pinSigningKey } = useSettings();
@@ -17,7 +17,7 @@ export function ListSignature() {
     onError: (text) => setVerifyError({ core: text }),
   });
   const { signature, list, running, reading } = verify;
-  if (signature === null || list === null) return null;
+  if (signature?.kind !== "checked" || list === null) return null;
   return (
     <>
       <KeyQuestionDialog
@@ -26,7 +26,7 @@ export function ListSignature() {
         onDecline={keyChoice.decline}
       />
       <SignatureNotice
-        finding={signature}
+        check={signature.check}
         subject="list"
         busy={keyChoice.busy || reading}
         disabled={running}

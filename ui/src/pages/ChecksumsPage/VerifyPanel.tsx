@@ -143,8 +143,9 @@ export function VerifyPanel() {
           )}
         </Group>
         {reading && <BusyIndicator label={t.readingList} size="sm" />}
-        {list !== null && <ListDetails list={list} />}
-        <ListSignature />
+        {list !== null && (
+          <ListDetails list={list} unsigned={signature?.kind === "unsigned"} signature={<ListSignature />} />
+        )}
         {running ? (
           <ChecksumProgress
             label={t.verificationProgress}

@@ -55,7 +55,7 @@ export function SignatureOffer({ signature, onError }: SignatureOfferProps) {
     <>
       <KeyQuestionDialog question={keyChoice.question} onAgree={() => void keyChoice.agree()} onDecline={keyChoice.decline} />
       <SignatureNotice
-        finding={{ kind: "checked", check: check ?? failedCheck(error ?? ""), answer: null }}
+        check={check ?? failedCheck(error ?? "")}
         subject="file"
         busy={keyChoice.busy || signature.checking}
         onChooseKey={() => void keyChoice.choose()}

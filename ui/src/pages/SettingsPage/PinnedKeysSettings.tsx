@@ -36,7 +36,7 @@ export function PinnedKeysSettings() {
           })}
         </Stack>
       )}
-      <PinField onPin={pinSigningKey} />
+      <PinField onPin={pinSigningKey} style={{ maxWidth: "36rem" }} />
     </Stack>
   );
 }
