@@ -63,7 +63,7 @@ export function useKeyChoice({ onImported, onKeyFile, onError }: KeyChoiceHandle
     try {
       await work();
     } catch (failure) {
-      if (isShown()) onError(errorText(failure));
+      if (isShown()) onError(errorText(failure, t));
     } finally {
       underWay.current = false;
       if (isShown()) setBusy(false);

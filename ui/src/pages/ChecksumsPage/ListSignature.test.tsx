@@ -1,7 +1,7 @@
 import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { callFailure, deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
 import {
   checkAnswer,
   keyAnswer,
@@ -245,6 +245,21 @@ describe("importing the signer's key", () => {
     expect(await screen.findByRole("dialog", { name: "An error occurred" })).toHaveTextContent(message);
     expect(keyDialog()).not.toBeInTheDocument();
     expect(bridge.callsOf("import_signing_key")).toEqual([]);
+  });
+
+  it("says an engine error about the key file in the user's language", async () => {
+    localStorage.setItem("locale", "de");
+    const failure = callFailure("Failed to open file: Permission denied", "file_open_failed", {
+      reason: "Permission denied",
+      errno: "EACCES",
+    });
+    bridge.respond("read_signing_key", () => Promise.reject(failure));
+    await openList(listAnswer(unknownKey));
+    dialogAnswers = [KEY_PATH];
+    await userEvent.click(await screen.findByRole("button", { name: "Schlüssel importieren…" }));
+    expect(await screen.findByRole("dialog", { name: "Ein Fehler ist aufgetreten" })).toHaveTextContent(
+      "Die Datei konnte nicht geöffnet werden: Keine Berechtigung",
+    );
   });
 
   it("says why an import failed and reads nothing again", async () => {

@@ -1,7 +1,7 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { callFailure, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
 import {
   checkAnswer,
   keyAnswer,
@@ -30,7 +30,8 @@ beforeEach(() => {
   bridge.respond("check_signature", (args) => {
     const answers = checks[String(args?.path)] ?? [];
     const answer = answers.length > 1 ? answers.shift() : answers[0];
-    return answer instanceof Error ? Promise.reject(answer.message) : (answer ?? null);
+    if (answer instanceof Error) return Promise.reject("code" in answer ? answer : answer.message);
+    return answer ?? null;
   });
   bridge.respond("read_signing_key", () => keyAnswer());
   bridge.respond("import_signing_key", () => ({ fingerprints: [UBUNTU_FINGERPRINT], imported: 1, updated: 0, unchanged: 0 }));
@@ -113,6 +114,22 @@ describe("the offer to check a signature", () => {
     await waitFor(() => expect(verdict()).toHaveTextContent(`Signed by ${UBUNTU_USER_ID}`));
     expect(verdict()).toHaveTextContent("One of your pinned keys");
     expect(bridge.callsOf("check_signature")).toHaveLength(2);
+  });
+
+  it("says a later failure that is an engine error in the user's language", async () => {
+    localStorage.setItem("locale", "de");
+    const failure = callFailure("Failed to read file: Input/output error", "file_read_failed", {
+      reason: "Input/output error",
+      errno: "EIO",
+    });
+    checks = { [ISO]: [checkAnswer("unknownKey", [unknownKeySignature()], ISO_CHECK), failure] };
+    renderInApp(<FileHashPage />);
+    dialogAnswers.push(ISO);
+    await userEvent.click(await screen.findByRole("button", { name: "Auswählen" }));
+    await userEvent.click(await screen.findByRole("button", { name: "Signatur prüfen" }));
+    await userEvent.type(screen.getByRole("textbox", { name: "Fingerabdruck oder Schlüssel-ID des Herausgebers" }), `${UBUNTU_FINGERPRINT}{Enter}`);
+    await waitFor(() => expect(verdict()).toHaveTextContent("Die Prüfung der Signatur ist fehlgeschlagen"));
+    expect(verdict()).toHaveTextContent("Die Datei konnte nicht gelesen werden: Ein-/Ausgabefehler");
   });
 
   it("shows a later failure of the check once the verdict was asked for", async () => {

@@ -1,7 +1,8 @@
 import { useEffect, useMemo, useState } from "react";
 import { checkSignature } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
-import { useSettings } from "../../settings";
+import { useLatest } from "../../hooks";
+import { useLocale, useSettings } from "../../settings";
 import { normaliseSignatureCheck, type SignatureCheck } from "../../signatures";
 
 interface CheckRequest {
@@ -38,6 +39,8 @@ export interface FileSignature {
  * offered only where a signature is there; checked again when the pins change.
  */
 export function useFileSignature(path: string | null): FileSignature {
+  // An error is said in the language of the moment it comes; a new language asks for no new check.
+  const latestMessages = useLatest(useLocale().t);
   const { pinnedSigningKeys } = useSettings();
   // The key file the user chose for a file, and how many times the check was asked for again.
   const [keyFile, setKeyFile] = useState<{ path: string; keyPath: string } | null>(null);
@@ -59,13 +62,13 @@ export function useFileSignature(path: string | null): FileSignature {
         setAnswer({ request, check: finding.kind === "checked" ? finding.check : null, error: null });
       },
       (failure: unknown) => {
-        if (current) setAnswer({ request, check: null, error: errorText(failure) });
+        if (current) setAnswer({ request, check: null, error: errorText(failure, latestMessages.current) });
       },
     );
     return () => {
       current = false;
     };
-  }, [request]);
+  }, [request, latestMessages]);
 
   // While the same file is checked again, the last check stays in view.
   const shown = answer !== null && answer.request.path === path ? answer : null;
