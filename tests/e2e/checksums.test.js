@@ -572,10 +572,15 @@ describe("the Checksums page", () => {
     // Signatures made by gpg, as a distribution signs its list: armoured and binary, detached.
     const gpg = (...args) => execFileSync("gpg", ["--homedir", keys, "--batch", "--pinentry-mode", "loopback", "--passphrase", "", ...args],
       { cwd: folder, stdio: ["ignore", "pipe", "pipe"] });
-    gpg("--quick-generate-key", "Release Signing <release@example.org>", "ed25519", "sign", "never");
-    gpg("--armor", "--output", "SHA256SUMS.asc", "--detach-sign", "SHA256SUMS");
-    gpg("--output", "SHA256SUMS.gpg", "--detach-sign", "SHA256SUMS");
-    gpg("--verify", "SHA256SUMS.asc", "SHA256SUMS");
+    try {
+      gpg("--quick-generate-key", "Release Signing <release@example.org>", "ed25519", "sign", "never");
+      gpg("--armor", "--output", "SHA256SUMS.asc", "--detach-sign", "SHA256SUMS");
+      gpg("--output", "SHA256SUMS.gpg", "--detach-sign", "SHA256SUMS");
+      gpg("--verify", "SHA256SUMS.asc", "SHA256SUMS");
+    } finally {
+      // The signing started an agent for that home; it must not outlive the test.
+      execFileSync("gpgconf", ["--homedir", keys, "--kill", "all"]);
+    }
 
     for (const signature of ["SHA256SUMS.asc", "SHA256SUMS.gpg"]) {
       await openList(driver, path.join(folder, signature));
