@@ -24,8 +24,26 @@ class Blake3State final : public HashState {
   blake3_hasher hasher_;
 };
 
+// The official implementation reads the processor's features on its first hash and keeps them in
+// a global it writes without a lock (blake3_dispatch.c), so two workers hashing their first files
+// at once race on it. One hash of nothing, made under the guard of a function-local static (which
+// allocates nothing, so it cannot be abandoned), has it written before any worker reads it.
+void detect_blake3_features_once() {
+  static const bool detected = [] {
+    blake3_hasher hasher;
+    blake3_hasher_init(&hasher);
+    std::uint8_t digest[BLAKE3_OUT_LEN];
+    blake3_hasher_finalize(&hasher, digest, sizeof digest);
+    return true;
+  }();
+  (void)detected;
+}
+
 }  // namespace
 
-std::unique_ptr<HashState> make_blake3_state() { return std::make_unique<Blake3State>(); }
+std::unique_ptr<HashState> make_blake3_state() {
+  detect_blake3_features_once();
+  return std::make_unique<Blake3State>();
+}
 
 }  // namespace tarnwick::hasher
