@@ -6,7 +6,7 @@ import { test, before, after, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { startApp } from "./harness.js";
-import { mainWindow, sleep, startOwnDesktop } from "./own_desktop.js";
+import { mainWindow, startOwnDesktop, until } from "./own_desktop.js";
 import { dialog, field, find, goTo, waitGone, By } from "./ui.js";
 
 let desktop;
@@ -52,13 +52,7 @@ function running(pid) {
   }
 }
 
-async function waitForEnd(pid, what) {
-  const deadline = Date.now() + 20000;
-  while (running(pid)) {
-    if (Date.now() > deadline) throw new Error(what);
-    await sleep(100);
-  }
-}
+const waitForEnd = (pid, what) => until(() => !running(pid), what);
 
 test("Ctrl+comma opens Settings and Ctrl+? the shortcuts window, from a text field; the focus stays on the page's controls", async () => {
   await start();

@@ -10,7 +10,7 @@ import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { startApp, freshHome, invoke } from "./harness.js";
-import { mainWindow, sleep, startOwnDesktop, startPortal } from "./own_desktop.js";
+import { mainWindow, startOwnDesktop, startPortal, until } from "./own_desktop.js";
 import { button, click, field, find, goTo, text, By } from "./ui.js";
 
 const shots = mkdtempSync(path.join(os.tmpdir(), "tarnwick-desktop-look-"));
@@ -64,11 +64,7 @@ function frameVariant(id) {
 async function waitForScheme(id, scheme) {
   await app.driver.wait(async () => (await pageScheme()) === scheme, 10000, `the page did not turn ${scheme}`);
   const variant = scheme === "dark" ? "dark" : "";
-  const deadline = Date.now() + 10000;
-  while (frameVariant(id) !== variant) {
-    if (Date.now() > deadline) throw new Error(`the window's frame did not turn ${scheme}`);
-    await sleep(100);
-  }
+  await until(() => frameVariant(id) === variant, `the window's frame did not turn ${scheme}`, 10000);
 }
 
 // Mean brightness, 0 (black) to 1 (white), of a PNG file or a part of it (ImageMagick).
@@ -103,23 +99,19 @@ async function fileDialogBrightness(main, name) {
   await goTo(app.driver, "/file");
   await click(app.driver, button("Select"));
   let dialog;
-  const deadline = Date.now() + 30000;
-  while (!(dialog = windows().find((id) => id !== main))) {
-    if (Date.now() > deadline) throw new Error("no file dialog appeared");
-    await sleep(100);
-  }
+  await until(() => (dialog = windows().find((id) => id !== main)) !== undefined, "no file dialog appeared", 30000);
   // Drawn once the same picture comes twice in a row.
   const file = path.join(shots, `${name}.png`);
   let last = null;
-  for (;;) {
-    await sleep(200);
+  await until(() => {
     desktop.run("import", "-window", dialog, file);
     const now = execFileSync("identify", ["-format", "%#", file]).toString();
-    if (now === last) break;
+    const same = now === last;
     last = now;
-  }
+    return same;
+  }, "the file dialog never came to rest", 30000);
   desktop.run("xdotool", "windowactivate", "--sync", dialog, "key", "Escape");
-  while (windows().includes(dialog)) await sleep(100);
+  await until(() => !windows().includes(dialog), "the file dialog did not close");
   return brightness(file);
 }
 

@@ -20,7 +20,8 @@ function firstLine(child, what) {
   });
 }
 
-async function until(check, what, timeout = 20000) {
+// Resolves once `check()` holds, polling with a deadline; throws `what` when it never does.
+export async function until(check, what, timeout = 20000) {
   const deadline = Date.now() + timeout;
   while (Date.now() < deadline) {
     if (check()) return;
