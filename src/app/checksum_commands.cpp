@@ -55,22 +55,15 @@ Json signature_answer(const checksums::SignedList& signed_list) {
   return signed_list.signature ? list_signature_json(*signed_list.signature) : Json();
 }
 
-// The answer of read_checksum_list; nothing once the token is set (looked at every few thousand
-// entries: a long list makes a large answer).
-std::optional<Json> list_answer(const checksums::SignedList& signed_list, const std::string& list_path,
-                                const hasher::CancelToken& token) {
+// What read_checksum_list answers of a list but its id: all but its entries, which the page
+// asks for a few rows at a time (checksum_list_rows).
+Json list_answer(const checksums::SignedList& signed_list, const std::string& list_path) {
   const checksums::ChecksumList& list = signed_list.list;
-  constexpr std::size_t entries_between_looks = 4096;
   std::bitset<hasher::algorithm_count> used;
-  Json entries = Json::array();
-  for (const checksums::ListEntry& entry : list.entries) {
-    if (entries.size() % entries_between_looks == 0 && token.is_set()) return std::nullopt;
-    for (hasher::Algorithm algorithm : entry.candidates) used.set(hasher::index_of(algorithm));
-    entries.push_back({{"line", entry.line_number},
-                       {"name", display_name(entry.name)},
-                       {"algorithms", labels(entry.candidates)},
-                       {"expected", entry.expected},
-                       {"outside", checksums::leaves_list_folder(entry.name)}});
+  std::size_t outside = 0;
+  for (std::size_t i = 0; i < list.entries.size(); ++i) {
+    used |= list.entries.candidates(i);
+    if (checksums::leaves_list_folder(list.entries.name(i))) ++outside;
   }
   std::vector<hasher::Algorithm> in_order;
   for (hasher::Algorithm algorithm : hasher::result_order) {
@@ -85,7 +78,8 @@ std::optional<Json> list_answer(const checksums::SignedList& signed_list, const 
               {"algorithms", labels(in_order)},
               {"pgpSigned", list.pgp_signed},
               {"signature", signature_answer(signed_list)},
-              {"entries", std::move(entries)},
+              {"entryCount", list.entries.size()},
+              {"outsideCount", outside},
               {"badLines", std::move(bad_lines)},
               {"badLineCount", list.bad_line_count}};
 }
@@ -98,6 +92,52 @@ Json result_json(const checksums::EntryResult& result) {
   if (result.status == EntryStatus::failed) out["actual"] = result.outside ? Json() : Json(result.actual);
   if (!result.error.empty()) out["error"] = display_name(result.error);
   return out;
+}
+
+Json counts_json(const checksums::StatusCounts& counts) {
+  return {{"ok", counts[static_cast<std::size_t>(EntryStatus::ok)]},
+          {"failed", counts[static_cast<std::size_t>(EntryStatus::failed)]},
+          {"missing", counts[static_cast<std::size_t>(EntryStatus::missing)]},
+          {"error", counts[static_cast<std::size_t>(EntryStatus::error)]}};
+}
+
+// One row of checksum_list_rows: the entry, and its result once it has one.
+Json row_json(const checksums::ListTable& table, std::size_t index) {
+  const checksums::ListEntry entry = table.entries()[index];
+  const std::optional<checksums::EntryResult> result = table.result(index);
+  return {{"index", index},
+          {"line", entry.line_number},
+          {"name", display_name(entry.name)},
+          {"algorithms", labels(entry.candidates)},
+          {"expected", entry.expected},
+          {"outside", table.outside(index)},
+          {"result", result ? result_json(*result) : Json()}};
+}
+
+const char* group_name(checksums::RowGroup group) {
+  switch (group) {
+    case checksums::RowGroup::failed: return "failed";
+    case checksums::RowGroup::error: return "error";
+    case checksums::RowGroup::missing: return "missing";
+    case checksums::RowGroup::other: return "other";
+  }
+  return "other";
+}
+
+// The name of the first entry with a result, and of the first whose file was there: the file a
+// verdict about one file names, as missing files count or not.
+Json judged_names(const checksums::ListTable& table) {
+  Json names{{"first", nullptr}, {"firstPresent", nullptr}};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::optional<EntryStatus> status = table.status(i);
+    if (!status) continue;
+    if (names["first"].is_null()) names["first"] = display_name(std::string(table.entries().name(i)));
+    if (*status != EntryStatus::missing) {
+      names["firstPresent"] = display_name(std::string(table.entries().name(i)));
+      break;
+    }
+  }
+  return names;
 }
 
 // What the page asks of a list's signature: the one to check, a key, pinned keys.
@@ -157,20 +197,22 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
   platform::Os& os = context.environment.os;
   checksums::ListSignatureRequest signature = decode_signature_request(arguments, os);
   ListReads& reads = context.list_reads;
+  ShownList& shown = context.shown_list;
   run_calculation(context, call, reads.registry, ++reads.last_id, checksum_task_failed,
-                  [&os, &reads, path = std::move(path),
+                  [&os, &reads, &shown, path = std::move(path),
                    signature = std::move(signature)](const hasher::CancelToken& token) {
                     const std::lock_guard turn(reads.turn);
-                    const auto loaded = load_list(os, path, signature, token);
+                    auto loaded = load_list(os, path, signature, token);
                     if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
                       return Reply::failure(load_error(*error));
                     }
-                    if (const auto* list = std::get_if<checksums::SignedList>(&loaded)) {
-                      if (std::optional<Json> answer = list_answer(*list, path, token)) {
-                        return Reply::success(std::move(*answer));
-                      }
-                    }
-                    return Reply::failure(std::string(list_read_replaced));
+                    auto* list = std::get_if<checksums::SignedList>(&loaded);
+                    if (list == nullptr || token.is_set()) return Reply::failure(std::string(list_read_replaced));
+                    // Everything but the entries is answered; they go into the table the page asks.
+                    Json answer = list_answer(*list, path);
+                    answer["listId"] =
+                        shown.show(std::make_shared<checksums::ListTable>(std::move(list->list.entries)), true);
+                    return Reply::success(std::move(answer));
                   });
 }
 
@@ -182,60 +224,108 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
 
   Host& host = context.host;
   platform::Os& os = context.environment.os;
+  ShownList& shown = context.shown_list;
   checksums::ListSignatureRequest signature = decode_signature_request(arguments, os);
   hasher::MonotonicClock& clock = context.environment.clock;
   run_calculation(
       context, call, context.list_state.registry, id, checksum_task_failed,
-      [&host, &os, &clock, path = std::move(path), channel,
+      [&host, &os, &clock, &shown, path = std::move(path), channel,
        signature = std::move(signature)](const hasher::CancelToken& token) {
-        const auto loaded = load_list(os, path, signature, token);
+        auto loaded = load_list(os, path, signature, token);
         if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(load_error(*error));
         if (std::holds_alternative<hasher::JobCancelled>(loaded)) return Reply::success(hasher::cancelled_answer());
-        const auto& signed_list = std::get<checksums::SignedList>(loaded);
-        const checksums::ChecksumList& list = signed_list.list;
+        auto& signed_list = std::get<checksums::SignedList>(loaded);
 
-        // Both callbacks run under the verification's lock: `pending` needs no lock of its own.
-        Json pending = Json::array();
-        std::size_t first_pending = 0;
+        // The list as read now is the one shown, and its results are kept as they come: the page
+        // asks for the rows it draws.
+        const auto table = std::make_shared<checksums::ListTable>(std::move(signed_list.list.entries));
+        const std::uint64_t list_id = shown.show(table, false);
+        const std::size_t total = table->size();
+        const auto progress_message = [&](const checksums::VerifyProgress& progress) {
+          Json active = Json::array();
+          for (const checksums::ActiveEntry& entry : progress.active) {
+            active.push_back(
+                {{"index", entry.index}, {"bytesDone", entry.bytes_done}, {"bytesTotal", entry.bytes_total}});
+          }
+          const checksums::StatusCounts counts = shown.with(*table, [](const checksums::ListTable& t) { return t.counts(); });
+          return Json{{"listId", list_id},
+                      {"entriesDone", progress.entries_done},
+                      {"entriesTotal", progress.entries_total},
+                      {"bytesDone", progress.bytes_done},
+                      {"bytesTotal", progress.bytes_total},
+                      {"bytesTotalKnown", progress.bytes_total_known},
+                      {"summary", counts_json(counts)},
+                      {"active", std::move(active)}};
+        };
+        // The page learns the list's id before any result.
+        host.send(channel, progress_message({0, total, 0, 0, false, {}}));
+
         const checksums::VerifyEnvironment environment{
             os, clock, hasher::logical_processor_count(os),
-            [&](const checksums::VerifyProgress& progress) {
-              Json active = Json::array();
-              for (const checksums::ActiveEntry& entry : progress.active) {
-                active.push_back(
-                    {{"index", entry.index}, {"bytesDone", entry.bytes_done}, {"bytesTotal", entry.bytes_total}});
-              }
-              host.send(channel, {{"entriesDone", progress.entries_done},
-                                  {"entriesTotal", progress.entries_total},
-                                  {"bytesDone", progress.bytes_done},
-                                  {"bytesTotal", progress.bytes_total},
-                                  {"firstIndex", first_pending},
-                                  {"results", std::exchange(pending, Json::array())},
-                                  {"active", std::move(active)}});
-              first_pending = progress.entries_done;
-            },
-            [&](std::size_t, const checksums::EntryResult& result) { pending.push_back(result_json(result)); }};
+            [&](const checksums::VerifyProgress& progress) { host.send(channel, progress_message(progress)); },
+            [&](std::size_t index, const checksums::EntryResult& result) { shown.record(*table, index, result); }};
         const checksums::VerifyOutcome outcome =
-            checksums::verify_list(list, checksums::list_folder(path), token, environment);
+            checksums::verify_list(table->entries(), checksums::list_folder(path), token, environment);
         if (std::holds_alternative<hasher::JobCancelled>(outcome)) return Reply::success(hasher::cancelled_answer());
         if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
           return Reply::failure(checksum_task_failed + failed->description);
         }
-        Json results = Json::array();
-        std::array<std::size_t, 4> counts{};
-        for (const checksums::EntryResult& result : std::get<std::vector<checksums::EntryResult>>(outcome)) {
-          ++counts[static_cast<std::size_t>(result.status)];
-          results.push_back(result_json(result));
-        }
-        return Reply::success({{"status", "completed"},
-                               {"results", std::move(results)},
-                               {"summary",
-                                {{"ok", counts[static_cast<std::size_t>(EntryStatus::ok)]},
-                                 {"failed", counts[static_cast<std::size_t>(EntryStatus::failed)]},
-                                 {"missing", counts[static_cast<std::size_t>(EntryStatus::missing)]},
-                                 {"error", counts[static_cast<std::size_t>(EntryStatus::error)]}}},
-                               {"signature", signature_answer(signed_list)}});
+        return shown.with(*table, [&](const checksums::ListTable& verified) {
+          return Reply::success({{"status", "completed"},
+                                 {"listId", list_id},
+                                 {"summary", counts_json(verified.counts())},
+                                 {"judgedNames", judged_names(verified)},
+                                 {"signature", signature_answer(signed_list)}});
+        });
       });
+}
+
+void checksum_list_rows(CommandContext& context, CallId call, const std::string& command, Json& args) {
+  constexpr std::size_t max_rows = 1000;
+  constexpr std::size_t max_filter_bytes = 4096;
+  const Arguments arguments(command, args);
+  const std::uint64_t list_id = arguments.required_id("listId");
+  const std::uint64_t first = arguments.required_id("first");
+  const std::uint64_t count = arguments.required_id("count");
+  if (count > max_rows) throw arguments.fail("count", "invalid value: more than " + std::to_string(max_rows) + " rows");
+  std::string name_filter = arguments.optional_string("nameFilter").value_or("");
+  if (name_filter.size() > max_filter_bytes) {
+    throw arguments.fail("nameFilter", "invalid value: longer than " + std::to_string(max_filter_bytes) + " bytes");
+  }
+  checksums::RowQuery query{arguments.optional_flag("onlyProblems"), arguments.optional_flag("ignoreMissing"),
+                            static_cast<std::size_t>(first), static_cast<std::size_t>(count)};
+  ShownList& shown = context.shown_list;
+  run_blocking(context, call, checksum_task_failed, [&shown, list_id, query, name_filter = std::move(name_filter)] {
+    // Another list is shown now: the page learns of it from the answer of its read or its
+    // verification, and asks again.
+    const Json elsewhere{{"listId", nullptr}, {"segments", Json::array()}, {"rows", Json::array()}};
+    std::shared_ptr<const checksums::EntrySet> names;
+    if (!name_filter.empty()) {
+      auto matches = shown.names_matching(list_id, name_filter);
+      if (!matches) return Reply::success(elsewhere);
+      names = std::move(*matches);
+    }
+    return shown.with_shown([&](std::uint64_t id, const checksums::ListTable* table) {
+      if (id != list_id || table == nullptr) return Reply::success(elsewhere);
+      const checksums::RowPage page = checksums::list_rows(*table, names.get(), query);
+      Json segments = Json::array();
+      for (const checksums::RowSegment& segment : page.segments) {
+        segments.push_back(
+            {{"group", group_name(segment.group)}, {"count", segment.count}, {"longestDigits", segment.longest_digits}});
+      }
+      Json rows = Json::array();
+      for (std::size_t index : page.entries) rows.push_back(row_json(*table, index));
+      return Reply::success({{"listId", id},
+                             {"summary", counts_json(table->counts())},
+                             {"segments", std::move(segments)},
+                             {"rows", std::move(rows)}});
+    });
+  });
+}
+
+void close_checksum_list(CommandContext& context, CallId call, const std::string&, Json&) {
+  context.shown_list.forget();
+  context.host.resolve(call, nullptr);
 }
 
 void create_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args) {

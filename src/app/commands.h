@@ -14,6 +14,7 @@
 #include "app/dispatcher.h"
 #include "app/host.h"
 #include "app/save_dialog_turn.h"
+#include "app/shown_list.h"
 #include "hasher/cancel_registry.h"
 #include "wire/json.h"
 
@@ -41,6 +42,7 @@ struct CommandContext {
   // Checksum-list verifications and creations: one at a time, like file calculations.
   hasher::FileHashCancelState list_state;
   ListReads list_reads;
+  ShownList shown_list;
   // Held from the moment an export is accepted, or a list is hashed, until its save dialog has
   // answered.
   SaveDialogTurn save_dialog;
@@ -84,6 +86,8 @@ void is_flatpak(CommandContext& context, CallId call, const std::string& command
 void updates_by_package_manager(CommandContext& context, CallId call, const std::string& command, Json& args);
 void read_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
 void verify_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
+void checksum_list_rows(CommandContext& context, CallId call, const std::string& command, Json& args);
+void close_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
 void create_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
 void cancel_checksum_list(CommandContext& context, CallId call, const std::string& command, Json& args);
 void find_expected_hash(CommandContext& context, CallId call, const std::string& command, Json& args);

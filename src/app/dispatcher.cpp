@@ -26,7 +26,7 @@ struct CommandEntry {
 };
 
 // Looked up by exact, case-sensitive name.
-constexpr std::array<CommandEntry, 17> command_table{{
+constexpr std::array<CommandEntry, 19> command_table{{
     {"calculate_file_hash", calculate_file_hash},
     {"calculate_text_hash", calculate_text_hash},
     {"cancel_file_hash", cancel_file_hash},
@@ -38,6 +38,8 @@ constexpr std::array<CommandEntry, 17> command_table{{
     {"updates_by_package_manager", updates_by_package_manager},
     {"read_checksum_list", read_checksum_list},
     {"verify_checksum_list", verify_checksum_list},
+    {"checksum_list_rows", checksum_list_rows},
+    {"close_checksum_list", close_checksum_list},
     {"create_checksum_list", create_checksum_list},
     {"cancel_checksum_list", cancel_checksum_list},
     {"find_expected_hash", find_expected_hash},
@@ -65,6 +67,7 @@ void Dispatcher::begin_page() {
   state_->context.text_state.registry.start_new_sequence();
   state_->context.list_state.registry.start_new_sequence();
   state_->context.list_reads.registry.start_new_sequence();
+  state_->context.shown_list.forget();
 }
 
 void Dispatcher::dispatch(CallId call, const std::string& command, Json args, std::optional<ArgumentFault> fault) {

@@ -3,6 +3,7 @@
 
 #include "app/arguments.h"
 #include "app/commands.h"
+#include "app/path_text.h"
 #include "export/export_format.h"
 #include "export/export_path.h"
 #include "export/hash_list.h"
@@ -79,6 +80,37 @@ void render_and_save(CommandContext& context, CallId call, const std::string& co
   save_export(context, call, *format, std::move(content), std::move(words));
 }
 
+std::string in_case(std::string hash, bool uppercase) {
+  if (uppercase) {
+    for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return hash;
+}
+
+// The entries of a report of the list shown, and their counts: every entry with a result, in
+// list order, digests in the case the page shows them in. Nothing when that list is not shown.
+bool fill_from_shown(ShownList& shown, std::uint64_t list_id, bool uppercase, exporting::VerificationReport& report) {
+  return shown.with_shown([&](std::uint64_t id, const checksums::ListTable* table) {
+    if (id != list_id || table == nullptr) return false;
+    const checksums::StatusCounts& counts = table->counts();
+    report.summary = {counts[0], counts[1], counts[2], counts[3]};
+    report.entries.reserve(counts[0] + counts[1] + counts[2] + counts[3]);
+    for (std::size_t i = 0; i < table->size(); ++i) {
+      const std::optional<checksums::EntryResult> result = table->result(i);
+      if (!result) continue;
+      const checksums::ListEntry entry = table->entries()[i];
+      exporting::ReportEntry& out = report.entries.emplace_back();
+      out.name = display_name(entry.name);
+      out.status = result->status;
+      if (result->algorithm) out.algorithm = std::string(hasher::info(*result->algorithm).label);
+      out.expected = in_case(entry.expected, uppercase);
+      if (!result->actual.empty()) out.actual = in_case(result->actual, uppercase);
+      if (!result->error.empty()) out.error = display_name(result->error);
+    }
+    return true;
+  });
+}
+
 }  // namespace
 
 void export_hashes(CommandContext& context, CallId call, const std::string& command, Json& args) {
@@ -95,8 +127,26 @@ void export_verification_report(CommandContext& context, CallId call, const std:
   const Arguments arguments(command, args);
   const std::string code = arguments.required_string("format");
   SaveDialogWords words = read_dialog_words(arguments);
-  const exporting::VerificationReport report =
-      arguments.decode("report", [](const Json& value) { return exporting::decode_verification_report(value); });
+  // The page's own report, or the header of a report of the list the core holds (`listId`),
+  // whose entries the core fills.
+  const Json& given = arguments.required("report");
+  const bool of_shown = given.is_object() && given.contains("listId");
+  exporting::VerificationReport report = arguments.decode("report", [&](const Json& value) {
+    return of_shown ? exporting::decode_report_header(value) : exporting::decode_verification_report(value);
+  });
+  if (of_shown) {
+    const auto list_id = arguments.decode("report", [](const Json& value) {
+      const Json& id = value.at("listId");
+      if (!id.is_number_unsigned()) throw std::invalid_argument("field `listId` must be a list's id");
+      const Json& uppercase = value.value("uppercaseHashes", Json(false));
+      if (!uppercase.is_boolean()) throw std::invalid_argument("field `uppercaseHashes` must be a boolean");
+      return std::pair{id.get<std::uint64_t>(), uppercase.get<bool>()};
+    });
+    if (!fill_from_shown(context.shown_list, list_id.first, list_id.second, report)) {
+      context.host.reject(call, "The verified list is no longer shown");
+      return;
+    }
+  }
   render_and_save(context, call, code, std::move(words), [&](exporting::ExportFormat format) {
     return exporting::render_verification_report(format, report);
   });

@@ -7,32 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hasher/catalogue.h"
+#include "checksums/list_entries.h"
 
 namespace tarnwick::checksums {
-
-// How one line was written.
-enum class LineForm {
-  gnu,          // "HEX  NAME" or "HEX *NAME", as the coreutils *sum tools and b3sum write them
-  bsd_tag,      // "ALGO (NAME) = DIGEST", as `cksum` and `*sum --tag` write them
-  openssl,      // "ALGO(NAME)= HEX", as `openssl dgst` writes them
-  sfv,          // "NAME CRC32HEX"
-  digest_only,  // a sidecar holding only a digest, perhaps followed by a name
-};
-
-struct ListEntry {
-  std::size_t line_number = 0;  // 1-based, counted in the file as stored (armour lines included)
-  LineForm form = LineForm::gnu;
-  // The file's name as bytes, with the line's escapes undone; relative names are resolved
-  // against the list's folder. Never empty.
-  std::string name;
-  // The algorithms the digest may belong to, in result order: one when the line's tag, the
-  // list's file name or the digest's length says which; several when only the length does
-  // (64 hexadecimal digits: SHA-256, SHA3-256, BLAKE2s-256 or BLAKE3).
-  std::vector<hasher::Algorithm> candidates;
-  std::string expected;  // the digest in lower-case hexadecimal (base64 digests are converted)
-  bool binary_mark = false;  // the GNU "*" before the name; it changes nothing on Linux
-};
 
 struct BadLine {
   std::size_t line_number = 0;  // 1-based
@@ -53,7 +30,7 @@ std::string bad_line_text(std::string_view line);
 inline constexpr std::size_t max_kept_bad_lines = 1000;
 
 struct ChecksumList {
-  std::vector<ListEntry> entries;  // in the order of the file
+  ListEntries entries;             // in the order of the file
   std::vector<BadLine> bad_lines;  // the first max_kept_bad_lines, in the order of the file
   std::size_t bad_line_count = 0;  // all of them, kept or not
   // The list came inside a PGP clear-signed message (as Fedora's CHECKSUM files do), whose armour

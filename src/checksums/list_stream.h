@@ -25,7 +25,24 @@ inline constexpr std::size_t stream_read_bytes = std::size_t{256} << 10;
 // read_list_file takes reads otherwise.)
 inline constexpr std::size_t max_stream_line_bytes = max_list_bytes;
 
-class ListStream {
+// Where a verification takes the lines of a list from, one at a time in list order: a list
+// being read as it comes (ListStream), or entries already held (list_verifier.h).
+class ListLineSource {
+ public:
+  virtual ~ListLineSource() = default;
+
+  // The next line of those at hand that holds something; nothing when more must be read first
+  // (read_more) or the list has ended.
+  virtual std::optional<ListLine> next_line() = 0;
+
+  // Waits for more of the list: the number of bytes read, 0 once the list has ended; a read
+  // that fails is a ListReadError, a wait stopped by the token JobCancelled.
+  virtual std::variant<std::size_t, ListReadError, hasher::JobCancelled> read_more(const hasher::CancelToken& token) = 0;
+
+  virtual bool ended() const = 0;
+};
+
+class ListStream final : public ListLineSource {
  public:
   // Opens the list at `path` ("-": standard input) as read_list_file does, with its texts for a
   // list that cannot be read ("Failed to open file: ...", "Selected path is a directory, not a
@@ -35,6 +52,8 @@ class ListStream {
   static std::variant<ListStream, ListReadError> open(platform::Os& os, const std::string& path);
 
   ListStream(ListStream&&) noexcept = default;
+  ListStream(const ListStream&) = delete;
+  ListStream& operator=(const ListStream&) = delete;
   ListStream& operator=(ListStream&&) = delete;
 
   // As ListLines::keep_only.
@@ -42,15 +61,15 @@ class ListStream {
 
   // The next line of those read so far that holds something, in list order; nothing when the
   // next one is not whole yet (read_more) or the list has ended.
-  std::optional<ListLine> next_line();
+  std::optional<ListLine> next_line() override;
 
   // Reads what comes next of the list, waiting for it (a pipe, a FIFO, a terminal): the number
   // of bytes read, 0 once the list has ended. A read that fails is a ListReadError ("Failed to
   // read file: ..."), unless the token was set (the wait of an interruptible read stopped):
   // JobCancelled.
-  std::variant<std::size_t, ListReadError, hasher::JobCancelled> read_more(const hasher::CancelToken& token);
+  std::variant<std::size_t, ListReadError, hasher::JobCancelled> read_more(const hasher::CancelToken& token) override;
 
-  bool ended() const { return ended_; }
+  bool ended() const override { return ended_; }
 
  private:
   // `file` holds the list's descriptor, or none for standard input.

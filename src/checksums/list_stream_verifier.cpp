@@ -44,13 +44,14 @@ std::size_t weight(const ListLine& line) {
 
 class StreamVerification {
  public:
-  StreamVerification(ListStream& list, const std::string& base_folder, const hasher::CancelToken& token,
+  StreamVerification(ListLineSource& list, const std::string& base_folder, const hasher::CancelToken& token,
                      const StreamEnvironment& environment)
       : list_(list),
         base_folder_(base_folder),
         token_(token),
         environment_(environment),
-        slot_bytes_(std::max(1u, environment.processors) + 1) {
+        slot_bytes_(std::max(1u, environment.processors) + 1),
+        slot_jobs_(slot_bytes_.size()) {
     last_report_ = environment_.clock.now();
   }
 
@@ -235,7 +236,11 @@ class StreamVerification {
         lock.unlock();
 
         for (const std::unique_ptr<Job>& job : taken) {
+          slot_bytes_[slot].store(0, std::memory_order_relaxed);
+          slot_jobs_[slot].store(job.get(), std::memory_order_release);
           outcomes.push_back(hash(*job, slot, processors));
+          // Cleared before the lock is taken again: under it, a job a slot names is alive.
+          slot_jobs_[slot].store(nullptr, std::memory_order_release);
           if (std::holds_alternative<hasher::JobCancelled>(outcomes.back())) return cancel();
         }
 
@@ -289,6 +294,7 @@ class StreamVerification {
     if (handing_on_) return;
     handing_on_ = true;
     std::vector<Line>& ready = ready_;
+    bool reported = false;
     try {
       for (;;) {
         if (stopping_) break;
@@ -299,8 +305,11 @@ class StreamVerification {
           window_.pop_front();
           ++first_;
         }
-        std::optional<StreamProgress> report = due_progress(last && window_.empty() && reading_done_);
+        // One report a call at most: a clock that runs fast must not keep the loop reporting.
+        std::optional<StreamProgress> report;
+        if (!reported) report = due_progress(last && window_.empty() && reading_done_);
         if (ready.empty() && !report) break;
+        reported = reported || report.has_value();
         // The lines being handed on are still held: the window takes new ones once they are gone.
         in_hand_ = ready.size();
         lock.unlock();
@@ -335,7 +344,16 @@ class StreamVerification {
     std::uint64_t bytes = bytes_finished_;
     for (const std::atomic<std::uint64_t>& slot : slot_bytes_) bytes += slot.load(std::memory_order_relaxed);
     // Files that grew since they were first seen must not push the count past the total.
-    return StreamProgress{std::min(bytes, bytes_total_), bytes_total_, reading_done_ && !read_error_};
+    StreamProgress progress{std::min(bytes, bytes_total_), bytes_total_, reading_done_ && !read_error_, {}};
+    for (std::size_t slot = 0; slot < slot_jobs_.size(); ++slot) {
+      const Job* job = slot_jobs_[slot].load(std::memory_order_acquire);
+      if (job == nullptr) continue;
+      const std::uint64_t done = std::min(slot_bytes_[slot].load(std::memory_order_relaxed), job->file.size);
+      for (const std::uint64_t sequence : job->lines) progress.active.push_back({sequence, done, job->file.size});
+    }
+    std::sort(progress.active.begin(), progress.active.end(),
+              [](const ActiveLine& a, const ActiveLine& b) { return a.sequence < b.sequence; });
+    return progress;
   }
 
   bool stopping() {
@@ -373,7 +391,7 @@ class StreamVerification {
     work_ready_.notify_all();
   }
 
-  ListStream& list_;
+  ListLineSource& list_;
   const std::string& base_folder_;
   const hasher::CancelToken& token_;
   const StreamEnvironment& environment_;
@@ -391,6 +409,8 @@ class StreamVerification {
   // What a worker's job has read of its file so far; the last slot is the reader's, for when
   // no worker thread could start.
   std::vector<std::atomic<std::uint64_t>> slot_bytes_;
+  // The job each slot's worker is hashing; null between jobs.
+  std::vector<std::atomic<const Job*>> slot_jobs_;
 
   std::mutex mutex_;  // guards everything below (workers_ is the reader's to read without it)
   std::size_t workers_ = 0;  // the threads that started
@@ -419,7 +439,7 @@ class StreamVerification {
 
 }  // namespace
 
-StreamOutcome verify_list_stream(ListStream& list, const std::string& base_folder, const hasher::CancelToken& token,
+StreamOutcome verify_list_stream(ListLineSource& list, const std::string& base_folder, const hasher::CancelToken& token,
                                  const StreamEnvironment& environment) {
   try {
     StreamVerification verification(list, base_folder, token, environment);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "checksums/list_lines.h"
 #include "checksums/list_reader.h"
@@ -30,12 +31,21 @@ inline constexpr std::size_t stream_window_lines = 4096;
 // For lists of very long names: the window holds fewer lines rather than more memory.
 inline constexpr std::size_t stream_window_bytes = std::size_t{8} << 20;
 
+// A line whose entry's file is being read at the moment of a progress report.
+struct ActiveLine {
+  std::uint64_t sequence = 0;     // the line's place among the lines handed on, from 0
+  std::uint64_t bytes_done = 0;   // of its file, read so far
+  std::uint64_t bytes_total = 0;  // its file's size when first seen
+};
+
 struct StreamProgress {
   std::uint64_t bytes_done = 0;  // never above bytes_total
   // The sizes of the distinct files of the entries read so far, as first seen (a file named in
   // two reads of the list counts twice).
   std::uint64_t bytes_total = 0;
   bool total_known = false;  // the list has been read to its end: bytes_total is its own
+  // Every line naming a file that is being read, by sequence; empty when no file is.
+  std::vector<ActiveLine> active;
 };
 
 struct StreamEnvironment {
@@ -45,7 +55,7 @@ struct StreamEnvironment {
   // At most every 50 ms, and once at the end of a completed verification.
   std::function<void(const StreamProgress&)> progress;
   // Each line that holds something, as soon as it and every line before it are known, in list
-  // order, exactly once: an entry with its result, a bad line or the start of a signed message
+  // order (the order of the sequences), exactly once: an entry with its result, a bad line or the start of a signed message
   // with none. Called on one thread at a time (not always the caller's), never beside
   // `progress`.
   std::function<void(const ListLine& line, const EntryResult* result)> line_done;
@@ -57,7 +67,7 @@ struct StreamEnvironment {
 // (memory ran out, a callback threw). Never throws.
 using StreamOutcome = std::variant<std::monostate, ListReadError, hasher::JobCancelled, hasher::JobFailed>;
 
-StreamOutcome verify_list_stream(ListStream& list, const std::string& base_folder, const hasher::CancelToken& token,
+StreamOutcome verify_list_stream(ListLineSource& list, const std::string& base_folder, const hasher::CancelToken& token,
                                  const StreamEnvironment& environment);
 
 }  // namespace tarnwick::checksums

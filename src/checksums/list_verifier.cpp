@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <optional>
-#include <unordered_map>
 
-#include "checksums/file_batch.h"
-#include "checksums/file_identity.h"
+#include "checksums/list_stream.h"
+#include "checksums/list_stream_verifier.h"
 #include "checksums/list_scope.h"
 #include "hasher/file_job.h"
 #include "hasher/job_outcome.h"
@@ -16,44 +14,27 @@
 namespace tarnwick::checksums {
 namespace {
 
-// The distinct files of a list as a batch, and for each the entries that name it.
-struct Plan {
-  std::vector<BatchFile> files;
-  std::vector<std::vector<std::size_t>> entries_of;  // per file, indexes into the list in list order
-};
+// The entries of a list, handed to the stream's verification as the lines of a list read to
+// its end.
+class EntryLines final : public ListLineSource {
+ public:
+  explicit EntryLines(const ListEntries& entries) : entries_(entries) {}
 
-// One look at each spelling of a path before any file is hashed: the files' identities merge
-// the entries that name one file by several spellings ("big", "./big", a link to it), the sizes
-// make the progress total, and a file that is not there is reported without a job. Nothing
-// when the token was set.
-std::optional<Plan> plan_of(const ChecksumList& list, const std::string& base_folder, platform::Os& os,
-                            const hasher::CancelToken& token) {
-  Plan plan;
-  std::unordered_map<std::string, std::size_t> by_path;
-  std::map<FileKey, std::size_t> by_file;
-  for (std::size_t i = 0; i < list.entries.size(); ++i) {
-    const ListEntry& entry = list.entries[i];
-    std::string path = resolve_entry_path(base_folder, entry.name);
-    auto spelled = by_path.find(path);
-    if (spelled == by_path.end()) {
-      if (by_path.size() % 1024 == 0 && token.is_set()) return std::nullopt;
-      platform::FileStatus status;
-      const platform::SystemError error = os.stat_path(path, status);
-      const auto [file, fresh] = by_file.try_emplace(file_key(path, error == 0 ? &status : nullptr), plan.files.size());
-      if (fresh) {
-        BatchFile batch_file{path, {}, 0, {}};
-        if (error == ENOENT) batch_file.skip_with = hasher::open_error(error);
-        if (error == 0 && status.is_regular) batch_file.size = status.size;
-        plan.files.push_back(std::move(batch_file));
-        plan.entries_of.emplace_back();
-      }
-      spelled = by_path.emplace(std::move(path), file->second).first;
-    }
-    for (hasher::Algorithm algorithm : entry.candidates) plan.files[spelled->second].algorithms.set(algorithm);
-    plan.entries_of[spelled->second].push_back(i);
+  std::optional<ListLine> next_line() override {
+    if (next_ == entries_.size()) return std::nullopt;
+    return ListLine(entries_[next_++]);
   }
-  return plan;
-}
+
+  std::variant<std::size_t, ListReadError, hasher::JobCancelled> read_more(const hasher::CancelToken&) override {
+    return std::size_t{0};
+  }
+
+  bool ended() const override { return next_ == entries_.size(); }
+
+ private:
+  const ListEntries& entries_;
+  std::size_t next_ = 0;
+};
 
 const hasher::HashResult* result_for(const hasher::FileHashes& done, hasher::Algorithm algorithm) {
   const std::string_view label = hasher::info(algorithm).label;
@@ -117,54 +98,32 @@ std::string list_folder(const std::string& list_path) {
   return std::string(platform::folder_of(list_path));
 }
 
-VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_folder, const hasher::CancelToken& token,
-                          const VerifyEnvironment& environment) {
-  try {
-    std::optional<Plan> planned = plan_of(list, base_folder, environment.os, token);
-    if (!planned) return hasher::JobCancelled{};
-    Plan& plan = *planned;
-
-    std::vector<EntryResult> results(list.entries.size());
-    std::vector<bool> known(list.entries.size(), false);
-    std::size_t handed_on = 0;
-    VerifyProgress progress;
-    progress.entries_total = list.entries.size();
-
-    // Both callbacks run under the batch's lock.
-    const FileDone file_done = [&](std::size_t index, const hasher::FileJobOutcome& outcome) {
-      for (std::size_t entry : plan.entries_of[index]) {
-        results[entry] = judge_entry(list.entries[entry], plan.files[index].path, outcome);
-        known[entry] = true;
-      }
-      while (handed_on < known.size() && known[handed_on]) {
-        if (environment.entry_done) environment.entry_done(handed_on, results[handed_on]);
+VerifyOutcome verify_list(const ListEntries& entries, const std::string& base_folder,
+                          const hasher::CancelToken& token, const VerifyEnvironment& environment) {
+  EntryLines lines(entries);
+  // Every line is an entry: a line's sequence is its entry's index. Both callbacks run on one
+  // thread at a time, never beside each other.
+  std::size_t handed_on = 0;
+  StreamEnvironment stream_environment{
+      environment.os, environment.clock, environment.processors,
+      [&](const StreamProgress& stream) {
+        if (!environment.progress) return;
+        VerifyProgress progress{handed_on, entries.size(), stream.bytes_done, stream.bytes_total, stream.total_known, {}};
+        progress.active.reserve(stream.active.size());
+        for (const ActiveLine& line : stream.active) {
+          progress.active.push_back({static_cast<std::size_t>(line.sequence), line.bytes_done, line.bytes_total});
+        }
+        environment.progress(progress);
+      },
+      [&](const ListLine&, const EntryResult* result) {
+        if (result != nullptr && environment.entry_done) environment.entry_done(handed_on, *result);
         ++handed_on;
-      }
-    };
-    const BatchEnvironment batch_environment{
-        environment.os, environment.clock, environment.processors, [&](const BatchProgress& bytes) {
-          if (!environment.progress) return;
-          progress.entries_done = handed_on;
-          progress.bytes_done = bytes.bytes_done;
-          progress.bytes_total = bytes.bytes_total;
-          progress.active.clear();
-          for (const ActiveFile& file : bytes.active) {
-            for (std::size_t entry : plan.entries_of[file.index]) {
-              progress.active.push_back({entry, file.bytes_done, file.bytes_total});
-            }
-          }
-          std::sort(progress.active.begin(), progress.active.end(),
-                    [](const ActiveEntry& a, const ActiveEntry& b) { return a.index < b.index; });
-          environment.progress(progress);
-        }};
-
-    BatchOutcome outcome = hash_file_batch(plan.files, token, batch_environment, file_done);
-    if (auto* failed = std::get_if<hasher::JobFailed>(&outcome)) return std::move(*failed);
-    if (std::holds_alternative<hasher::JobCancelled>(outcome)) return hasher::JobCancelled{};
-    return results;
-  } catch (const std::exception& error) {
-    return hasher::JobFailed{error.what()};
-  }
+      }};
+  StreamOutcome outcome = verify_list_stream(lines, base_folder, token, stream_environment);
+  if (auto* failed = std::get_if<hasher::JobFailed>(&outcome)) return std::move(*failed);
+  if (std::holds_alternative<hasher::JobCancelled>(outcome)) return hasher::JobCancelled{};
+  if (auto* error = std::get_if<ListReadError>(&outcome)) return hasher::JobFailed{error->message};
+  return std::monostate{};
 }
 
 }  // namespace tarnwick::checksums

@@ -1,8 +1,10 @@
 #pragma once
-// Verifying a checksum list: every entry's file is hashed with the engine's file job, once per
-// distinct file (entries naming one file by several spellings or links share it: file_identity.h)
-// and with only the algorithms its entries need; independent files run in
-// parallel on all processors. Nothing is written.
+// Verifying the entries of a checksum list: every entry's file is hashed with the engine's file
+// job, with only the algorithms its entries need, once per distinct file among the entries planned
+// together (entries naming one file by several spellings or links share it: file_identity.h);
+// independent files run in parallel on all processors. The entries go through the window of the
+// list stream's verification (list_stream_verifier.h), so that what is held while a list of
+// millions is verified does not grow with it. Nothing is written.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +58,10 @@ struct VerifyProgress {
   std::size_t entries_done = 0;
   std::size_t entries_total = 0;
   std::uint64_t bytes_done = 0;
-  std::uint64_t bytes_total = 0;  // the sizes of the distinct files as first seen
+  // The sizes of the distinct files of the entries planned so far, as first seen: the whole
+  // list's once bytes_total_known (at once for a list of up to stream_window_lines entries).
+  std::uint64_t bytes_total = 0;
+  bool bytes_total_known = false;
   // Every entry naming a file that is being read, in list order; empty when no file is.
   std::vector<ActiveEntry> active;
 };
@@ -83,11 +88,12 @@ std::string list_folder(const std::string& list_path);
 // The result of `entry`, whose file was opened at `path` and hashed (or not) with `outcome`.
 EntryResult judge_entry(const ListEntry& entry, const std::string& path, const hasher::FileJobOutcome& outcome);
 
-// One result per entry, in list order; JobCancelled when the token was set before every entry
-// was known. Never throws: a failure of the machinery (no thread could start) is JobFailed.
-using VerifyOutcome = std::variant<std::vector<EntryResult>, hasher::JobCancelled, hasher::JobFailed>;
+// Ends once every entry's result has been handed to entry_done (std::monostate); JobCancelled
+// when the token was set before. Never throws: a failure of the machinery (memory ran out, a
+// callback threw) is JobFailed.
+using VerifyOutcome = std::variant<std::monostate, hasher::JobCancelled, hasher::JobFailed>;
 
-VerifyOutcome verify_list(const ChecksumList& list, const std::string& base_folder, const hasher::CancelToken& token,
-                          const VerifyEnvironment& environment);
+VerifyOutcome verify_list(const ListEntries& entries, const std::string& base_folder,
+                          const hasher::CancelToken& token, const VerifyEnvironment& environment);
 
 }  // namespace tarnwick::checksums

@@ -93,7 +93,7 @@ std::optional<ChecksumList> parse_covered(const sig::SignedText& signed_text, st
   std::optional<ChecksumList> covered = parse_checksum_list(signed_text.text, path, token);
   if (!covered) return std::nullopt;
   const std::size_t shift = signed_text.first_line - 1;
-  for (ListEntry& entry : covered->entries) entry.line_number += shift;
+  covered->entries.shift_line_numbers(shift);
   for (BadLine& bad : covered->bad_lines) bad.line_number += shift;
 
   ChecksumList list;

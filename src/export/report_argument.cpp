@@ -275,7 +275,7 @@ bool is_iso8601_date_time(std::string_view text) {
   return is_zone(text.substr(at));
 }
 
-VerificationReport decode_verification_report(const Json& value) {
+VerificationReport decode_report_header(const Json& value) {
   if (!value.is_object()) reject(std::string("expected an object, but is ") + value.type_name());
   VerificationReport report;
   report.list = non_empty_text(value, "list");
@@ -285,8 +285,6 @@ VerificationReport decode_verification_report(const Json& value) {
   if (!is_iso8601_date_time(report.date)) {
     reject("field `date` must be an ISO 8601 date and time (2025-03-01T14:05:09Z), but is " + shown(report.date));
   }
-  const Json& summary = member(value, "summary");
-  report.summary = within("field `summary`", [&] { return summary_of(summary); });
   const Json& ignore_missing = member(value, "ignoreMissing");
   if (!ignore_missing.is_boolean()) {
     reject(std::string("field `ignoreMissing` must be a boolean, but is ") + ignore_missing.type_name());
@@ -295,6 +293,13 @@ VerificationReport decode_verification_report(const Json& value) {
   if (const auto signature = value.find("signature"); signature != value.end() && !signature->is_null()) {
     report.signature = signature_of(*signature);
   }
+  return report;
+}
+
+VerificationReport decode_verification_report(const Json& value) {
+  VerificationReport report = decode_report_header(value);
+  const Json& summary = member(value, "summary");
+  report.summary = within("field `summary`", [&] { return summary_of(summary); });
   const Json& entries = member(value, "entries");
   report.entries = within("field `entries`", [&] { return array_of(entries, entry_of); });
   within("field `summary`", [&] { check_counts(report.summary, count_entries(report.entries)); });

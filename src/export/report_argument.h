@@ -27,6 +27,10 @@ class InvalidReport : public std::invalid_argument {
 // summary counts the entries by status. Throws InvalidReport.
 VerificationReport decode_verification_report(const Json& value);
 
+// The same without `summary` and `entries`, which the caller fills: for a report of the list the
+// core holds with its results.
+VerificationReport decode_report_header(const Json& value);
+
 // Whether `text` is an ISO 8601 date and time of day in extended format: YYYY-MM-DDThh:mm, then
 // optionally :ss and a decimal fraction, then optionally Z or an offset (+hh:mm, -hhmm, +hh),
 // every field within its range (the day within its month, a leap second allowed).

@@ -80,6 +80,7 @@ class FailingReadsOs final : public testing::ForwardingOs {
 
 struct Verified {
   VerifyOutcome outcome;
+  std::vector<EntryResult> results;    // as entry_done saw them
   std::vector<std::size_t> handed_on;  // entry indexes, in the order entry_done saw them
   std::vector<VerifyProgress> progress;
 };
@@ -89,19 +90,20 @@ Verified verify(const ChecksumList& list, const std::string& folder, platform::O
   Verified run;
   const VerifyEnvironment environment{os, hasher::steady_clock_source(), processors,
                                       [&](const VerifyProgress& p) { run.progress.push_back(p); },
-                                      [&](std::size_t index, const EntryResult&) {
+                                      [&](std::size_t index, const EntryResult& result) {
+                                        run.results.push_back(result);
                                         run.handed_on.push_back(index);
                                         if (after_entry) after_entry(index);
                                       }};
-  run.outcome = verify_list(list, folder, token, environment);
+  run.outcome = verify_list(list.entries, folder, token, environment);
   return run;
 }
 
+// The results of a verification that completed, in list order.
 const std::vector<EntryResult>& results_of(const Verified& run) {
   static const std::vector<EntryResult> none;
-  const auto* results = std::get_if<std::vector<EntryResult>>(&run.outcome);
-  EXPECT_NE(results, nullptr);
-  return results != nullptr ? *results : none;
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(run.outcome));
+  return std::holds_alternative<std::monostate>(run.outcome) ? run.results : none;
 }
 
 class ListVerifierTest : public ::testing::TestWithParam<unsigned> {
@@ -383,6 +385,7 @@ TEST_P(ListVerifierTest, ProgressNamesEveryEntryWhoseFileIsBeingRead) {
   testing::RushingClock clock;
   std::vector<VerifyProgress> reports;
   std::set<std::size_t> handed_on;
+  std::vector<EntryResult> results;
   const VerifyEnvironment environment{platform::system_os(), clock, GetParam(),
                                       [&](const VerifyProgress& p) {
                                         // Called under the verification's lock, like entry_done.
@@ -392,13 +395,16 @@ TEST_P(ListVerifierTest, ProgressNamesEveryEntryWhoseFileIsBeingRead) {
                                         }
                                         reports.push_back(p);
                                       },
-                                      [&](std::size_t index, const EntryResult&) { handed_on.insert(index); }};
-  const VerifyOutcome outcome = verify_list(list, dir.path().string(), *token, environment);
-  const auto* results = std::get_if<std::vector<EntryResult>>(&outcome);
-  ASSERT_NE(results, nullptr);
-  EXPECT_EQ((*results)[0].status, EntryStatus::ok);
-  EXPECT_EQ((*results)[3].status, EntryStatus::failed);
-  EXPECT_EQ((*results)[5].status, EntryStatus::failed);
+                                      [&](std::size_t index, const EntryResult& result) {
+                                        handed_on.insert(index);
+                                        results.push_back(result);
+                                      }};
+  const VerifyOutcome outcome = verify_list(list.entries, dir.path().string(), *token, environment);
+  ASSERT_TRUE(std::holds_alternative<std::monostate>(outcome));
+  ASSERT_EQ(results.size(), list.entries.size());
+  EXPECT_EQ(results[0].status, EntryStatus::ok);
+  EXPECT_EQ(results[3].status, EntryStatus::failed);
+  EXPECT_EQ(results[5].status, EntryStatus::failed);
 
   const auto file_size = [&](std::size_t index) -> std::uint64_t { return index == 4 ? 3 : size; };
   std::map<std::size_t, std::uint64_t> last_bytes;

@@ -277,11 +277,15 @@ TEST_F(FileCollectionTest, AWrittenListVerifiesAndLeavesOutWhatCouldNotBeHashed)
     EXPECT_TRUE(list.bad_lines.empty());
     ASSERT_EQ(list.entries.size(), 3u);
     EXPECT_EQ(list.entries[1].name, odd_name);
-    const VerifyEnvironment verify_environment{platform::system_os(), hasher::steady_clock_source(), 2, {}, {}};
-    const VerifyOutcome verified = verify_list(list, at("data"), *token, verify_environment);
-    for (const EntryResult& result : std::get<std::vector<EntryResult>>(verified)) {
-      EXPECT_EQ(result.status, EntryStatus::ok) << result.path;
-    }
+    std::size_t intact = 0;
+    const VerifyEnvironment verify_environment{platform::system_os(), hasher::steady_clock_source(), 2, {},
+                                               [&](std::size_t, const EntryResult& result) {
+                                                 EXPECT_EQ(result.status, EntryStatus::ok) << result.path;
+                                                 intact += result.status == EntryStatus::ok;
+                                               }};
+    const VerifyOutcome verified = verify_list(list.entries, at("data"), *token, verify_environment);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(verified));
+    EXPECT_EQ(intact, list.entries.size());
   }
 }
 

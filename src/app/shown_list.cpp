@@ -1,0 +1,43 @@
+#include "app/shown_list.h"
+
+namespace tarnwick::app {
+
+std::uint64_t ShownList::show(std::shared_ptr<checksums::ListTable> table, bool keep_results) {
+  const std::lock_guard lock(mutex_);
+  if (keep_results && table_ && table_->entries() == table->entries()) table->take_results_from(*table_);
+  table_ = std::move(table);
+  matches_.reset();
+  return ++id_;
+}
+
+void ShownList::forget() {
+  const std::lock_guard lock(mutex_);
+  table_.reset();
+  matches_.reset();
+  ++id_;
+}
+
+void ShownList::record(checksums::ListTable& table, std::size_t index, const checksums::EntryResult& result) {
+  const std::lock_guard lock(mutex_);
+  table.record(index, result);
+}
+
+std::optional<std::shared_ptr<const checksums::EntrySet>> ShownList::names_matching(std::uint64_t id,
+                                                                                    const std::string& filter) {
+  std::shared_ptr<const checksums::ListTable> table;
+  {
+    const std::lock_guard lock(mutex_);
+    if (id != id_ || !table_) return std::nullopt;
+    if (matches_ && matched_id_ == id && matched_filter_ == filter) return matches_;
+    table = table_;
+  }
+  auto matches = std::make_shared<const checksums::EntrySet>(checksums::names_matching(table->entries(), filter));
+  const std::lock_guard lock(mutex_);
+  if (id != id_) return std::nullopt;
+  matched_id_ = id;
+  matched_filter_ = filter;
+  matches_ = matches;
+  return matches;
+}
+
+}  // namespace tarnwick::app

@@ -1,0 +1,62 @@
+#pragma once
+// The checksum list the page shows, held in the core with its results: the page keeps only the
+// counts and asks for the rows it draws (checksum_list_rows). It is the list of the latest read,
+// or the one the running verification read again; each list shown gets an id, growing, that
+// the page's requests name.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "checksums/list_rows.h"
+#include "checksums/list_table.h"
+
+namespace tarnwick::app {
+
+class ShownList {
+ public:
+  // Shows `table` in place of the list shown, and answers its id. With `keep_results`, a table
+  // naming the same entries as the one it replaces takes over its results (the list was read
+  // again to check its signature anew).
+  std::uint64_t show(std::shared_ptr<checksums::ListTable> table, bool keep_results);
+
+  // Shows no list (the page forgot it, or a new page began).
+  void forget();
+
+  // Runs `use(id, table)` under the lock, with the list shown (a null table when none is).
+  template <typename Use>
+  auto with_shown(Use&& use) {
+    const std::lock_guard lock(mutex_);
+    return use(id_, static_cast<const checksums::ListTable*>(table_.get()));
+  }
+
+  // Keeps an entry's result in `table`, shown or not (a verification whose list was replaced
+  // goes on to its end).
+  void record(checksums::ListTable& table, std::size_t index, const checksums::EntryResult& result);
+
+  // Runs `use(table)` under the lock on `table`, shown or not.
+  template <typename Use>
+  auto with(const checksums::ListTable& table, Use&& use) {
+    const std::lock_guard lock(mutex_);
+    return use(table);
+  }
+
+  // The entries of the list with this id whose name matches `filter`, worked out once for each
+  // filter (a name filter being typed asks again and again); nothing when that list is no longer
+  // shown. Worked out without the lock: a list's entries never change.
+  std::optional<std::shared_ptr<const checksums::EntrySet>> names_matching(std::uint64_t id, const std::string& filter);
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<checksums::ListTable> table_;
+  std::uint64_t id_ = 0;
+  // The last filter's matches, for the list of matched_id_.
+  std::uint64_t matched_id_ = 0;
+  std::string matched_filter_;
+  std::shared_ptr<const checksums::EntrySet> matches_;
+};
+
+}  // namespace tarnwick::app
