@@ -208,10 +208,12 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
                     }
                     auto* list = std::get_if<checksums::SignedList>(&loaded);
                     if (list == nullptr || token.is_set()) return Reply::failure(std::string(list_read_replaced));
-                    // Everything but the entries is answered; they go into the table the page asks.
+                    // Everything but the entries is answered; they go into the table the page asks,
+                    // with the results of the list shown before when it names the same entries.
                     Json answer = list_answer(*list, path);
-                    answer["listId"] =
-                        shown.show(std::make_shared<checksums::ListTable>(std::move(list->list.entries)), true);
+                    const auto table = std::make_shared<checksums::ListTable>(std::move(list->list.entries));
+                    answer["listId"] = shown.show(table, true);
+                    answer["summary"] = counts_json(shown.with(*table, [](const checksums::ListTable& t) { return t.counts(); }));
                     return Reply::success(std::move(answer));
                   });
 }

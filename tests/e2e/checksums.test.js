@@ -7,9 +7,9 @@ import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { createHash } from "node:crypto";
-import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { binary, freshHome, startApp } from "./harness.js";
+import { freshHome, programPid, startApp } from "./harness.js";
 import {
   answerFolderDialog, answerOpenDialog, answerSaveDialog, dragTo, openContextMenu, shownProgramWindows, sleep,
   startDragSource, xdotool,
@@ -84,22 +84,6 @@ async function firstRows(driver, count) {
 // The row of the entry named `name`, among the rows drawn.
 const rowOf = (name) =>
   By.xpath(`//*[@role='row'][*[@role='cell'][2][normalize-space(.)=${quote(name)}]]`);
-
-// The id of the program's own process (the core runs in it, beside the GTK shell): the binary
-// started with this test's home.
-function programPid(home) {
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      if (readlinkSync(`/proc/${entry}/exe`) !== binary) continue;
-      const environment = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
-      if (environment.includes(`XDG_CONFIG_HOME=${home.XDG_CONFIG_HOME}`)) return Number(entry);
-    } catch {
-      // gone meanwhile, or not ours to read
-    }
-  }
-  throw new Error("the program's process was not found");
-}
 
 // Bytes the process has read through read() and its kind so far.
 const bytesRead = (pid) => Number(/^rchar: (\d+)$/m.exec(readFileSync(`/proc/${pid}/io`, "utf8"))[1]);
@@ -215,9 +199,8 @@ describe("the Checksums page", () => {
         const actual = sha256(readFileSync(path.join(folder, name)));
         return { ...row, status: "Failed", hash: [`Expected: ${original[name]}`, `Actual: ${actual}`] };
       }
-      if (name === "file-23.dat") {
-        return { ...row, status: "Missing", hash: [original[name], "Failed to open file: No such file or directory"] };
-      }
+      // A missing file's reason is the title of its status, which says as much.
+      if (name === "file-23.dat") return { ...row, status: "Missing" };
       if (name === "file-41.dat") {
         return { ...row, status: "Error", hash: [original[name], "Selected path is a directory, not a file"] };
       }
@@ -233,6 +216,9 @@ describe("the Checksums page", () => {
       [["file-07.dat", "Failed"], ["file-41.dat", "Error"]]);
     await setChecked(driver, "Ignore missing files", false);
     await find(driver, text("3 of 50 files failed"));
+    // Counted now, the missing file is among the problems at the top.
+    const missingBadge = await find(driver, By.xpath(`${rowOf("file-23.dat").value}//*[@role='cell'][1]//*[@title]`));
+    assert.equal(await missingBadge.getAttribute("title"), "Failed to open file: No such file or directory");
     await find(driver, text("OK: 47 · Failed: 1 · Missing: 1 · Error: 1"));
     assert.deepEqual((await tableRows(driver)).map(({ name, status }) => [name, status]),
       [["file-07.dat", "Failed"], ["file-41.dat", "Error"], ["file-23.dat", "Missing"]]);

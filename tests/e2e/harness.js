@@ -1,7 +1,7 @@
 // Starts the real desktop program under WebKitWebDriver for one test and drives its page.
 // Needs a display (run through run.sh, which wraps everything in xvfb-run and dbus-run-session).
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, mkdirSync, writeFileSync, readdirSync, readFileSync } from "node:fs";
+import { mkdtempSync, rmSync, mkdirSync, writeFileSync, readdirSync, readFileSync, readlinkSync } from "node:fs";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
@@ -149,6 +149,36 @@ export async function startApp({ home = freshHome(), env = {}, args = [] } = {})
     service.kill();
     throw error;
   }
+}
+
+// The id of the program's own process (the core runs in it, beside the GTK shell): the binary
+// started with this test's home.
+export function programPid(home) {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (readlinkSync(`/proc/${entry}/exe`) !== binary) continue;
+      const environment = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
+      if (environment.includes(`XDG_CONFIG_HOME=${home.XDG_CONFIG_HOME}`)) return Number(entry);
+    } catch {
+      // gone meanwhile, or not ours to read
+    }
+  }
+  throw new Error("the program's process was not found");
+}
+
+// The resident memory of the process `pid` and every process below it (the program's WebKit
+// processes), in bytes.
+export function treeResidentBytes(pid) {
+  let total = 0;
+  for (const each of [pid, ...descendants(pid)]) {
+    try {
+      total += Number(/^VmRSS:\s+(\d+) kB$/m.exec(readFileSync(`/proc/${each}/status`, "utf8"))?.[1] ?? 0) * 1024;
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return total;
 }
 
 // Every process below `pid`, read from /proc.

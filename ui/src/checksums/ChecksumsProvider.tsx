@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useRef, useState, type Dispatch, type MutableRefObject, type ReactNode, type SetStateAction } from "react";
 import {
   cancelChecksumList,
+  closeChecksumList,
   createChecksumList,
   readChecksumList,
   verifyChecksumList,
@@ -12,8 +13,7 @@ import { useLocale, useSettings } from "../settings/contexts";
 import { listSignatureOf } from "../signatures/signatureCheck";
 import { ChecksumActionsContext, ChecksumsContext, type ChecksumActions } from "./contexts";
 import {
-  countResults,
-  mergeResults,
+  countsOf,
   normaliseChecksumList,
   normaliseCreateAnswer,
   normaliseCreateProgress,
@@ -25,10 +25,10 @@ import { createPacer } from "./pace";
 import {
   INITIAL_CREATE_STATE,
   INITIAL_VERIFY_STATE,
+  NO_RESULTS,
   type ChecksumError,
-  type ChecksumList,
   type ChecksumsTab,
-  type ListEntry,
+  type StatusCounts,
   type VerifyState,
 } from "./state";
 
@@ -42,29 +42,17 @@ function ignoreFailure(): void {
   // Cancellation is best effort: the abandoned run's answer is dropped anyway.
 }
 
-function sameEntries(a: readonly ListEntry[], b: readonly ListEntry[]): boolean {
-  return (
-    a.length === b.length &&
-    a.every(
-      (entry, index) =>
-        entry.line === b[index].line &&
-        entry.name === b[index].name &&
-        entry.expected === b[index].expected &&
-        entry.outside === b[index].outside &&
-        entry.algorithms.join("\n") === b[index].algorithms.join("\n"),
-    )
-  );
+function resultCount(counts: StatusCounts): number {
+  return counts.ok + counts.failed + counts.missing + counts.error;
 }
 
 /**
- * The results a list read again keeps: those of the verification before, while the list names the same entries (the
- * signature was checked again, with other pins or keys); none when it has changed.
+ * What a list read again keeps: the outcome of the verification before, while the core kept its results (the list
+ * names the same entries: its signature was checked again, with other pins or keys); nothing when it has changed.
  */
-function resultsAfterRead(previous: VerifyState, list: ChecksumList): Pick<VerifyState, "results" | "outcome"> {
-  if (previous.list !== null && sameEntries(previous.list.entries, list.entries)) {
-    return { results: previous.results, outcome: previous.outcome };
-  }
-  return { results: [], outcome: null };
+function resultsAfterRead(previous: VerifyState, counts: StatusCounts): Pick<VerifyState, "counts" | "outcome"> {
+  if (resultCount(counts) > 0 && previous.outcome !== null) return { counts, outcome: previous.outcome };
+  return { counts: NO_RESULTS, outcome: null };
 }
 
 /** What a workflow's state takes on when a run starts, and when it ends. */
@@ -139,10 +127,11 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           if (listRead.current !== read) return;
           const list = normaliseChecksumList(answer);
           const signature = listSignatureOf(answer);
+          const kept = countsOf(answer.summary) ?? NO_RESULTS;
           setVerify((previous) =>
             list === null
               ? { ...previous, reading: false, signature: null, error: { ...UNREADABLE_ANSWER, path } }
-              : { ...previous, ...resultsAfterRead(previous, list), reading: false, list, signature },
+              : { ...previous, ...resultsAfterRead(previous, kept), reading: false, list, signature },
           );
         },
         (failure: unknown) => {
@@ -185,34 +174,32 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
 
     const verifyList = async () => {
       const { listPath, list, keyPath } = latestVerify.current;
-      if (listPath === null || list === null || list.entries.length === 0) return;
+      if (listPath === null || list === null || list.entryCount === 0) return;
       if (verifyRun.current !== null || createRun.current !== null) return;
       const calcId = nextId();
       verifyRun.current = calcId;
-      const size = list.entries.length;
       setVerify((previous) => ({
         ...previous,
         ...STARTED,
-        results: [],
-        progress: { entriesDone: 0, entriesTotal: size, bytesDone: 0, bytesTotal: 0 },
+        counts: NO_RESULTS,
+        progress: { entriesDone: 0, entriesTotal: list.entryCount, bytesDone: 0, bytesTotal: 0, bytesTotalKnown: false },
         active: [],
       }));
-      const withUpdates = (results: VerifyState["results"], updates: readonly VerifyProgressUpdate[]) =>
-        updates.reduce(
-          (merged, { firstIndex, results: incoming }) =>
-            firstIndex === null ? merged : mergeResults(merged, firstIndex, incoming, size),
-          results,
-        );
-      // Progress is drawn at most every PROGRESS_PACE_MS; what has not been drawn when the answer comes is merged
-      // then, so that a cancelled run keeps every result it reported.
+      // The list as the verification read it: the rows of its results are asked for under its id.
+      const withList = (previous: VerifyState, listId: number | null): Pick<VerifyState, "list"> => ({
+        list: previous.list === null || listId === null ? previous.list : { ...previous.list, listId },
+      });
+      // Progress is drawn at most every PROGRESS_PACE_MS.
       const pacer = createPacer<VerifyProgressUpdate>((updates) => {
         if (verifyRun.current !== calcId) return;
         const latest = updates[updates.length - 1];
+        const listId = updates.reduce<number | null>((id, update) => update.listId ?? id, null);
         setVerify((previous) => ({
           ...previous,
+          ...withList(previous, listId),
           progress: latest.progress,
+          counts: latest.counts,
           active: latest.active,
-          results: withUpdates(previous.results, updates),
         }));
       });
       const onProgress = (message: VerifyProgressMessage) => {
@@ -227,14 +214,27 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         );
         if (!endRun(verifyRun, calcId)) return;
         const endedAt = Date.now();
+        const drawnLast = undrawn[undrawn.length - 1];
+        const undrawnListId = undrawn.reduce<number | null>((id, update) => update.listId ?? id, null);
         setVerify((previous) => {
-          const ended = { ...previous, ...ENDED, active: [], results: withUpdates(previous.results, undrawn) };
+          const ended = {
+            ...previous,
+            ...ENDED,
+            ...withList(previous, undrawnListId),
+            active: [],
+            counts: drawnLast?.counts ?? previous.counts,
+          };
           if (answer.kind === "cancelled") return { ...ended, outcome: { status: "cancelled" } };
           if (answer.kind === "invalid") return { ...ended, error: { ...UNREADABLE_ANSWER, path: listPath } };
-          const results = mergeResults(ended.results, 0, answer.results, size);
-          const counts = answer.counts ?? countResults(results);
           const signature = answer.signature ?? ended.signature;
-          return { ...ended, results, signature, outcome: { status: "completed", counts, endedAt } };
+          const { counts, judgedNames } = answer;
+          return {
+            ...ended,
+            ...withList(ended, answer.listId),
+            counts,
+            signature,
+            outcome: { status: "completed", counts, endedAt, judgedNames },
+          };
         });
         recheckIfAsked();
       } catch (failure) {
@@ -243,7 +243,6 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           ...previous,
           ...ENDED,
           active: [],
-          results: withUpdates(previous.results, undrawn),
           error: { core: errorText(failure, latestMessages.current), path: listPath },
         }));
         recheckIfAsked();
@@ -289,6 +288,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         recheckAfterRun.current = false;
         listRead.current += 1;
         setVerify(INITIAL_VERIFY_STATE);
+        closeChecksumList().catch(ignoreFailure);
       },
       setVerifyError: (error) => setVerify((previous) => ({ ...previous, error })),
       setCreatePaths: (paths) => {

@@ -1,9 +1,16 @@
 export { ChecksumsProvider, type ChecksumsProviderProps } from "./ChecksumsProvider";
 export { useChecksumActions, useChecksums, type ChecksumActions, type ChecksumsView } from "./contexts";
-export { countResults, mergeResults, normaliseChecksumList, normaliseCreateAnswer, normaliseVerifyAnswer } from "./normalise";
+export {
+  normaliseChecksumList,
+  normaliseCreateAnswer,
+  normaliseRows,
+  normaliseVerifyAnswer,
+  type RowGroup,
+  type RowSegment,
+  type RowsPage,
+} from "./normalise";
 export { actualHashOf } from "./actualHash";
 export { gnuChecksumLine } from "./checksumLine";
-export { entryOrder, foldedNames, type EntryFilter } from "./entryOrder";
 export { CHECKSUMS_ROUTE } from "./route";
 export { localDateTime, reportFileName, verificationReport, type ReportSource } from "./report";
 export {
@@ -19,7 +26,9 @@ export {
   type CreateProgress,
   type CreateState,
   type EntryResult,
+  type EntryRow,
   type EntryStatus,
+  type JudgedNames,
   type ListEntry,
   type PathNote,
   type StatusCounts,
@@ -28,7 +37,7 @@ export {
 } from "./state";
 export {
   countsAsFailure,
-  firstJudgedName,
+  judgedName,
   judgeVerification,
   listFolder,
   type Verdict,

@@ -1,18 +1,21 @@
 /**
  * Checks of the core's checksum-list answers. Nothing the core sends is trusted: a field of the wrong type takes a
- * neutral value, so that an entry keeps its place in the list (results are matched to entries by index), and an
- * answer without the parts that make it one is reported as unreadable.
+ * neutral value, a row without a usable index is left out, and an answer without the parts that make it one is
+ * reported as unreadable.
  */
 import { listSignatureOf, type SignatureFinding } from "../signatures/signatureCheck";
 import {
   ENTRY_STATUSES,
+  NO_RESULTS,
   type ActiveRead,
   type BadLine,
   type ChecksumList,
   type CreateOutcome,
   type CreateProgress,
   type EntryResult,
+  type EntryRow,
   type EntryStatus,
+  type JudgedNames,
   type ListEntry,
   type PathNote,
   type StatusCounts,
@@ -57,17 +60,23 @@ function badLineOf(value: unknown): BadLine {
   return { line: count(field(value, "line")), text: text(field(value, "text")), reason: text(field(value, "reason")) };
 }
 
-/** The list to show, or null when the answer holds no list of entries. */
+function listIdOf(value: unknown): number | null {
+  return typeof value === "number" && Number.isSafeInteger(value) && value > 0 ? value : null;
+}
+
+/** The list to show, or null when the answer names no list the core holds. */
 export function normaliseChecksumList(answer: unknown): ChecksumList | null {
-  const entries = field(answer, "entries");
-  if (!Array.isArray(entries)) return null;
+  const listId = listIdOf(field(answer, "listId"));
+  if (listId === null) return null;
   const badLinesAnswer = field(answer, "badLines");
   const badLines = Array.isArray(badLinesAnswer) ? badLinesAnswer.map(badLineOf) : [];
   return {
+    listId,
     listName: text(field(answer, "listName")),
     format: text(field(answer, "format")),
     algorithms: texts(field(answer, "algorithms")),
-    entries: entries.map(entryOf),
+    entryCount: count(field(answer, "entryCount")),
+    outsideCount: count(field(answer, "outsideCount")),
     badLines,
     badLineCount: Math.max(count(field(answer, "badLineCount")), badLines.length),
   };
@@ -85,15 +94,11 @@ export function normaliseEntryResult(value: unknown): EntryResult | undefined {
   };
 }
 
-function resultsOf(value: unknown): (EntryResult | undefined)[] {
-  return Array.isArray(value) ? value.map(normaliseEntryResult) : [];
-}
-
 export interface VerifyProgressUpdate {
   progress: VerifyProgress;
-  /** Where `results` start in the list; null when the message gave no usable index. */
-  firstIndex: number | null;
-  results: (EntryResult | undefined)[];
+  /** The list as the verification read it; null when the message names none. */
+  listId: number | null;
+  counts: StatusCounts;
   /** The entries being read at the moment of the message. */
   active: ActiveRead[];
 }
@@ -122,38 +127,60 @@ export function normaliseVerifyProgress(message: unknown): VerifyProgressUpdate 
       entriesTotal: count(field(message, "entriesTotal")),
       bytesDone: count(field(message, "bytesDone")),
       bytesTotal: count(field(message, "bytesTotal")),
+      bytesTotalKnown: field(message, "bytesTotalKnown") === true,
     },
-    firstIndex: indexOf(field(message, "firstIndex")),
-    results: resultsOf(field(message, "results")),
+    listId: listIdOf(field(message, "listId")),
+    counts: countsOf(field(message, "summary")) ?? { ...NO_RESULTS },
     active: activeOf(field(message, "active")),
   };
 }
 
-/**
- * Puts `incoming` into a copy of `results` from `firstIndex` on, within the list's `size`. A result that could not
- * be read leaves what was there.
- */
-export function mergeResults(
-  results: readonly (EntryResult | undefined)[],
-  firstIndex: number,
-  incoming: readonly (EntryResult | undefined)[],
-  size: number,
-): (EntryResult | undefined)[] {
-  const merged = results.slice();
-  const end = Math.min(size, firstIndex + incoming.length);
-  for (let index = firstIndex; index < end; index += 1) {
-    merged[index] = incoming[index - firstIndex] ?? merged[index];
+/** The kinds of rows the table shows, in order. */
+export type RowGroup = "failed" | "error" | "missing" | "other";
+const ROW_GROUPS: readonly RowGroup[] = ["failed", "error", "missing", "other"];
+
+/** A run of rows of one kind: how many, and the longest expected digest among them, in digits. */
+export interface RowSegment {
+  group: RowGroup;
+  count: number;
+  longestDigits: number;
+}
+
+export interface RowsPage {
+  listId: number;
+  counts: StatusCounts;
+  segments: RowSegment[];
+  rows: EntryRow[];
+}
+
+/** The rows the core sent for the list it holds; null when it holds that list no more, or the answer is none. */
+export function normaliseRows(answer: unknown): RowsPage | null {
+  const listId = listIdOf(field(answer, "listId"));
+  const segments = field(answer, "segments");
+  const rows = field(answer, "rows");
+  if (listId === null || !Array.isArray(segments) || !Array.isArray(rows)) return null;
+  const kept: EntryRow[] = [];
+  for (const row of rows) {
+    const index = indexOf(field(row, "index"));
+    if (index === null) continue;
+    kept.push({ index, entry: entryOf(row), result: normaliseEntryResult(field(row, "result")) });
   }
-  return merged;
+  return {
+    listId,
+    counts: countsOf(field(answer, "summary")) ?? { ...NO_RESULTS },
+    segments: segments
+      .map((segment) => ({
+        group: field(segment, "group") as RowGroup,
+        count: count(field(segment, "count")),
+        longestDigits: count(field(segment, "longestDigits")),
+      }))
+      .filter((segment) => ROW_GROUPS.includes(segment.group) && segment.count > 0),
+    rows: kept,
+  };
 }
 
-export function countResults(results: readonly (EntryResult | undefined)[]): StatusCounts {
-  const counts: StatusCounts = { ok: 0, failed: 0, missing: 0, error: 0 };
-  for (const result of results) if (result !== undefined) counts[result.status] += 1;
-  return counts;
-}
-
-function countsOf(value: unknown): StatusCounts | null {
+/** How many entries have each result; null when the value is no such record. */
+export function countsOf(value: unknown): StatusCounts | null {
   const counts = Object.fromEntries(ENTRY_STATUSES.map((status) => [status, field(value, status)]));
   const valid = Object.values(counts).every((item) => typeof item === "number" && Number.isSafeInteger(item) && item >= 0);
   return valid ? (counts as StatusCounts) : null;
@@ -162,8 +189,9 @@ function countsOf(value: unknown): StatusCounts | null {
 export type VerifyOutcome =
   | {
       kind: "completed";
-      results: (EntryResult | undefined)[];
-      counts: StatusCounts | null;
+      listId: number | null;
+      counts: StatusCounts;
+      judgedNames: JudgedNames;
       /** The check of the signature of the list as the verification read it; null when the answer has none. */
       signature: SignatureFinding | null;
     }
@@ -173,12 +201,14 @@ export type VerifyOutcome =
 export function normaliseVerifyAnswer(answer: unknown): VerifyOutcome {
   const status = field(answer, "status");
   if (status === "cancelled") return { kind: "cancelled" };
-  const results = field(answer, "results");
-  if (status !== "completed" || !Array.isArray(results)) return { kind: "invalid" };
+  const counts = countsOf(field(answer, "summary"));
+  if (status !== "completed" || counts === null) return { kind: "invalid" };
+  const names = field(answer, "judgedNames");
   return {
     kind: "completed",
-    results: resultsOf(results),
-    counts: countsOf(field(answer, "summary")),
+    listId: listIdOf(field(answer, "listId")),
+    counts,
+    judgedNames: { first: textOrNull(field(names, "first")), firstPresent: textOrNull(field(names, "firstPresent")) },
     signature: listSignatureOf(answer),
   };
 }

@@ -2,21 +2,6 @@ import { afterEach, describe, expect, it } from "vitest";
 import { normaliseSignatureCheck } from "../signatures/signatureCheck";
 import { checkAnswer, signatureAnswer } from "../test-utils/signatureAnswers";
 import { localDateTime, reportFileName, verificationReport, type ReportSource } from "./report";
-import type { EntryResult, ListEntry } from "./state";
-
-const EXPECTED = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-const ACTUAL = "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed";
-const entries: ListEntry[] = ["a.iso", "b.iso", "c.iso", "d.iso", "e.iso"].map((name, index) => ({
-  line: index + 1,
-  name,
-  algorithms: ["SHA-256"],
-  expected: EXPECTED,
-  outside: false,
-}));
-const ok: EntryResult = { status: "ok", algorithm: "SHA-256", actual: null, error: null };
-const failed: EntryResult = { status: "failed", algorithm: "SHA-256", actual: ACTUAL, error: null };
-const missing: EntryResult = { status: "missing", algorithm: null, actual: null, error: "Failed to open file: No such file or directory" };
-const unreadable: EntryResult = { status: "error", algorithm: "SHA-256", actual: null, error: "Selected path is a directory, not a file" };
 
 const zone = process.env.TZ;
 afterEach(() => {
@@ -26,64 +11,28 @@ afterEach(() => {
 function source(more: Partial<ReportSource> = {}): ReportSource {
   return {
     listPath: "/home/u/Downloads/SHA256SUMS",
+    listId: 7,
     algorithms: ["SHA-256"],
-    entries,
-    results: [ok, failed, missing, unreadable, ok],
     // 1 March 2025, 14:05:09.120 UTC
     endedAt: Date.UTC(2025, 2, 1, 14, 5, 9, 120),
     ignoreMissing: true,
-    hashCase: (hash) => hash,
+    uppercaseHashes: false,
     signature: null,
     ...more,
   };
 }
 
 describe("verificationReport", () => {
-  it("carries every entry with its status, what was expected and found, the list, its algorithms and the switch", () => {
+  it("names the list the core holds, for the core to fill in its entries, with the list, its algorithms and the switches", () => {
     process.env.TZ = "Europe/Berlin";
-    expect(verificationReport(source())).toEqual({
+    expect(verificationReport(source({ uppercaseHashes: true }))).toEqual({
       list: "/home/u/Downloads/SHA256SUMS",
+      listId: 7,
       algorithms: ["SHA-256"],
       date: "2025-03-01T15:05:09+01:00",
-      summary: { ok: 2, failed: 1, missing: 1, error: 1 },
       ignoreMissing: true,
-      entries: [
-        { name: "a.iso", status: "ok", algorithm: "SHA-256", expected: EXPECTED, actual: null, error: null },
-        { name: "b.iso", status: "failed", algorithm: "SHA-256", expected: EXPECTED, actual: ACTUAL, error: null },
-        { name: "c.iso", status: "missing", algorithm: null, expected: EXPECTED, actual: null, error: missing.error },
-        { name: "d.iso", status: "error", algorithm: "SHA-256", expected: EXPECTED, actual: null, error: unreadable.error },
-        { name: "e.iso", status: "ok", algorithm: "SHA-256", expected: EXPECTED, actual: null, error: null },
-      ],
+      uppercaseHashes: true,
     });
-  });
-
-  it("writes the digests as they are shown, and counts only the entries it holds", () => {
-    const report = verificationReport(
-      source({ results: [failed, undefined, ok], ignoreMissing: false, hashCase: (hash) => hash.toUpperCase() }),
-    );
-    expect(report.entries.map(({ name, expected, actual }) => [name, expected, actual])).toEqual([
-      ["a.iso", EXPECTED.toUpperCase(), ACTUAL.toUpperCase()],
-      ["c.iso", EXPECTED.toUpperCase(), null],
-    ]);
-    expect(report.summary).toEqual({ ok: 1, failed: 1, missing: 0, error: 0 });
-    expect(report.ignoreMissing).toBe(false);
-  });
-});
-
-describe("an entry outside the list's folder", () => {
-  it("is reported with its status but without a computed hash, whatever the result holds", () => {
-    const outside = [
-      { ...entries[0], name: "../secret.txt", outside: true },
-      { ...entries[1], name: "/home/u/.ssh/id_ed25519", outside: true },
-      entries[2],
-    ];
-    const report = verificationReport(source({ entries: outside, results: [failed, ok, failed] }));
-    expect(report.entries.map(({ name, status, actual }) => [name, status, actual])).toEqual([
-      ["../secret.txt", "failed", null],
-      ["/home/u/.ssh/id_ed25519", "ok", null],
-      ["c.iso", "failed", ACTUAL],
-    ]);
-    expect(report.summary).toEqual({ ok: 1, failed: 2, missing: 0, error: 0 });
   });
 });
 

@@ -1,56 +1,35 @@
 /**
- * The report of a completed verification, as `export_verification_report` writes it: every entry with its status,
- * what the list expected and what was found, the list, its algorithms, when the verification ended, the counts,
- * whether missing files were left out of the verdict, and what was found of the list's signature.
+ * The report of a completed verification, as `export_verification_report` writes it: the list, its algorithms, when
+ * the verification ended, whether missing files were left out of the verdict, and what was found of the list's
+ * signature. Every entry with its status, what the list expected and what was found, and the counts, the core fills in
+ * from the list it holds (`listId`), the digests in the case they are shown in.
  */
 import type { ExportFormat } from "../commands/client";
-import type { VerificationReport, VerificationReportEntry } from "../commands/types";
+import type { HeldListReport } from "../commands/types";
 import type { SignatureFinding } from "../signatures/signatureCheck";
-import { actualHashOf } from "./actualHash";
-import type { EntryResult, ListEntry, StatusCounts } from "./state";
 
 export interface ReportSource {
   /** The list's path as it is shown. */
   listPath: string;
+  listId: number;
   algorithms: readonly string[];
-  entries: readonly ListEntry[];
-  /** Results by entry index; an entry without one is left out. */
-  results: readonly (EntryResult | undefined)[];
   /** When the verification ended, in milliseconds since the epoch. */
   endedAt: number;
   ignoreMissing: boolean;
-  /** Writes digests as they are shown (`formatHashCase` with the display setting). */
-  hashCase: (hash: string) => string;
+  uppercaseHashes: boolean;
   /** What was found of the list's signature; null when nothing was checked. */
   signature: SignatureFinding | null;
 }
 
-export function verificationReport(source: ReportSource): VerificationReport {
-  const { entries, results, hashCase } = source;
-  const reported: VerificationReportEntry[] = [];
-  const summary: StatusCounts = { ok: 0, failed: 0, missing: 0, error: 0 };
-  entries.forEach((entry, index) => {
-    const result = results[index];
-    if (result === undefined) return;
-    summary[result.status] += 1;
-    const actual = actualHashOf(entry, result);
-    reported.push({
-      name: entry.name,
-      status: result.status,
-      algorithm: result.algorithm,
-      expected: hashCase(entry.expected),
-      actual: actual === null ? null : hashCase(actual),
-      error: result.error,
-    });
-  });
+export function verificationReport(source: ReportSource): HeldListReport {
   return {
     list: source.listPath,
+    listId: source.listId,
     algorithms: source.algorithms,
     date: localDateTime(new Date(source.endedAt)),
-    summary,
     ignoreMissing: source.ignoreMissing,
+    uppercaseHashes: source.uppercaseHashes,
     ...reportedSignature(source.signature),
-    entries: reported,
   };
 }
 
@@ -58,7 +37,7 @@ export function verificationReport(source: ReportSource): VerificationReport {
  * The report's `signature`: the check as the core answered it, from which the core writes the line in English; "none"
  * for a list that is not signed; nothing when no check was made, or its answer could not be read.
  */
-function reportedSignature(signature: SignatureFinding | null): Pick<VerificationReport, "signature"> {
+function reportedSignature(signature: SignatureFinding | null): Pick<HeldListReport, "signature"> {
   if (signature === null) return {};
   if (signature.kind === "unsigned") return { signature: "none" };
   return signature.answer === null ? {} : { signature: signature.answer };

@@ -32,13 +32,19 @@ export interface BadLine {
   reason: string;
 }
 
-/** A checksum list as read for display. */
+/**
+ * A checksum list as read for display. Its entries stay in the core, which holds them as `listId` and sends the rows
+ * the table shows.
+ */
 export interface ChecksumList {
+  listId: number;
   listName: string;
   /** "GNU", "BSD tag", "OpenSSL", "SFV" or "digest only": the form most lines share. */
   format: string;
   algorithms: readonly string[];
-  entries: readonly ListEntry[];
+  entryCount: number;
+  /** Entries whose names lead out of the list's folder. */
+  outsideCount: number;
   /** At most the first thousand unreadable lines. */
   badLines: readonly BadLine[];
   /** All unreadable lines, kept or not. */
@@ -55,6 +61,13 @@ export interface EntryResult {
   error: string | null;
 }
 
+/** A row of the entry table: an entry, by its index in the list, with its result once it has one. */
+export interface EntryRow {
+  index: number;
+  entry: ListEntry;
+  result: EntryResult | undefined;
+}
+
 /** How many entries ended in each status. */
 export type StatusCounts = Record<EntryStatus, number>;
 
@@ -63,6 +76,14 @@ export interface VerifyProgress {
   entriesTotal: number;
   bytesDone: number;
   bytesTotal: number;
+  /** The core has looked at every file: `bytesTotal` is the list's own, not the part seen so far. */
+  bytesTotalKnown: boolean;
+}
+
+/** The names a verdict about one file names: the first entry's, and the first whose file was there. */
+export interface JudgedNames {
+  first: string | null;
+  firstPresent: string | null;
 }
 
 /** An entry whose file is being read: the bytes of that file read so far, and its size. */
@@ -101,8 +122,8 @@ export interface VerifyState {
   listPath: string | null;
   list: ChecksumList | null;
   reading: boolean;
-  /** The results so far, by entry index; a hole is an entry not verified (yet). */
-  results: readonly (EntryResult | undefined)[];
+  /** How many entries have each result so far; the results themselves stay in the core. */
+  counts: StatusCounts;
   running: boolean;
   cancelling: boolean;
   progress: VerifyProgress | null;
@@ -112,7 +133,10 @@ export interface VerifyState {
    * How the last verification ended, and when it completed (milliseconds since the epoch); null before one has ended
    * and while one runs.
    */
-  outcome: { status: "completed"; counts: StatusCounts; endedAt: number } | { status: "cancelled" } | null;
+  outcome:
+    | { status: "completed"; counts: StatusCounts; endedAt: number; judgedNames: JudgedNames }
+    | { status: "cancelled" }
+    | null;
   error: ChecksumError | null;
   /**
    * What the core found of the list's signature: on the last read, then on the last verification, which read the list
@@ -137,11 +161,13 @@ export interface CreateState {
 
 export type ChecksumsTab = "verify" | "create";
 
+export const NO_RESULTS: StatusCounts = { ok: 0, failed: 0, missing: 0, error: 0 };
+
 export const INITIAL_VERIFY_STATE: VerifyState = {
   listPath: null,
   list: null,
   reading: false,
-  results: [],
+  counts: NO_RESULTS,
   running: false,
   cancelling: false,
   progress: null,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { EntryResult, EntryStatus, ListEntry, StatusCounts } from "./state";
-import { firstJudgedName, judgeVerification, listFolder } from "./verdict";
+import type { EntryStatus, StatusCounts } from "./state";
+import { judgeVerification, listFolder } from "./verdict";
 
 function countsOf(statuses: readonly EntryStatus[]): StatusCounts {
   const counts: StatusCounts = { ok: 0, failed: 0, missing: 0, error: 0 };
@@ -30,27 +30,6 @@ describe("judgeVerification", () => {
       notChecked,
       countedStatuses,
     });
-  });
-});
-
-describe("firstJudgedName", () => {
-  const entries: ListEntry[] = ["a.iso", "b.iso", "c.iso"].map((name, index) => ({
-    line: index + 1,
-    name,
-    algorithms: ["SHA-256"],
-    expected: "00",
-    outside: false,
-  }));
-  const result = (status: EntryStatus): EntryResult => ({ status, algorithm: null, actual: null, error: null });
-
-  it.each<[string, (EntryResult | undefined)[], boolean, string | null]>([
-    ["passes over missing files while they do not count", [result("missing"), result("ok"), result("missing")], true, "b.iso"],
-    ["takes a missing file while they count", [result("missing"), result("ok")], false, "a.iso"],
-    ["passes over entries not verified", [undefined, undefined, result("failed")], true, "c.iso"],
-    ["finds none among missing files that do not count", [result("missing"), result("missing")], true, null],
-    ["finds none past the list's end", [undefined, undefined, undefined, result("ok")], true, null],
-  ])("%s", (_name, results, ignoreMissing, expected) => {
-    expect(firstJudgedName(entries, results, ignoreMissing)).toBe(expected);
   });
 });
 

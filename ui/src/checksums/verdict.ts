@@ -4,7 +4,7 @@
  * ignores them, the verdict is about the files that are there, and the missing ones are only noted. Otherwise a
  * missing file fails like a changed or unreadable one.
  */
-import type { EntryResult, EntryStatus, ListEntry, StatusCounts } from "./state";
+import type { EntryStatus, JudgedNames, StatusCounts } from "./state";
 
 /** Green: every judged file is intact. Red: one failed. Neutral: no listed file is there, and that is no failure. */
 export type VerdictTone = "intact" | "failed" | "nothingChecked";
@@ -48,13 +48,8 @@ export function judgeVerification(counts: StatusCounts, ignoreMissing: boolean):
 }
 
 /** The name of the first judged entry: the file a verdict about one file names. Null when none is judged. */
-export function firstJudgedName(
-  entries: readonly ListEntry[],
-  results: readonly (EntryResult | undefined)[],
-  ignoreMissing: boolean,
-): string | null {
-  const index = results.findIndex((result) => result !== undefined && !(ignoreMissing && result.status === "missing"));
-  return index < 0 || index >= entries.length ? null : entries[index].name;
+export function judgedName(names: JudgedNames, ignoreMissing: boolean): string | null {
+  return ignoreMissing ? names.firstPresent : names.first;
 }
 
 /** The folder a list's names are looked up in, for display: the list's path without its last part. */

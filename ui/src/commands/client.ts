@@ -27,7 +27,10 @@ import type {
   FileHashProgress,
   HashOptions,
   HashResult,
+  HeldListReport,
   KeyImportAnswer,
+  RowRequest,
+  RowsAnswer,
   SignatureCheckAnswer,
   SigningKeyAnswer,
   TextHashAnswer,
@@ -116,6 +119,16 @@ export function verifyChecksumList(
   return invoke("verify_checksum_list", { listPath, calcId, onProgress: createChannel(onProgress), ...signingArgs(keys) });
 }
 
+/** Rows of the list the core holds, in the order the table shows them. */
+export function checksumListRows(listId: number, request: RowRequest): Promise<RowsAnswer> {
+  return invoke("checksum_list_rows", { listId, ...request });
+}
+
+/** Lets the core forget the list it holds for the page. */
+export function closeChecksumList(): Promise<unknown> {
+  return invoke("close_checksum_list");
+}
+
 /** Checks the signature the file carries or the one beside it; null when there is none. */
 export function checkSignature(path: string, keys: SigningKeys): Promise<SignatureCheckAnswer> {
   return invoke("check_signature", { path, ...signingArgs(keys) });
@@ -184,7 +197,7 @@ export async function exportHashes(format: string, hashes: readonly HashResult[]
 export async function exportVerificationReport(
   format: string,
   defaultFileName: string,
-  report: VerificationReport,
+  report: VerificationReport | HeldListReport,
   dialogTitle: string,
 ): Promise<unknown> {
   if (!isExportFormat(format)) throw new Error(`Unsupported export format: ${format}`);

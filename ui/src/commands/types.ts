@@ -60,10 +60,15 @@ export type ChecksumListStyle = "gnu" | "bsd";
  * before anything of it is shown.
  */
 export interface ChecksumListAnswer {
+  /** The id of the list the core now holds, which row requests name. */
+  listId?: unknown;
   listName?: unknown;
   format?: unknown;
   algorithms?: unknown;
-  entries?: unknown;
+  entryCount?: unknown;
+  outsideCount?: unknown;
+  /** How many of its entries have each result: those of the list before, kept when it names the same entries. */
+  summary?: unknown;
   badLines?: unknown;
   badLineCount?: unknown;
   /** The check of the list's signature (`SignatureCheckAnswer`); absent when the core checked none. */
@@ -71,24 +76,28 @@ export interface ChecksumListAnswer {
 }
 
 /**
- * A progress message of a list verification: counts, the entry results handed on since the previous one, and the
- * entries whose files are being read (`active`: `{index, bytesDone, bytesTotal}` each).
+ * A progress message of a list verification: the id of the list as the verification read it, counts, how many
+ * entries ended in each status (`summary`), and the entries whose files are being read (`active`:
+ * `{index, bytesDone, bytesTotal}` each). The results themselves stay in the core, which the page asks for rows.
  */
 export interface VerifyProgressMessage {
+  listId?: unknown;
   entriesDone?: unknown;
   entriesTotal?: unknown;
   bytesDone?: unknown;
   bytesTotal?: unknown;
-  firstIndex?: unknown;
-  results?: unknown;
+  bytesTotalKnown?: unknown;
+  summary?: unknown;
   active?: unknown;
 }
 
-/** The answer of a list verification: "completed" with every result and the summary, or "cancelled". */
+/** The answer of a list verification: "completed" with the summary, or "cancelled". */
 export interface VerifyAnswer {
   status?: unknown;
-  results?: unknown;
+  listId?: unknown;
   summary?: unknown;
+  /** `{first, firstPresent}`: the first entry's name, and the first whose file was there. */
+  judgedNames?: unknown;
   /** The check of the signature of the list as the verification read it; it replaces the read's. */
   signature?: unknown;
 }
@@ -143,6 +152,33 @@ export interface VerificationReport {
    */
   signature?: string | Readonly<Record<string, unknown>>;
   entries: readonly VerificationReportEntry[];
+}
+
+/** A report of the list the core holds (`listId`), whose entries and counts the core fills in. */
+export type HeldListReport = Omit<VerificationReport, "summary" | "entries"> & {
+  listId: number;
+  /** Digests as the page shows them. */
+  uppercaseHashes: boolean;
+};
+
+/** What the page asks of the rows of the list the core holds. */
+export interface RowRequest {
+  first: number;
+  count: number;
+  nameFilter: string;
+  onlyProblems: boolean;
+  ignoreMissing: boolean;
+}
+
+/**
+ * The answer of `checksum_list_rows`: the kinds of rows in order with their counts and longest digests, and the rows
+ * asked for; `listId` null when that list is no longer held. Every field is checked before use.
+ */
+export interface RowsAnswer {
+  listId?: unknown;
+  summary?: unknown;
+  segments?: unknown;
+  rows?: unknown;
 }
 
 /** What `find_expected_hash` found beside a file; null when nothing. */

@@ -12,13 +12,14 @@ import {
   type MouseEvent,
   type RefObject,
 } from "react";
-import {
-  entryOrder,
-  foldedNames,
-  type ActiveRead,
-  type EntryResult,
-  type EntryStatus,
-  type ListEntry,
+import type {
+  ActiveRead,
+  EntryResult,
+  EntryRow as Row,
+  EntryStatus,
+  ListEntry,
+  RowSegment,
+  StatusCounts,
 } from "../../checksums";
 import { wholePercent } from "../../components/ProgressRow";
 import { fillMessage } from "../../i18n/placeholders";
@@ -26,17 +27,9 @@ import type { Messages } from "../../i18n";
 import { formatHashCase, formatPercent } from "../../results";
 import { useHashDisplay, useLocale } from "../../settings";
 import { EntryMenu, isMenuKey, keyboardPoint, type EntryMenuRequest } from "./EntryMenu";
-import {
-  hashCellLines,
-  hashCellOf,
-  NAME_LINE_HEIGHT,
-  ROW_PADDING,
-  rowHeight,
-  TEXT_LINE_HEIGHT,
-  textColumns,
-  type LabelColumns,
-} from "./entryRows";
-import { MAX_ROWS_HEIGHT, rowsOfHeights, rowWindow, type RowLayout } from "./rowWindow";
+import { hashCellOf, NAME_LINE_HEIGHT, ROW_PADDING, segmentRowHeight, TEXT_LINE_HEIGHT, textColumns, type LabelColumns } from "./entryRows";
+import { MAX_ROWS_HEIGHT, rowWindow, segmentedRows } from "./rowWindow";
+import { useEntryRows, type RowView } from "./useEntryRows";
 
 const HEADER_HEIGHT = 32;
 const BORDER = "1px solid var(--mantine-color-default-border)";
@@ -45,6 +38,11 @@ export const UNMEASURED_VIEWPORT_HEIGHT = 352;
 /** The table gives up no more of its height than this to the rest of the page (less when its rows take less). */
 const MIN_TABLE_HEIGHT = 160;
 const OVERSCAN = 4;
+const NO_SEGMENTS: readonly RowSegment[] = [];
+// The height of a row of one hash line, to guess how many rows fill the view before any is known.
+const rowHeightGuess = 2 * ROW_PADDING + 1 + NAME_LINE_HEIGHT + TEXT_LINE_HEIGHT;
+// Past this the rows are placed by the share scrolled (rowWindow), and a row's place moves with it anyway.
+const MAX_ANCHORED_HEIGHT = MAX_ROWS_HEIGHT;
 // The digits the ruler measures to learn how many fit across the hash cell.
 const RULER_DIGITS = 32;
 
@@ -82,9 +80,10 @@ function statusColour(status: EntryStatus, ignoreMissing: boolean): MantineColor
 }
 
 export interface EntryTableProps {
-  entries: readonly ListEntry[];
-  /** Results by entry index; a hole is an entry not verified (yet). */
-  results: readonly (EntryResult | undefined)[];
+  /** The list the core holds, whose rows the table asks for. */
+  listId: number;
+  /** How many entries have each result so far: when they change, the rows in view are asked for again. */
+  counts: StatusCounts;
   /** A verification is under way: entries without a result are being read or waiting for their turn. */
   running: boolean;
   /** The entries being read at the moment. */
@@ -99,10 +98,10 @@ export interface EntryTableProps {
   onError: (text: string) => void;
 }
 
-type OpenMenu = (index: number, point: { x: number; y: number }, returnTo: HTMLElement | null) => void;
+type OpenMenu = (row: Row, point: { x: number; y: number }, returnTo: HTMLElement | null) => void;
 
 interface EntryRowProps {
-  index: number;
+  row: Row;
   entry: ListEntry;
   result: EntryResult | undefined;
   /** The file of the entry as far as it has been read, while it is. */
@@ -119,8 +118,14 @@ interface EntryRowProps {
 function StatusCell({ result, reading, running, ignoreMissing }: Pick<EntryRowProps, "result" | "reading" | "running" | "ignoreMissing">) {
   const { locale, t } = useLocale();
   if (result !== undefined) {
+    // A missing file's reason says no more than its status: it is there to hover over.
     return (
-      <Badge color={statusColour(result.status, ignoreMissing)} variant="light" tt="none">
+      <Badge
+        color={statusColour(result.status, ignoreMissing)}
+        variant="light"
+        tt="none"
+        title={result.status === "missing" ? (result.error ?? undefined) : undefined}
+      >
         {statusLabel(t, result.status)}
       </Badge>
     );
@@ -163,7 +168,7 @@ function OutsideMark() {
 }
 
 const EntryRow = memo(function EntryRow(props: EntryRowProps) {
-  const { index, entry, result, ignoreMissing, rowIndex, top, height, onMenu } = props;
+  const { row, entry, result, ignoreMissing, rowIndex, top, height, onMenu } = props;
   const { t } = useLocale();
   const { uppercaseHashes } = useHashDisplay();
   const cell = hashCellOf(entry, result);
@@ -174,17 +179,17 @@ const EntryRow = memo(function EntryRow(props: EntryRowProps) {
     // The Menu key sends the request without a pointer position.
     const keyboard = event.clientX === 0 && event.clientY === 0;
     const target = event.target instanceof HTMLElement ? event.target : event.currentTarget;
-    onMenu(index, keyboard ? keyboardPoint(target) : { x: event.clientX, y: event.clientY }, keyboard ? target : null);
+    onMenu(row, keyboard ? keyboardPoint(target) : { x: event.clientX, y: event.clientY }, keyboard ? target : null);
   };
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (!isMenuKey(event)) return;
     event.preventDefault();
     const target = event.target instanceof HTMLElement ? event.target : event.currentTarget;
-    onMenu(index, keyboardPoint(target), target);
+    onMenu(row, keyboardPoint(target), target);
   };
   const onButton = (event: MouseEvent<HTMLButtonElement>) => {
     const box = event.currentTarget.getBoundingClientRect();
-    onMenu(index, { x: Math.round(box.left), y: Math.round(box.bottom) }, event.currentTarget);
+    onMenu(row, { x: Math.round(box.left), y: Math.round(box.bottom) }, event.currentTarget);
   };
 
   return (
@@ -304,43 +309,43 @@ function useMeasures(scroller: RefObject<HTMLDivElement | null>, ruler: RefObjec
   return measures;
 }
 
-/** What decides which rows are shown: the list and the filters. */
-interface View {
-  entries: readonly ListEntry[];
-  onlyProblems: boolean;
-  nameFilter: string;
+function sameView(a: RowView, b: RowView): boolean {
+  return a.listId === b.listId && a.onlyProblems === b.onlyProblems && a.nameFilter === b.nameFilter;
 }
 
-function sameView(a: View, b: View): boolean {
-  return a.entries === b.entries && a.onlyProblems === b.onlyProblems && a.nameFilter === b.nameFilter;
-}
-
-/** Where the rows of the table stood when it was last drawn. */
-interface Placement {
-  view: View;
-  order: readonly number[];
-  layout: RowLayout;
+/** A row not sent yet: its place, empty. */
+function PendingRow({ rowIndex, top, height }: { rowIndex: number; top: number; height: number }) {
+  return (
+    <div
+      role="row"
+      aria-rowindex={rowIndex}
+      aria-busy
+      style={{ position: "absolute", top, left: 0, right: 0, height, borderBottom: BORDER, boxSizing: "border-box" }}
+    />
+  );
 }
 
 /**
- * The entries of a list with their results, problems first, as a table that draws only the rows in view: a list of a
- * hundred thousand entries costs no more to show, or to update while the results come in, than one of twenty. It
- * takes the height it is given, scrolling inside. Each row has its own menu, opened by a right-click, by its button
- * or from the keyboard.
+ * The entries of a list with their results, problems first, as a table that draws only the rows in view and asks the
+ * core for only those: a list of a million entries costs the page no more to show, or to update while the results
+ * come in, than one of twenty. It takes the height it is given, scrolling inside. Each row has its own menu, opened by
+ * a right-click, by its button or from the keyboard.
  */
 export function EntryTable(props: EntryTableProps) {
-  const { entries, results, running, active, onlyProblems, nameFilter, ignoreMissing, onError } = props;
+  const { listId, counts, running, active, onlyProblems, nameFilter, ignoreMissing, onError } = props;
   const { t } = useLocale();
   const scroller = useRef<HTMLDivElement>(null);
   const ruler = useRef<HTMLDivElement>(null);
-
-  const names = useMemo(() => foldedNames(entries), [entries]);
-  const order = useMemo(
-    () => entryOrder(names, results, { onlyProblems, name: nameFilter, ignoreMissing }),
-    [names, results, onlyProblems, nameFilter, ignoreMissing],
+  const view: RowView = useMemo(
+    () => ({ listId, onlyProblems, nameFilter, ignoreMissing }),
+    [listId, onlyProblems, nameFilter, ignoreMissing],
   );
-  const rowCount = order.length;
-  const measures = useMeasures(scroller, ruler, rowCount > 0);
+
+  // The scroll position belongs to the rows it was taken over: another list or filter starts at the top.
+  const [scrolled, setScrolled] = useState({ view, top: 0 });
+  const scrollTop = sameView(scrolled.view, view) ? scrolled.top : 0;
+  const [viewportGuess, setViewportGuess] = useState(UNMEASURED_VIEWPORT_HEIGHT);
+
   const labelColumns = useMemo<LabelColumns>(
     () => ({
       expected: textColumns(fillMessage(t.expectedHashLine, { x: "" })),
@@ -348,61 +353,63 @@ export function EntryTable(props: EntryTableProps) {
     }),
     [t],
   );
+  const [asked, setAsked] = useState({ start: 0, end: 0 });
+  const fetched = useEntryRows(view, counts, asked);
+  const segments = fetched?.segments ?? NO_SEGMENTS;
+  const rowCount = segments.reduce((sum, segment) => sum + segment.count, 0);
+  const measures = useMeasures(scroller, ruler, rowCount > 0);
   const layout = useMemo(
     () =>
-      rowsOfHeights(
-        Float64Array.from(order, (index) =>
-          rowHeight(hashCellLines(hashCellOf(entries[index], results[index]), labelColumns, measures.lineColumns)),
-        ),
+      segmentedRows(
+        segments.map((segment) => ({
+          count: segment.count,
+          height: segmentRowHeight(segment, labelColumns, measures.lineColumns),
+        })),
       ),
-    [order, entries, results, labelColumns, measures.lineColumns],
+    [segments, labelColumns, measures.lineColumns],
   );
   const reading = useMemo(() => new Map(active.map((read) => [read.index, read])), [active]);
 
-  // The scroll position belongs to the rows it was taken over: another list or filter starts at the top.
-  const view: View = { entries, onlyProblems, nameFilter };
-  const [scrolled, setScrolled] = useState({ view, top: 0 });
-  const scrollTop = sameView(scrolled.view, view) ? scrolled.top : 0;
+  const contentHeight = layout.top(rowCount);
+  const viewportHeight = measures.viewportHeight ?? Math.min(viewportGuess, Math.max(contentHeight, 1));
+  const shown = rowWindow(scrollTop, viewportHeight, layout, OVERSCAN);
+  // The rows to ask for: those in view, or the first screenful while nothing is known.
+  const wanted = fetched === null ? { start: 0, end: Math.ceil(viewportGuess / rowHeightGuess) } : shown;
+  if (wanted.start !== asked.start || wanted.end !== asked.end) setAsked({ start: wanted.start, end: wanted.end });
+  if (measures.viewportHeight !== null && measures.viewportHeight !== viewportGuess) setViewportGuess(measures.viewportHeight);
 
-  // While the same rows are shown, the row at the top of the view stays there when rows above it come, go or grow
-  // (a problem brought to the top, a hash that wraps anew after a resize), unless the view is at the very top, where
-  // new problems are meant to be seen.
-  const placement = useRef<Placement | null>(null);
+  // While the same rows are shown, the row at the top of the view stays there when rows above it come or go (a
+  // problem brought to the top), unless the view is at the very top, where new problems are meant to be seen.
+  const anchor = useRef<{ view: RowView; index: number; position: number } | null>(null);
   useLayoutEffect(() => {
     const box = scroller.current;
-    const before = placement.current;
-    placement.current = { view: { entries, onlyProblems, nameFilter }, order, layout };
-    if (box === null) return;
-    if (before === null || !sameView(before.view, { entries, onlyProblems, nameFilter })) {
-      box.scrollTop = 0;
-      return;
-    }
+    if (box === null || fetched === null) return;
+    const before = anchor.current;
     const top = box.scrollTop;
-    const { count } = before.layout;
-    if (before.layout === layout || top === 0 || count === 0 || before.layout.top(count) > MAX_ROWS_HEIGHT) return;
-    const position = before.layout.rowAt(top);
-    const now = order.indexOf(before.order[position]);
-    if (now < 0) return;
-    const within = Math.min(top - before.layout.top(position), layout.top(now + 1) - layout.top(now) - 1);
-    const wanted = layout.top(now) + within;
-    if (wanted === top) return;
-    box.scrollTop = wanted;
-    setScrolled({ view: { entries, onlyProblems, nameFilter }, top: box.scrollTop });
-  }, [entries, onlyProblems, nameFilter, order, layout]);
+    const position = layout.count === 0 ? 0 : layout.rowAt(Math.min(top, Math.max(0, contentHeight - 1)));
+    const atTop = fetched.rows.find((row) => row.position === position);
+    anchor.current = atTop === undefined ? null : { view, index: atTop.row.index, position };
+    if (before === null || !sameView(before.view, view) || top === 0 || contentHeight > MAX_ANCHORED_HEIGHT) return;
+    const now = fetched.rows.find((row) => row.row.index === before.index);
+    if (now === undefined || now.position === before.position) return;
+    box.scrollTop = top + layout.top(now.position) - layout.top(before.position);
+    anchor.current = { view, index: before.index, position: now.position };
+    setScrolled({ view, top: box.scrollTop });
+  }, [fetched, layout, view, contentHeight]);
 
-  const [menu, setMenu] = useState<{ entries: readonly ListEntry[]; request: EntryMenuRequest } | null>(null);
+  const [menu, setMenu] = useState<{ view: RowView; request: EntryMenuRequest; row: Row } | null>(null);
   const requests = useRef(0);
   const openMenu = useCallback<OpenMenu>(
-    (index, point, returnTo) => {
+    (row, point, returnTo) => {
       requests.current += 1;
-      setMenu({ entries, request: { request: requests.current, index, ...point, returnTo } });
+      setMenu({ view, row, request: { request: requests.current, index: row.index, ...point, returnTo } });
     },
-    [entries],
+    [view],
   );
   const closeMenu = useCallback(() => setMenu(null), []);
-  const menuRequest = menu !== null && menu.entries === entries ? menu.request : null;
+  const openedMenu = menu !== null && menu.view.listId === view.listId ? menu : null;
 
-  if (rowCount === 0) {
+  if (fetched !== null && rowCount === 0) {
     let empty = t.noEntries;
     if (nameFilter !== "") empty = t.noNameMatches;
     else if (onlyProblems) empty = t.noProblems;
@@ -413,37 +420,41 @@ export function EntryTable(props: EntryTableProps) {
     );
   }
 
-  const contentHeight = layout.top(rowCount);
-  const viewportHeight = measures.viewportHeight ?? Math.min(UNMEASURED_VIEWPORT_HEIGHT, contentHeight);
-  const shown = rowWindow(scrollTop, viewportHeight, layout, OVERSCAN);
+  const byPosition = new Map(fetched?.rows.map(({ position, row }) => [position, row]));
   const rows = [];
   for (let position = shown.start; position < shown.end; position += 1) {
-    const index = order[position];
+    const row = byPosition.get(position);
+    const top = shown.firstTop + layout.top(position) - layout.top(shown.start);
+    const height = layout.top(position + 1) - layout.top(position);
     rows.push(
-      <EntryRow
-        key={index}
-        index={index}
-        entry={entries[index]}
-        result={results[index]}
-        reading={reading.get(index)}
-        running={running}
-        ignoreMissing={ignoreMissing}
-        rowIndex={position + 2}
-        top={shown.firstTop + layout.top(position) - layout.top(shown.start)}
-        height={layout.top(position + 1) - layout.top(position)}
-        onMenu={openMenu}
-      />,
+      row === undefined ? (
+        <PendingRow key={`pending-${position}`} rowIndex={position + 2} top={top} height={height} />
+      ) : (
+        <EntryRow
+          key={row.index}
+          row={row}
+          entry={row.entry}
+          result={row.result}
+          reading={reading.get(row.index)}
+          running={running}
+          ignoreMissing={ignoreMissing}
+          rowIndex={position + 2}
+          top={top}
+          height={height}
+          onMenu={openMenu}
+        />
+      ),
     );
   }
   // The border around the header and the rows.
   const tableHeight = HEADER_HEIGHT + shown.height + 2;
-
   return (
     <Box
       ref={scroller}
       role="table"
       aria-label={t.listEntries}
       aria-rowcount={rowCount + 1}
+      aria-busy={fetched === null}
       tabIndex={0}
       onScroll={(event) => setScrolled({ view, top: event.currentTarget.scrollTop })}
       style={{
@@ -486,9 +497,9 @@ export function EntryTable(props: EntryTableProps) {
         {rows}
       </div>
       <EntryMenu
-        request={menuRequest}
-        entry={menuRequest === null ? null : entries[menuRequest.index]}
-        result={menuRequest === null ? undefined : results[menuRequest.index]}
+        request={openedMenu?.request ?? null}
+        entry={openedMenu?.row.entry ?? null}
+        result={openedMenu?.row.result}
         onClose={closeMenu}
         onError={onError}
       />

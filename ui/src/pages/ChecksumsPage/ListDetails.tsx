@@ -39,7 +39,7 @@ export function ListDetails({ list, unsigned, signature }: ListDetailsProps) {
         </Text>
         <Fact label={t.listFormat} value={list.format} />
         <Fact label={t.listAlgorithms} value={formatList(list.algorithms, locale)} />
-        <Fact label={t.listEntries} value={formatCount(list.entries.length, locale)} />
+        <Fact label={t.listEntries} value={formatCount(list.entryCount, locale)} />
         {unsigned && (
           <Text size="sm" c="dimmed" role="status">
             {t.signatureNone}

@@ -2,7 +2,7 @@ import { ActionIcon, Button, Checkbox, Group, Stack, Switch, TextInput } from "@
 import { IconSearch, IconX } from "@tabler/icons-react";
 import { useMemo, useRef, useState } from "react";
 import {
-  firstJudgedName,
+  judgedName,
   listFolder,
   reportFileName,
   useChecksumActions,
@@ -17,7 +17,7 @@ import { BusyIndicator } from "../../components/BusyIndicator";
 import { MessageDialog } from "../../components/MessageDialog";
 import { useFocusWhenLost, useIsShown } from "../../hooks";
 import type { Messages } from "../../i18n";
-import { ExportButton, formatHashCase } from "../../results";
+import { ExportButton } from "../../results";
 import { useHashDisplay, useLocale, useSettings } from "../../settings";
 import { ChecksumProgress } from "./ChecksumProgress";
 import { EntryTable } from "./EntryTable";
@@ -50,7 +50,7 @@ export function VerifyPanel() {
   const { uppercaseHashes } = useHashDisplay();
   const { verify, create } = useChecksums();
   const { openList, verifyList, cancelVerification, clearVerification, setVerifyError } = useChecksumActions();
-  const { listPath, list, reading, results, running, cancelling, progress, active, outcome, error, signature } = verify;
+  const { listPath, list, reading, counts, running, cancelling, progress, active, outcome, error, signature } = verify;
   const [onlyProblems, setOnlyProblems] = useState(false);
   const [nameFilter, setNameFilter] = useState("");
   const dialogOpen = useRef(false);
@@ -80,18 +80,17 @@ export function VerifyPanel() {
         ? null
         : verificationReport({
             listPath: displayPath(listPath),
+            listId: list.listId,
             algorithms: list.algorithms,
-            entries: list.entries,
-            results,
             endedAt,
             ignoreMissing: ignoreMissingFiles,
-            hashCase: (hash) => formatHashCase(hash, uppercaseHashes),
+            uppercaseHashes,
             signature,
           }),
-    [endedAt, list, listPath, results, ignoreMissingFiles, uppercaseHashes, signature],
+    [endedAt, list, listPath, ignoreMissingFiles, uppercaseHashes, signature],
   );
   // The core runs one list job at a time: a creation under way would be stopped by a verification.
-  const canVerify = list !== null && list.entries.length > 0 && !reading && !create.running;
+  const canVerify = list !== null && list.entryCount > 0 && !reading && !create.running;
   const showError = (text: string) => setVerifyError({ core: text });
 
   return (
@@ -158,12 +157,12 @@ export function VerifyPanel() {
           <VerifySummary
             outcome={outcome}
             ignoreMissing={ignoreMissingFiles}
-            judgedName={list === null ? "" : (firstJudgedName(list.entries, results, ignoreMissingFiles) ?? "")}
+            judgedName={outcome?.status === "completed" ? (judgedName(outcome.judgedNames, ignoreMissingFiles) ?? "") : ""}
             folder={listPath === null ? "" : listFolder(displayPath(listPath))}
             notAuthentic={signature?.kind === "checked" && signature.check.verdict === "bad"}
           />
         )}
-        {list !== null && list.entries.length > 0 && (
+        {list !== null && list.entryCount > 0 && (
           <Group gap="lg" wrap="wrap" style={{ rowGap: "var(--mantine-spacing-xs)" }}>
             <TextInput
               aria-label={t.filterByName}
@@ -188,8 +187,8 @@ export function VerifyPanel() {
       </Stack>
       {list !== null && (
         <EntryTable
-          entries={list.entries}
-          results={results}
+          listId={list.listId}
+          counts={counts}
           running={running}
           active={active}
           onlyProblems={onlyProblems}

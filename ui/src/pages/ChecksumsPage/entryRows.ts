@@ -2,9 +2,12 @@
  * What an entry row shows under its name, and how tall the row is. Hashes are shown whole, wrapped at any digit, so
  * a row grows with its hashes: every line of a row has a fixed height, and how many lines a hash takes follows from
  * its length and how many digits of the monospace font fit across the hash cell. A row's height is then known
- * without drawing it, which the table needs to draw only the rows in view.
+ * without drawing it, which the table needs to draw only the rows in view. The core sends only the rows in view; what
+ * it says of the others is how many there are of each kind and the longest digest among them, so every row of a kind
+ * is as tall as that digest makes the kind's tallest: a list mixing digests of several lengths leaves a gap under the
+ * shorter ones, never a digit hidden.
  */
-import { actualHashOf, type EntryResult, type ListEntry } from "../../checksums";
+import { actualHashOf, type EntryResult, type ListEntry, type RowSegment } from "../../checksums";
 
 /** The space above and below a row's lines, and its bottom border. */
 export const ROW_PADDING = 6;
@@ -20,7 +23,7 @@ export interface HashCell {
    * for one outside the list's folder).
    */
   hashes: readonly { hash: string; labelled: "expected" | "actual" | null }[];
-  /** The reason of a missing or unreadable entry, on one line. */
+  /** The reason of an unreadable entry, on one line (a missing file's says no more than its status). */
   reason: string | null;
 }
 
@@ -35,7 +38,7 @@ export function hashCellOf(entry: ListEntry, result: EntryResult | undefined): H
       reason: null,
     };
   }
-  const reason = result?.status === "missing" || result?.status === "error" ? result.error : null;
+  const reason = result?.status === "error" ? result.error : null;
   return { hashes: [{ hash: entry.expected, labelled: null }], reason };
 }
 
@@ -75,4 +78,16 @@ export function hashCellLines(cell: HashCell, labels: LabelColumns, lineColumns:
 /** The height of a row whose hash cell has `lines` lines. */
 export function rowHeight(lines: number): number {
   return 2 * ROW_PADDING + ROW_BORDER + NAME_LINE_HEIGHT + lines * TEXT_LINE_HEIGHT;
+}
+
+/** The height of every row of a kind: failed rows show both hashes with their labels, unreadable ones a reason. */
+export function segmentRowHeight(segment: RowSegment, labels: LabelColumns, lineColumns: number): number {
+  const digits = segment.longestDigits;
+  let lines = wrappedLines(digits, lineColumns);
+  if (segment.group === "failed") {
+    lines = wrappedLines(labels.expected + digits, lineColumns) + wrappedLines(labels.actual + digits, lineColumns);
+  } else if (segment.group === "error") {
+    lines += 1;
+  }
+  return rowHeight(lines);
 }

@@ -1,5 +1,9 @@
 import { describe, expect, it } from "vitest";
-import { rowsOfHeights, rowWindow, uniformRows } from "./rowWindow";
+import { rowWindow, segmentedRows } from "./rowWindow";
+
+const uniformRows = (height: number, count: number) => segmentedRows([{ count, height }]);
+// Each row a run of its own, which places them as rows of any heights.
+const rowsOfHeights = (heights: readonly number[]) => segmentedRows(heights.map((height) => ({ count: 1, height })));
 
 const ROW = 40;
 const VIEW = 400;
@@ -101,5 +105,18 @@ describe("rows of different heights", () => {
 
   it("draws nothing for no rows", () => {
     expect(rowWindow(0, VIEW, rowsOfHeights([]), OVERSCAN)).toEqual({ start: 0, end: 0, height: 0, firstTop: 0 });
+  });
+});
+
+describe("runs of rows", () => {
+  it("places each row after the runs before it, and finds the row under any height", () => {
+    const layout = segmentedRows([
+      { count: 2, height: 60 },
+      { count: 0, height: 10 },
+      { count: 3, height: 40 },
+    ]);
+    expect(layout.count).toBe(5);
+    expect([0, 1, 2, 3, 4, 5].map((index) => layout.top(index))).toEqual([0, 60, 120, 160, 200, 240]);
+    expect([0, 59, 60, 119, 120, 159, 239].map((y) => layout.rowAt(y))).toEqual([0, 0, 1, 1, 2, 2, 4]);
   });
 });

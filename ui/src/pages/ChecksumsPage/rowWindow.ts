@@ -27,33 +27,33 @@ export interface RowLayout {
   rowAt(y: number): number;
 }
 
-/** `count` rows of one height. */
-export function uniformRows(height: number, count: number): RowLayout {
-  return {
-    count,
-    top: (index) => index * height,
-    rowAt: (y) => Math.min(count - 1, Math.max(0, Math.floor(y / height))),
+/** Runs of rows, each of one height, in order. */
+export function segmentedRows(segments: readonly { count: number; height: number }[]): RowLayout {
+  const starts = [0];
+  const tops = [0];
+  for (const { count, height } of segments) {
+    starts.push(starts[starts.length - 1] + count);
+    tops.push(tops[tops.length - 1] + count * height);
+  }
+  const count = starts[starts.length - 1];
+  // The run that holds row `index` (or height `y`): the last whose start is at or before it.
+  const runOf = (bounds: readonly number[], value: number) => {
+    let run = 0;
+    while (run + 1 < segments.length && bounds[run + 1] <= value) run += 1;
+    return run;
   };
-}
-
-/** Rows of the heights given, in order. */
-export function rowsOfHeights(heights: ArrayLike<number>): RowLayout {
-  const count = heights.length;
-  const tops = new Float64Array(count + 1);
-  for (let index = 0; index < count; index += 1) tops[index + 1] = tops[index] + heights[index];
   return {
     count,
-    top: (index) => tops[index],
+    top: (index) => {
+      if (index >= count) return tops[tops.length - 1];
+      const run = runOf(starts, index);
+      return tops[run] + (index - starts[run]) * segments[run].height;
+    },
     rowAt: (y) => {
-      // The last row whose top is at or above y.
-      let low = 0;
-      let high = count - 1;
-      while (low < high) {
-        const middle = Math.ceil((low + high) / 2);
-        if (tops[middle] <= y) low = middle;
-        else high = middle - 1;
-      }
-      return low;
+      if (count === 0) return 0;
+      const run = runOf(tops, y);
+      const within = Math.floor((y - tops[run]) / segments[run].height);
+      return Math.min(count - 1, Math.max(0, starts[run] + Math.min(within, segments[run].count - 1)));
     },
   };
 }
