@@ -51,14 +51,11 @@ Json labels(const std::vector<hasher::Algorithm>& algorithms) {
   return out;
 }
 
-Json signature_answer(const checksums::SignedList& signed_list) {
-  return signed_list.signature ? list_signature_json(*signed_list.signature) : Json();
-}
 
 // What read_checksum_list answers of a list but its id: all but its entries, which the page
 // asks for a few rows at a time (checksum_list_rows).
-Json list_answer(const checksums::SignedList& signed_list, const std::string& list_path) {
-  const checksums::ChecksumList& list = signed_list.list;
+Json list_answer(const checksums::ChecksumList& list, const std::optional<checksums::ListSignature>& signature,
+                 const std::string& list_path) {
   std::bitset<hasher::algorithm_count> used;
   std::size_t outside = 0;
   for (std::size_t i = 0; i < list.entries.size(); ++i) {
@@ -77,7 +74,7 @@ Json list_answer(const checksums::SignedList& signed_list, const std::string& li
               {"format", checksums::form_name(checksums::main_form(list))},
               {"algorithms", labels(in_order)},
               {"pgpSigned", list.pgp_signed},
-              {"signature", signature_answer(signed_list)},
+              {"signature", signature ? list_signature_json(*signature) : Json()},
               {"entryCount", list.entries.size()},
               {"outsideCount", outside},
               {"badLines", std::move(bad_lines)},
@@ -149,10 +146,44 @@ checksums::ListSignatureRequest decode_signature_request(const Arguments& argume
 // Reads the list at `path`, checks its signature over the bytes read, and parses them, until the
 // token is set. Regular files only: a FIFO, a device or a socket is refused, as a read of one
 // would wait for a writer that may never come.
+// `parsed_before`: the source of the list shown, which is not parsed again when its bytes have
+// not changed (SignedList::unchanged).
 checksums::SignedListLoad load_list(platform::Os& os, const std::string& path,
-                                    const checksums::ListSignatureRequest& signature,
-                                    const hasher::CancelToken& token) {
-  return checksums::load_signed_checksum_list(os, path, {checksums::max_list_bytes, true}, signature, token);
+                                    const checksums::ListSignatureRequest& signature, const hasher::CancelToken& token,
+                                    const std::string& parsed_before) {
+  return checksums::load_signed_checksum_list(os, path, {checksums::max_list_bytes, true}, signature, token,
+                                              parsed_before);
+}
+
+// The list at `path` to show, with its id: the one shown when its bytes have not changed (with
+// its results unless `forget_results`), else the list as read now, shown in its place (with the
+// results of the one before when it names the same entries and `keep_results`).
+struct LoadedTable {
+  std::uint64_t id = 0;
+  std::shared_ptr<checksums::ListTable> table;
+  std::optional<checksums::ListSignature> signature;
+};
+using TableLoad = std::variant<LoadedTable, checksums::ListReadError, hasher::JobCancelled>;
+
+TableLoad load_table(platform::Os& os, ShownList& shown, const std::string& path,
+                     const checksums::ListSignatureRequest& signature, const hasher::CancelToken& token,
+                     bool forget_results) {
+  std::string before = shown.shown_source();
+  for (;;) {
+    auto loaded = load_list(os, path, signature, token, before);
+    if (auto* error = std::get_if<checksums::ListReadError>(&loaded)) return std::move(*error);
+    if (std::holds_alternative<hasher::JobCancelled>(loaded) || token.is_set()) return hasher::JobCancelled{};
+    auto& signed_list = std::get<checksums::SignedList>(loaded);
+    if (signed_list.unchanged) {
+      auto [id, table] = shown.shown_from(before, forget_results);
+      if (table) return LoadedTable{id, std::move(table), std::move(signed_list.signature)};
+      before.clear();  // another list was shown meanwhile: this one is parsed after all
+      continue;
+    }
+    auto table = std::make_shared<checksums::ListTable>(std::move(signed_list.list), signed_list.source_digest);
+    const std::uint64_t id = shown.show(table, !forget_results);
+    return LoadedTable{id, std::move(table), std::move(signed_list.signature)};
+  }
 }
 
 // The failure of a list that cannot be used, for display (it may name the file, whose name need
@@ -202,19 +233,19 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
                   [&os, &reads, &shown, path = std::move(path),
                    signature = std::move(signature)](const hasher::CancelToken& token) {
                     const std::lock_guard turn(reads.turn);
-                    auto loaded = load_list(os, path, signature, token);
+                    TableLoad loaded = load_table(os, shown, path, signature, token, false);
                     if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
                       return Reply::failure(load_error(*error));
                     }
-                    auto* list = std::get_if<checksums::SignedList>(&loaded);
-                    if (list == nullptr || token.is_set()) return Reply::failure(std::string(list_read_replaced));
-                    // Everything but the entries is answered; they go into the table the page asks,
-                    // with the results of the list shown before when it names the same entries.
-                    Json answer = list_answer(*list, path);
-                    const auto table = std::make_shared<checksums::ListTable>(std::move(list->list.entries));
-                    answer["listId"] = shown.show(table, true);
-                    answer["summary"] = counts_json(shown.with(*table, [](const checksums::ListTable& t) { return t.counts(); }));
-                    return Reply::success(std::move(answer));
+                    auto* shown_list = std::get_if<LoadedTable>(&loaded);
+                    if (shown_list == nullptr) return Reply::failure(std::string(list_read_replaced));
+                    // Everything but the entries is answered: the page asks for the rows it shows.
+                    return shown.with(*shown_list->table, [&](const checksums::ListTable& table) {
+                      Json answer = list_answer(table.list(), shown_list->signature, path);
+                      answer["listId"] = shown_list->id;
+                      answer["summary"] = counts_json(table.counts());
+                      return Reply::success(std::move(answer));
+                    });
                   });
 }
 
@@ -233,15 +264,15 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
       context, call, context.list_state.registry, id, checksum_task_failed,
       [&host, &os, &clock, &shown, path = std::move(path), channel,
        signature = std::move(signature)](const hasher::CancelToken& token) {
-        auto loaded = load_list(os, path, signature, token);
+        TableLoad loaded = load_table(os, shown, path, signature, token, true);
         if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(load_error(*error));
         if (std::holds_alternative<hasher::JobCancelled>(loaded)) return Reply::success(hasher::cancelled_answer());
-        auto& signed_list = std::get<checksums::SignedList>(loaded);
-
         // The list as read now is the one shown, and its results are kept as they come: the page
         // asks for the rows it draws.
-        const auto table = std::make_shared<checksums::ListTable>(std::move(signed_list.list.entries));
-        const std::uint64_t list_id = shown.show(table, false);
+        LoadedTable& shown_table = std::get<LoadedTable>(loaded);
+        const std::uint64_t list_id = shown_table.id;
+        const std::shared_ptr<checksums::ListTable> table = shown_table.table;
+        const std::optional<checksums::ListSignature>& list_signature = shown_table.signature;
         const std::size_t total = table->size();
         const auto progress_message = [&](const checksums::VerifyProgress& progress) {
           Json active = Json::array();
@@ -277,7 +308,7 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
                                  {"listId", list_id},
                                  {"summary", counts_json(verified.counts())},
                                  {"judgedNames", judged_names(verified)},
-                                 {"signature", signature_answer(signed_list)}});
+                                 {"signature", list_signature ? list_signature_json(*list_signature) : Json()}});
         });
       });
 }

@@ -17,6 +17,19 @@ void ShownList::forget() {
   ++id_;
 }
 
+std::string ShownList::shown_source() {
+  const std::lock_guard lock(mutex_);
+  return table_ ? table_->source_digest() : std::string();
+}
+
+std::pair<std::uint64_t, std::shared_ptr<checksums::ListTable>> ShownList::shown_from(const std::string& source_digest,
+                                                                                      bool forget_results) {
+  const std::lock_guard lock(mutex_);
+  if (!table_ || table_->source_digest() != source_digest) return {0, nullptr};
+  if (forget_results) table_->clear_results();
+  return {id_, table_};
+}
+
 void ShownList::record(checksums::ListTable& table, std::size_t index, const checksums::EntryResult& result) {
   const std::lock_guard lock(mutex_);
   table.record(index, result);

@@ -26,6 +26,15 @@ class ShownList {
   // Shows no list (the page forgot it, or a new page began).
   void forget();
 
+  // What the list shown was parsed from (checksums::SignedList::source_digest); empty when none
+  // is shown.
+  std::string shown_source();
+
+  // The list shown, with its id, when it was parsed from `source_digest`; null when another is
+  // shown. `forget_results`: for a verification of it anew.
+  std::pair<std::uint64_t, std::shared_ptr<checksums::ListTable>> shown_from(const std::string& source_digest,
+                                                                             bool forget_results);
+
   // Runs `use(id, table)` under the lock, with the list shown (a null table when none is).
   template <typename Use>
   auto with_shown(Use&& use) {

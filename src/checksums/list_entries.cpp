@@ -87,6 +87,12 @@ std::size_t ListEntries::expected_digits(std::size_t index) const {
   return record.digest_is_text ? record.digest_size : 2 * std::size_t{record.digest_size};
 }
 
+void ListEntries::shrink_to_fit() {
+  // A copy costs as much again while it is made: only room well beyond the entries is given back.
+  if (records_.capacity() > records_.size() + records_.size() / 4) records_.shrink_to_fit();
+  if (text_.capacity() > text_.size() + text_.size() / 4) text_.shrink_to_fit();
+}
+
 void ListEntries::shift_line_numbers(std::size_t shift) {
   for (Record& record : records_) record.line_number += shift;
 }

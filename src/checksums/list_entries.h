@@ -54,6 +54,11 @@ class ListEntries {
   // Keeps a copy of `entry`, whose candidates must be in result order (as the reader gives them).
   void push_back(const ListEntry& entry);
 
+  // Room for this many entries, so that a long list is not copied as it grows; and giving back
+  // what was set aside and not used.
+  void reserve(std::size_t entries) { records_.reserve(entries); }
+  void shrink_to_fit();
+
   std::size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
 

@@ -36,7 +36,13 @@ bool read_lines(std::string_view content, std::string_view list_file_name, const
 // Parses into `list`; false when the token (when there is one) was set before a line.
 bool parse_into(std::string_view content, std::string_view list_file_name, const hasher::CancelToken* token,
                 ChecksumList& list) {
-  return read_lines(content, list_file_name, token, [&](ListLine&& line) {
+  // Room for every line that could be an entry, so that a list of millions is not copied as it
+  // grows: no entry's line is shorter than an SFV line of a one-letter name ("a 00000000"). Room
+  // that is never written to is never given memory.
+  constexpr std::size_t shortest_entry_line = 11;
+  const auto lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+  list.entries.reserve(std::min(lines, content.size() / shortest_entry_line + 1));
+  const bool read = read_lines(content, list_file_name, token, [&](ListLine&& line) {
     if (auto* entry = std::get_if<ListEntry>(&line)) {
       list.entries.push_back(std::move(*entry));
     } else if (auto* bad = std::get_if<BadLine>(&line)) {
@@ -46,6 +52,8 @@ bool parse_into(std::string_view content, std::string_view list_file_name, const
     }
     return true;
   });
+  list.entries.shrink_to_fit();
+  return read;
 }
 
 }  // namespace

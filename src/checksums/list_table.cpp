@@ -13,12 +13,12 @@ EntrySet::EntrySet(std::size_t size, bool all)
   if (all && size % 64 != 0) words_.back() = (std::uint64_t{1} << (size % 64)) - 1;
 }
 
-ListTable::ListTable(ListEntries entries)
-    : entries_(std::move(entries)), outside_(entries_.size()), stored_(entries_.size()) {
-  for (EntrySet& set : by_status_) set = EntrySet(entries_.size());
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (leaves_list_folder(entries_.name(i))) outside_.insert(i);
-    longest_ = std::max(longest_, entries_.expected_digits(i));
+ListTable::ListTable(ChecksumList list, std::string source_digest)
+    : list_(std::move(list)), source_digest_(std::move(source_digest)), outside_(size()), stored_(size()) {
+  for (EntrySet& set : by_status_) set = EntrySet(size());
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (leaves_list_folder(entries().name(i))) outside_.insert(i);
+    longest_ = std::max(longest_, entries().expected_digits(i));
   }
 }
 
@@ -51,12 +51,12 @@ void ListTable::record(std::size_t index, const EntryResult& result) {
   }
   by_status_[status].insert(index);
   ++counts_[status];
-  longest_by_status_[status] = std::max(longest_by_status_[status], entries_.expected_digits(index));
+  longest_by_status_[status] = std::max(longest_by_status_[status], entries().expected_digits(index));
 }
 
 void ListTable::clear_results() {
   std::fill(stored_.begin(), stored_.end(), Stored{});
-  for (EntrySet& set : by_status_) set = EntrySet(entries_.size());
+  for (EntrySet& set : by_status_) set = EntrySet(size());
   counts_ = {};
   longest_by_status_ = {};
   actual_.clear();
@@ -101,7 +101,7 @@ std::optional<EntryResult> ListTable::result(std::size_t index) const {
 std::size_t ListTable::held_bytes() const {
   std::size_t texts = 0;
   for (const std::string& text : texts_) texts += 2 * (text.capacity() + sizeof text) + 16;
-  return entries_.held_bytes() + stored_.capacity() * sizeof(Stored) + actual_.capacity() + texts +
+  return entries().held_bytes() + stored_.capacity() * sizeof(Stored) + actual_.capacity() + texts +
          (status_count + 1) * outside_.words().capacity() * sizeof(std::uint64_t);
 }
 

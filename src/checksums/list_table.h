@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "checksums/list_entries.h"
+#include "checksums/checksum_list.h"
 #include "checksums/list_verifier.h"
 
 namespace tarnwick::checksums {
@@ -38,10 +38,13 @@ using StatusCounts = std::array<std::size_t, status_count>;  // by EntryStatus
 
 class ListTable {
  public:
-  explicit ListTable(ListEntries entries);
+  // `source_digest`: what the list was parsed from (SignedList::source_digest).
+  ListTable(ChecksumList list, std::string source_digest);
 
-  const ListEntries& entries() const { return entries_; }
-  std::size_t size() const { return entries_.size(); }
+  const ChecksumList& list() const { return list_; }
+  const ListEntries& entries() const { return list_.entries; }
+  std::size_t size() const { return list_.entries.size(); }
+  const std::string& source_digest() const { return source_digest_; }
 
   // The entry's name leads out of the list's folder (leaves_list_folder).
   bool outside(std::size_t index) const { return outside_.contains(index); }
@@ -77,7 +80,8 @@ class ListTable {
 
   std::uint32_t text_index(const std::string& text);
 
-  ListEntries entries_;
+  ChecksumList list_;
+  std::string source_digest_;
   EntrySet outside_;
   std::vector<Stored> stored_;
   std::array<EntrySet, status_count> by_status_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "hasher/algorithm_hasher.h"
 #include "signatures/check.h"
 #include "signatures/data_reading.h"
 #include "signatures/finder.h"
@@ -114,10 +115,22 @@ std::optional<ChecksumList> parse_covered(const sig::SignedText& signed_text, st
   return list;
 }
 
+// BLAKE3 of the three, each after its length.
+std::string source_digest(std::string_view path, std::string_view signature_path, std::string_view content) {
+  hasher::AlgorithmHasher hasher(hasher::Algorithm::blake3);
+  for (const std::string_view part : {path, signature_path, content}) {
+    const std::uint64_t size = part.size();
+    hasher.update({reinterpret_cast<const std::uint8_t*>(&size), sizeof size});
+    hasher.update({reinterpret_cast<const std::uint8_t*>(part.data()), part.size()});
+  }
+  return std::move(hasher).finalise().hash;
+}
+
 }  // namespace
 
 SignedListLoad load_signed_checksum_list(platform::Os& os, const std::string& path, const ListReadLimits& limits,
-                                         const ListSignatureRequest& request, const hasher::CancelToken& token) {
+                                         const ListSignatureRequest& request, const hasher::CancelToken& token,
+                                         const std::string& parsed_before) {
   ListRead read = read_list_file(os, path, limits, token);
   if (auto* error = std::get_if<ListReadError>(&read)) return std::move(*error);
   if (std::holds_alternative<hasher::JobCancelled>(read) || token.is_set()) return hasher::JobCancelled{};
@@ -127,6 +140,12 @@ SignedListLoad load_signed_checksum_list(platform::Os& os, const std::string& pa
   if (token.is_set()) return hasher::JobCancelled{};
 
   SignedList signed_list;
+  signed_list.source_digest = source_digest(path, request.signature_path.value_or(""), content);
+  if (!parsed_before.empty() && signed_list.source_digest == parsed_before) {
+    signed_list.unchanged = true;
+    if (checked) signed_list.signature = std::move(checked->signature);
+    return signed_list;
+  }
   const sig::SignedText* covered = checked && checked->signed_text ? &*checked->signed_text : nullptr;
   std::optional<ChecksumList> list =
       covered ? parse_covered(*covered, content, path, token) : parse_checksum_list(content, path, token);

@@ -58,6 +58,12 @@ struct ListSignature {
 struct SignedList {
   ChecksumList list;
   std::optional<ListSignature> signature;  // nothing: the list has no signature
+  // Stands for what the list was parsed from: its path, the signature asked for and its bytes
+  // (BLAKE3, in hexadecimal). Two loads with the same one parse to the same list.
+  std::string source_digest;
+  // The load was asked not to parse bytes it had parsed before (`parsed_before`), and these are
+  // they: `list` holds no entries and no bad lines, the earlier load's are the list's.
+  bool unchanged = false;
 };
 
 using SignedListLoad = std::variant<SignedList, ListReadError, hasher::JobCancelled>;
@@ -66,7 +72,10 @@ using SignedListLoad = std::variant<SignedList, ListReadError, hasher::JobCancel
 // signature covers (the whole list for a detached one, or when a carried one cannot be taken
 // apart). The token is looked at before each read of the list, before and after the signature
 // check and before each line; the check itself is not stopped by it (gpg runs to its end).
+// `parsed_before`: the source_digest of an earlier load whose list is still at hand, which need
+// not be parsed again when nothing changed.
 SignedListLoad load_signed_checksum_list(platform::Os& os, const std::string& path, const ListReadLimits& limits,
-                                         const ListSignatureRequest& request, const hasher::CancelToken& token);
+                                         const ListSignatureRequest& request, const hasher::CancelToken& token,
+                                         const std::string& parsed_before = {});
 
 }  // namespace tarnwick::checksums

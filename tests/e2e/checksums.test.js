@@ -32,8 +32,8 @@ const progressBar = By.css("[role='progressbar']");
 
 
 // Every row of the entry table as {status, name, algorithm, hash: [lines of the hash cell]}, in the
-// order shown. The table draws only the rows in view, and rows differ in height, so it is scrolled
-// through from the top a view at a time.
+// order shown. The table draws only the rows in view, as the core sends them, and rows differ in
+// height, so it is scrolled through from the top a view at a time.
 async function tableRows(driver) {
   const table = await find(driver, entryTable);
   const count = Number(await table.getAttribute("aria-rowcount")) - 1;
@@ -45,6 +45,8 @@ async function tableRows(driver) {
        const header = table.querySelector("[role='row'][aria-rowindex='1']").getBoundingClientRect().bottom;
        const drawn = [...table.querySelectorAll("[role='row']")].filter((row) => row.getAttribute('aria-rowindex') !== '1');
        if (!drawn.some((row) => { const box = row.getBoundingClientRect(); return box.top <= header + 1 && box.bottom > header + 1; })) return null;
+       // Rows the core has not sent yet stand empty in their places.
+       if (drawn.some((row) => row.getAttribute('aria-busy') === 'true')) return null;
        return drawn.map((row) => [Number(row.getAttribute('aria-rowindex')) - 2,
          [...row.querySelectorAll(":scope > [role='cell']")].map((cell) => [...cell.children].map((part) => part.textContent))]);`,
       table,
@@ -71,6 +73,11 @@ async function tableRows(driver) {
 async function firstRows(driver, count) {
   const table = await find(driver, entryTable);
   await driver.executeScript("arguments[0].scrollTop = 0;", table);
+  await driver.wait(
+    () => driver.executeScript("return !arguments[0].querySelector(\"[role='row'][aria-busy='true']\");", table),
+    10000,
+    "the core did not send the rows in view",
+  );
   const rows = await driver.executeScript(
     `return [...arguments[0].querySelectorAll("[role='row']")]
        .filter((row) => row.getAttribute('aria-rowindex') !== '1')
