@@ -107,7 +107,8 @@ export function programEnvironment(home, env = {}) {
 
 // Starts the program; returns { driver, home, stop, close, pid }. `env` adds variables for the program, `args`
 // arguments after the automation flag.
-export async function startApp({ home = freshHome(), env = {}, args = [] } = {}) {
+// `program`: another build of the program than the one under test (a benchmark's baseline).
+export async function startApp({ home = freshHome(), env = {}, args = [], program = binary } = {}) {
   const port = await freePort();
   const service = spawn("WebKitWebDriver", [`--port=${port}`], {
     env: programEnvironment(home, env),
@@ -119,7 +120,7 @@ export async function startApp({ home = freshHome(), env = {}, args = [] } = {})
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: "Tarnwick",
-        "webkitgtk:browserOptions": { binary, args: ["--automation", ...args] },
+        "webkitgtk:browserOptions": { binary: program, args: ["--automation", ...args] },
       })
       .build();
     await driver.manage().setTimeouts({ script: 30000, pageLoad: 30000 });
@@ -153,11 +154,11 @@ export async function startApp({ home = freshHome(), env = {}, args = [] } = {})
 
 // The id of the program's own process (the core runs in it, beside the GTK shell): the binary
 // started with this test's home.
-export function programPid(home) {
+export function programPid(home, program = binary) {
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     try {
-      if (readlinkSync(`/proc/${entry}/exe`) !== binary) continue;
+      if (readlinkSync(`/proc/${entry}/exe`) !== program) continue;
       const environment = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
       if (environment.includes(`XDG_CONFIG_HOME=${home.XDG_CONFIG_HOME}`)) return Number(entry);
     } catch {
