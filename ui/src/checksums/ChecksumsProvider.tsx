@@ -127,7 +127,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           if (listRead.current !== read) return;
           const list = normaliseChecksumList(answer);
           const signature = listSignatureOf(answer);
-          const kept = countsOf(answer.summary) ?? NO_RESULTS;
+          const kept = (list === null ? null : countsOf(answer.summary)) ?? NO_RESULTS;
           setVerify((previous) =>
             list === null
               ? { ...previous, reading: false, signature: null, error: { ...UNREADABLE_ANSWER, path } }
