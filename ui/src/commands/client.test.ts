@@ -4,6 +4,8 @@ import {
   calculateFileHash,
   cancelChecksumList,
   cancelFileHash,
+  checksumListRows,
+  closeChecksumList,
   cancelTextHash,
   createChecksumList,
   defaultExportFileName,
@@ -113,6 +115,13 @@ describe("checksum-list commands", () => {
     ["findExpectedHash", () => findExpectedHash("/data/a.iso"), "find_expected_hash", { filePath: "/data/a.iso" }],
     ["cancelChecksumList", () => cancelChecksumList(4), "cancel_checksum_list", { calcId: 4 }],
     ["cancelChecksumList", () => cancelChecksumList(), "cancel_checksum_list", { calcId: null }],
+    [
+      "checksumListRows",
+      () => checksumListRows(3, { first: 40, count: 120, nameFilter: "iso", onlyProblems: true, ignoreMissing: false }),
+      "checksum_list_rows",
+      { listId: 3, first: 40, count: 120, nameFilter: "iso", onlyProblems: true, ignoreMissing: false },
+    ],
+    ["closeChecksumList", () => closeChecksumList(), "close_checksum_list", undefined],
   ])("%s sends %s with its arguments", async (_name, call, command, args) => {
     bridge.respond(command, () => null);
     await call();
@@ -179,15 +188,15 @@ describe("export", () => {
     });
   });
 
-  it("exports a verification report with the name it is given, refusing a format outside the four codes", async () => {
+  it("exports a verification report of the list the core holds with the name it is given, refusing a format outside the four codes", async () => {
     bridge.respond("export_verification_report", () => false);
     const report = {
       list: "/data/SHA256SUMS",
+      listId: 7,
       algorithms: ["SHA-256"],
       date: "2026-03-07T08:30:00+13:00",
-      summary: { ok: 1, failed: 0, missing: 0, error: 0 },
       ignoreMissing: true,
-      entries: [{ name: "a.iso", status: "ok" as const, algorithm: "SHA-256", expected: "ab", actual: null, error: null }],
+      uppercaseHashes: false,
     };
     const title = "Save the Verification Report";
     await expect(exportVerificationReport("txt", "SHA256SUMS-report-2026-03-07.txt", report, title)).resolves.toBe(false);

@@ -3,18 +3,11 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { deferred, type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../test-utils";
 import { removeClipboard, stubClipboard } from "../test-utils/clipboardStub";
+import { installFakeListCore, type FakeList } from "../test-utils/fakeListCore";
 
 const SHA256 = { type: "SHA-256", hash: "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" };
 const MD5 = { type: "MD5", hash: "900150983cd24fb0d6963f7d28e17f72" };
-const LIST = {
-  listName: "SHA256SUMS",
-  format: "GNU",
-  algorithms: ["SHA-256"],
-  pgpSigned: false,
-  entries: [{ line: 1, name: "a.iso", algorithms: ["SHA-256"], expected: SHA256.hash }],
-  badLines: [],
-  badLineCount: 0,
-};
+const LIST: FakeList = { entries: [{ name: "a.iso", expected: SHA256.hash }] };
 
 let bridge: FakeBridge;
 let clipboard: ReturnType<typeof stubClipboard> | null = null;
@@ -28,8 +21,9 @@ beforeEach(() => {
   bridge.respond("cancel_checksum_list", () => null);
   bridge.respond("calculate_file_hash", () => deferred().promise);
   bridge.respond("calculate_text_hash", () => ({ status: "completed", hashes: [SHA256] }));
-  bridge.respond("read_checksum_list", () => LIST);
-  bridge.respond("verify_checksum_list", () => deferred().promise);
+  // A verification the core holds runs until the test ends.
+  const core = installFakeListCore(bridge);
+  bridge.respond("read_checksum_list", () => core.read(LIST));
 });
 afterEach(() => {
   clipboard = null;

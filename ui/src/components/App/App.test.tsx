@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { DRAG_DROP_EVENT_TYPES } from "../../commands/bridge";
 import { type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../../test-utils";
+import { installFakeListCore } from "../../test-utils/fakeListCore";
 
 let bridge: FakeBridge;
 
@@ -45,13 +46,15 @@ it("takes a file dropped on the Settings page and shows the File page", async ()
 });
 
 it("opens a file dropped on the Checksums page as a list, and stays there", async () => {
-  bridge.respond("read_checksum_list", () => new Promise(() => {}));
+  const core = installFakeListCore(bridge);
+  bridge.respond("read_checksum_list", () => core.read({ entries: [{ name: "b.iso", expected: "ab".repeat(32) }] }));
   await renderApp("/checksums");
   expect(await screen.findByRole("heading", { level: 2, name: "Checksums" })).toBeInTheDocument();
   act(() => bridge.emit({ type: "drop", paths: ["/data/SHA256SUMS", "/data/b.iso"] }));
   expect(bridge.callsOf("read_checksum_list")).toEqual([{ listPath: "/data/SHA256SUMS" }]);
   expect(window.location.pathname).toBe("/checksums");
   expect(screen.getByRole("textbox", { name: "Checksum list" })).toHaveValue("/data/SHA256SUMS");
+  expect(await within(await screen.findByRole("table", { name: "Entries" })).findByText("b.iso")).toBeInTheDocument();
 });
 
 it("does not listen for drops while drag-and-drop is off", async () => {

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { judgeVerification, useChecksumActions } from "../../checksums";
 import { DropZone } from "../../components/DropZone";
 import { callFailure, deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { installFakeListCore, type FakeList, type FakeListCore, type FakeResult } from "../../test-utils/fakeListCore";
 import { ENGLISH_MESSAGES } from "../../i18n";
 import de from "../../locales/de.json";
 import fr from "../../locales/fr.json";
@@ -17,31 +18,18 @@ const OTHER = "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed"
 // "/data/caf\xE9/SHA256SUMS" with a Latin-1 byte: it travels in byte form and shows with U+FFFD.
 const BYTE_PATH = `\u0000${Buffer.from("/data/caf\xE9/SHA256SUMS", "latin1").toString("base64")}`;
 
-const ok = { status: "ok", algorithm: "SHA-256" };
-const failed = { status: "failed", algorithm: "SHA-256", actual: OTHER };
-const missing = { status: "missing", error: "No such file or directory" };
-const error = { status: "error", algorithm: "SHA-256", error: "Input/output error" };
+const ok: FakeResult = { status: "ok", algorithm: "SHA-256" };
+const failed: FakeResult = { status: "failed", algorithm: "SHA-256", actual: OTHER };
+const missing: FakeResult = { status: "missing", error: "No such file or directory" };
+const error: FakeResult = { status: "error", algorithm: "SHA-256", error: "Input/output error" };
 
-function listOf(names: readonly string[], extra: object = {}) {
-  return {
-    listName: "SHA256SUMS",
-    format: "GNU",
-    algorithms: ["SHA-256"],
-    pgpSigned: false,
-    entries: names.map((name, index) => ({ line: index + 1, name, algorithms: ["SHA-256"], expected: HASH })),
-    badLines: [],
-    badLineCount: 0,
-    ...extra,
-  };
-}
-
-function summaryOf(results: readonly { status: string }[]) {
-  const summary = { ok: 0, failed: 0, missing: 0, error: 0 };
-  for (const { status } of results) summary[status as keyof typeof summary] += 1;
-  return summary;
+/** A list file naming these files, each with the same digest; `extra` is what its read answers besides. */
+function listOf(names: readonly string[], extra: Record<string, unknown> = {}): FakeList {
+  return { entries: names.map((name) => ({ name, expected: HASH })), ...extra };
 }
 
 let bridge: FakeBridge;
+let core: FakeListCore;
 let answers: Record<string, ReturnType<typeof deferred>[]>;
 
 /** Each call of these commands waits for the test to answer it. */
@@ -64,10 +52,11 @@ async function fail(command: string, text: string, index = answers[command].leng
 
 beforeEach(() => {
   bridge = installFakeBridge();
+  core = installFakeListCore(bridge);
   answers = {};
   bridge.respond("is_flatpak", () => false);
   bridge.respond("cancel_checksum_list", () => null);
-  for (const command of ["shell:open_file_dialog", "read_checksum_list", "verify_checksum_list", "create_checksum_list"]) {
+  for (const command of ["shell:open_file_dialog", "read_checksum_list", "create_checksum_list"]) {
     answerLater(command);
   }
 });
@@ -98,6 +87,9 @@ const rows = () =>
     .slice(1)
     .map((row) => within(row).getAllByRole("cell").map((cell) => cell.textContent));
 const statuses = () => rows().map((cells) => `${cells[1]} ${cells[0]}`);
+/** Waits until the table shows the rows named, with these statuses. */
+const statusesShown = (expected: readonly string[]) => waitFor(() => expect(statuses()).toEqual(expected));
+const rowCalls = () => bridge.callsOf("checksum_list_rows");
 const tooLarge = callFailure("Checksum list is larger than 64 MB", "list_too_large", { megabytes: "64" });
 /** The lines the open dialog says: the failure's text, and the name of the list it is about when it is about one. */
 const dialogLines = () =>
@@ -111,22 +103,26 @@ async function pressCancel() {
   return cancel;
 }
 
-async function openList(answerValue: unknown, path = "/data/SHA256SUMS") {
+/** Opens the list through the dialog and waits for its rows; gives the id the core read it under. */
+async function openList(list: FakeList, path = "/data/SHA256SUMS") {
   await userEvent.click(screen.getByRole("button", { name: "Choose list" }));
   await answer("shell:open_file_dialog", path);
-  await answer("read_checksum_list", answerValue);
+  const read = core.read(list);
+  await answer("read_checksum_list", read);
+  await core.rowsShown();
+  return read.listId;
 }
 
 async function startVerification(names: readonly string[]) {
   await openList(listOf(names));
   await userEvent.click(verifyButton());
-  return bridge.callsOf("verify_checksum_list").length - 1;
+  return core.verification();
 }
 
 describe("choosing a list", () => {
   it("asks the dialog for the list names and all files, and shows what the list holds", async () => {
     await renderPage();
-    await openList(
+    const listId = await openList(
       listOf(["a.iso", "b.iso", "c.iso"], {
         pgpSigned: true,
         badLines: [
@@ -167,13 +163,15 @@ describe("choosing a list", () => {
     // The line's own spacing is kept.
     expect(unreadable).toHaveTextContent("Line 9 0123  x (digest of 4 hexadecimal digits)", { normalizeWhitespace: false });
     expect(unreadable).toHaveTextContent("1,201 more not shown");
+    // The rows are the core's, asked for under the list's id.
+    expect(rowCalls()).toEqual([expect.objectContaining({ listId, first: 0, nameFilter: "", onlyProblems: false })]);
     expect(statuses()).toEqual(["a.iso ", "b.iso ", "c.iso "]);
     expect(verifyButton()).toBeEnabled();
   });
 
   it.each([
     ["the core's error text", () => fail("read_checksum_list", "Checksum list is larger than 64 MiB"), "en", "An error occurred", "Checksum list is larger than 64 MiB"],
-    ["an answer that is no list, in English", () => answer("read_checksum_list", { entries: 3 }), "en", "An error occurred", "The answer to this request could not be read."],
+    ["an answer naming no list, in English", () => answer("read_checksum_list", { entryCount: 3 }), "en", "An error occurred", "The answer to this request could not be read."],
     ["an answer that is no list, in German", () => answer("read_checksum_list", null), "de", "Ein Fehler ist aufgetreten", "Die Antwort auf diese Anfrage konnte nicht gelesen werden."],
     [
       "the core's error, in German",
@@ -204,42 +202,35 @@ describe("choosing a list", () => {
 describe("a verification", () => {
   it("fills in the statuses from the progress messages, problems first, then completes them from the answer", async () => {
     await renderPage();
-    const call = await startVerification(["a.iso", "b.iso", "c.iso"]);
-    expect(bridge.callsOf("verify_checksum_list")[call]).toMatchObject({ listPath: "/data/SHA256SUMS" });
-    expect(statuses()).toEqual(["a.iso Waiting", "b.iso Waiting", "c.iso Waiting"]);
+    const verification = await startVerification(["a.iso", "b.iso", "c.iso", "d.iso"]);
+    expect(bridge.callsOf("verify_checksum_list")).toEqual([expect.objectContaining({ listPath: "/data/SHA256SUMS" })]);
+    expect(statuses()).toEqual(["a.iso Waiting", "b.iso Waiting", "c.iso Waiting", "d.iso Waiting"]);
 
-    const channel = bridge.channelOf("verify_checksum_list", call);
     // The clock held still for the first two messages, whatever the machine's load: they come at the same moment.
     const now = vi.spyOn(Date, "now").mockReturnValue(Date.now());
-    act(() =>
-      channel.onmessage({
-        entriesDone: 2,
-        entriesTotal: 3,
-        bytesDone: 1536,
-        bytesTotal: 3072,
-        firstIndex: 0,
-        results: [ok, failed],
-        active: [{ index: 2, bytesDone: 512, bytesTotal: 1024 }],
-      }),
-    );
-    expect(statuses()).toEqual(["b.iso Failed", "a.iso OK", "c.iso Reading 50%"]);
-    expect(screen.getByText("Entries: 2 / 3")).toBeInTheDocument();
-    expect(screen.getByText("1.50 KB / 3.00 KB")).toBeInTheDocument();
-
-    // A message starting further on changes only its own entries. It comes at the same moment as the one before, so
-    // it is drawn when the pace allows, not at once.
-    act(() => channel.onmessage({ entriesDone: 3, entriesTotal: 3, firstIndex: 2, results: [missing], active: [] }));
-    expect(statuses()).toEqual(["b.iso Failed", "a.iso OK", "c.iso Reading 50%"]);
-    now.mockRestore();
-    await waitFor(() => expect(statuses()).toEqual(["b.iso Failed", "a.iso OK", "c.iso Missing"]), { timeout: 5000 });
-    expect(screen.getByText("Entries: 3 / 3")).toBeInTheDocument();
-
-    await answer("verify_checksum_list", {
-      status: "completed",
-      results: [ok, failed, error],
-      summary: summaryOf([ok, failed, error]),
+    verification.progress([ok, failed], {
+      entriesDone: 2,
+      entriesTotal: 4,
+      bytesDone: 1536,
+      bytesTotal: 3072,
+      active: [{ index: 2, bytesDone: 512, bytesTotal: 1024 }],
     });
-    expect(statuses()).toEqual(["b.iso Failed", "c.iso Error", "a.iso OK"]);
+    expect(screen.getByText("Entries: 2 / 4")).toBeInTheDocument();
+    expect(screen.getByText("1.50 KB / 3.00 KB")).toBeInTheDocument();
+    await statusesShown(["b.iso Failed", "a.iso OK", "c.iso Reading 50%", "d.iso Waiting"]);
+    // The rows are those of the list as the verification read it.
+    expect(rowCalls().at(-1)).toMatchObject({ listId: verification.listId });
+
+    // The next message comes at the same moment as the one before, so it is drawn when the pace allows, not at once.
+    verification.progress({ 2: missing }, { entriesDone: 3, entriesTotal: 4 });
+    expect(statuses()).toEqual(["b.iso Failed", "a.iso OK", "c.iso Reading 50%", "d.iso Waiting"]);
+    now.mockRestore();
+    await waitFor(() => expect(statuses()).toEqual(["b.iso Failed", "a.iso OK", "c.iso Missing", "d.iso Waiting"]), { timeout: 5000 });
+    expect(screen.getByText("Entries: 3 / 4")).toBeInTheDocument();
+
+    // The last result no message carried: the answer's counts bring it.
+    await verification.complete({ 3: error });
+    await statusesShown(["b.iso Failed", "d.iso Error", "a.iso OK", "c.iso Missing"]);
     expect(notice()).toHaveTextContent("2 of 3 files failed");
     expect(verifyButton()).toBeEnabled();
   });
@@ -312,16 +303,16 @@ describe("a verification", () => {
   ])("sums up %s", async (_name, names, results, ignoreMissing, lines, colour) => {
     localStorage.setItem("ignoreMissingFiles", String(ignoreMissing));
     await renderPage();
-    await startVerification(names);
-    await answer("verify_checksum_list", { status: "completed", results, summary: summaryOf(results) });
+    const verification = await startVerification(names);
+    await verification.complete(results);
     expect(noticeLines()).toEqual(lines);
     expect(notice()?.getAttribute("style")).toContain(`--mantine-color-${colour}`);
   });
 
   it("judges again at once when the switch for missing files changes, and stores the switch", async () => {
     await renderPage();
-    await startVerification(["mint-cinnamon.iso", "distro.iso", "mint-xfce.iso"]);
-    await answer("verify_checksum_list", { status: "completed", results: [missing, ok, missing], summary: summaryOf([missing, ok, missing]) });
+    const verification = await startVerification(["mint-cinnamon.iso", "distro.iso", "mint-xfce.iso"]);
+    await verification.complete([missing, ok, missing]);
     const toggle = screen.getByRole("switch", { name: "Ignore missing files" });
     expect(toggle).toBeChecked();
     expect(noticeLines()[0]).toBe("distro.iso is intact");
@@ -336,11 +327,21 @@ describe("a verification", () => {
     expect(bridge.callsOf("verify_checksum_list")).toHaveLength(1);
   });
 
+  it("names the file the core judged: the first present one while missing files are ignored, else the first", async () => {
+    await renderPage();
+    const verification = await startVerification(["a.iso"]);
+    // Names unlike the list's show that they are the core's.
+    await verification.complete([ok], { judgedNames: { first: "first.iso", firstPresent: "present.iso" } });
+    expect(noticeLines()).toEqual(["present.iso is intact"]);
+    await userEvent.click(screen.getByRole("switch", { name: "Ignore missing files" }));
+    expect(noticeLines()).toEqual(["first.iso is intact"]);
+  });
+
   it("names the folder of a list whose path is not UTF-8 as it shows the path", async () => {
     await renderPage();
     await openList(listOf(["a.iso"]), BYTE_PATH);
     await userEvent.click(verifyButton());
-    await answer("verify_checksum_list", { status: "completed", results: [missing], summary: summaryOf([missing]) });
+    await core.verification().complete([missing]);
     expect(noticeLines()).toEqual(["The listed file is not in /data/caf\uFFFD"]);
   });
 
@@ -356,39 +357,45 @@ describe("a verification", () => {
     expect(summaryText(t, locale, judgeVerification(counts, ignoreMissing), counts, "", "/data")).toBe(text);
   });
 
-  it("counts the results itself when the answer's summary cannot be read", async () => {
+  it("says that an answer whose counts cannot be read could not be read, and judges nothing", async () => {
     await renderPage();
-    await startVerification(["a", "b"]);
-    await answer("verify_checksum_list", { status: "completed", results: [ok, failed], summary: "2 files" });
-    expect(notice()).toHaveTextContent("1 of 2 files failed");
+    const verification = await startVerification(["a", "b"]);
+    await verification.answer({ status: "completed", listId: verification.listId, summary: "2 files" });
+    expect(screen.getByRole("dialog", { name: "An error occurred" })).toHaveTextContent("The answer to this request could not be read.");
+    expect(notice()).not.toBeInTheDocument();
   });
 
   it("shows only the problems while the filter is ticked, missing files among them only while they count", async () => {
     await renderPage();
-    await startVerification(["a", "b", "c", "d"]);
-    await answer("verify_checksum_list", { status: "completed", results: [ok, failed, ok, missing] });
+    const verification = await startVerification(["a", "b", "c", "d"]);
+    await verification.complete([ok, failed, ok, missing]);
     const filter = screen.getByRole("checkbox", { name: "Show only problems" });
     await userEvent.click(filter);
-    expect(statuses()).toEqual(["b Failed"]);
+    await statusesShown(["b Failed"]);
+    expect(rowCalls().at(-1)).toMatchObject({ onlyProblems: true, ignoreMissing: true });
     await userEvent.click(screen.getByRole("switch", { name: "Ignore missing files" }));
-    expect(statuses()).toEqual(["b Failed", "d Missing"]);
+    await statusesShown(["b Failed", "d Missing"]);
     await userEvent.click(filter);
-    expect(statuses()).toHaveLength(4);
+    await statusesShown(["b Failed", "d Missing", "a OK", "c OK"]);
   });
 
   it("filters the rows by name, with the problems filter or without, and forgets the list with Clear", async () => {
     await renderPage();
-    await startVerification(["Debian.iso", "debian.sig", "fedora.iso", "mint.iso"]);
-    await answer("verify_checksum_list", { status: "completed", results: [ok, failed, missing, error] });
+    const verification = await startVerification(["Debian.iso", "debian.sig", "fedora.iso", "mint.iso"]);
+    await verification.complete([ok, failed, missing, error]);
     const filter = screen.getByRole("textbox", { name: "Filter by name" });
     await userEvent.type(filter, "DEBIAN");
-    expect(statuses()).toEqual(["debian.sig Failed", "Debian.iso OK"]);
+    await statusesShown(["debian.sig Failed", "Debian.iso OK"]);
+    expect(rowCalls().at(-1)).toMatchObject({ nameFilter: "DEBIAN" });
     await userEvent.click(screen.getByRole("checkbox", { name: "Show only problems" }));
-    expect(statuses()).toEqual(["debian.sig Failed"]);
+    await statusesShown(["debian.sig Failed"]);
     await userEvent.clear(filter);
-    expect(statuses()).toEqual(["debian.sig Failed", "mint.iso Error"]);
+    await statusesShown(["debian.sig Failed", "mint.iso Error"]);
 
+    // The core may forget the list once the page has.
+    expect(bridge.callsOf("close_checksum_list")).toEqual([]);
     await userEvent.click(screen.getByRole("button", { name: "Clear" }));
+    expect(bridge.callsOf("close_checksum_list")).toHaveLength(1);
     expect(screen.getByRole("textbox", { name: "Checksum list" })).toHaveValue("");
     expect(screen.queryByRole("table")).not.toBeInTheDocument();
     expect(notice()).not.toBeInTheDocument();
@@ -397,9 +404,8 @@ describe("a verification", () => {
 
   it("is cancelled with its id: Cancel waits for the answer, and the results so far stay", async () => {
     await renderPage();
-    const call = await startVerification(["a", "b", "c"]);
-    const { calcId } = bridge.callsOf("verify_checksum_list")[call] as { calcId: number };
-    const channel = bridge.channelOf("verify_checksum_list", call);
+    const verification = await startVerification(["a", "b", "c"]);
+    const { calcId } = bridge.callsOf("verify_checksum_list")[0] as { calcId: number };
     const cancel = await pressCancel();
     expect(cancel).toBeDisabled();
     expect(bridge.callsOf("cancel_checksum_list")).toEqual([{ calcId }]);
@@ -407,21 +413,21 @@ describe("a verification", () => {
     // Messages still come until the answer. The clock held still, the second follows the first too closely to be
     // drawn before the answer, yet is kept.
     const now = vi.spyOn(Date, "now").mockReturnValue(Date.now());
-    act(() => channel.onmessage({ firstIndex: 0, results: [ok] }));
-    act(() => channel.onmessage({ firstIndex: 1, results: [failed] }));
-    expect(statuses()).toEqual(["a OK", "b Waiting", "c Waiting"]);
-    await answer("verify_checksum_list", { status: "cancelled" });
+    verification.progress([ok]);
+    verification.progress({ 1: failed });
+    await statusesShown(["a OK", "b Waiting", "c Waiting"]);
+    await verification.cancel();
     now.mockRestore();
     expect(notice()).toHaveTextContent("Verification cancelled");
-    expect(statuses()).toEqual(["b Failed", "a OK", "c "]);
+    await statusesShown(["b Failed", "a OK", "c "]);
     expect(verifyButton()).toBeEnabled();
     expect(screen.queryByRole("button", { name: /^Export/ })).not.toBeInTheDocument();
   });
 
   it("shows the core's failure in the error dialog", async () => {
     await renderPage();
-    await startVerification(["a"]);
-    await fail("verify_checksum_list", "Failed to open file: Permission denied");
+    const verification = await startVerification(["a"]);
+    await verification.fail("Failed to open file: Permission denied");
     expect(screen.getByRole("dialog", { name: "An error occurred" })).toBeInTheDocument();
     expect(dialogLines()).toEqual(["Failed to open file: Permission denied", "SHA256SUMS"]);
     expect(notice()).not.toBeInTheDocument();
@@ -429,78 +435,97 @@ describe("a verification", () => {
 
   it("is abandoned when a list is dropped on the window: cancelled, and its progress and answer dropped", async () => {
     await renderPage();
-    const call = await startVerification(["a", "b"]);
-    const { calcId } = bridge.callsOf("verify_checksum_list")[call] as { calcId: number };
-    const channel = bridge.channelOf("verify_checksum_list", call);
+    const verification = await startVerification(["a", "b"]);
+    const { calcId } = bridge.callsOf("verify_checksum_list")[0] as { calcId: number };
     act(() => bridge.emit({ type: "drop", paths: ["/data/other/SHA512SUMS"] }));
     expect(bridge.callsOf("cancel_checksum_list")).toEqual([{ calcId }]);
     expect(bridge.callsOf("read_checksum_list").at(-1)).toEqual({ listPath: "/data/other/SHA512SUMS" });
-    await answer("read_checksum_list", listOf(["x", "y"]));
+    const read = core.read(listOf(["x", "y"]));
+    await answer("read_checksum_list", read);
 
-    act(() => channel.onmessage({ firstIndex: 0, results: [failed, failed] }));
-    await answer("verify_checksum_list", { status: "completed", results: [failed, failed] }, call);
-    expect(statuses()).toEqual(["x ", "y "]);
+    verification.progress([failed, failed]);
+    await verification.complete();
+    await statusesShown(["x ", "y "]);
+    expect(rowCalls().at(-1)).toMatchObject({ listId: read.listId });
     expect(notice()).not.toBeInTheDocument();
     expect(verifyButton()).toBeEnabled();
   });
 
-  it("exports a completed verification's report, every entry with what was expected and found", async () => {
-    localStorage.setItem("uppercaseHashes", "true");
+  it.each([true, false])(
+    "exports a completed verification's report of the list the core holds, in the case digests are shown in (uppercase %s)",
+    async (uppercaseHashes) => {
+      localStorage.setItem("uppercaseHashes", String(uppercaseHashes));
+      bridge.respond("export_verification_report", () => true);
+      const endedAt = new Date(2026, 4, 4, 21, 30, 15);
+      await renderPage();
+      await openList(listOf(["a.iso", "b.iso", "c.iso"], { listName: "sha256sum.txt", algorithms: ["SHA-256", "SHA-512"] }), BYTE_PATH);
+      await userEvent.click(verifyButton());
+      const verification = core.verification();
+      const now = vi.spyOn(Date, "now").mockReturnValue(endedAt.getTime());
+      await verification.complete([ok, failed, missing]);
+      now.mockRestore();
+      await userEvent.click(screen.getByRole("button", { name: "Export (CSV, JSON, HTML, TXT)" }));
+      await userEvent.click(await screen.findByRole("menuitem", { name: "JSON" }));
+
+      const offset = -endedAt.getTimezoneOffset();
+      const zone = `${offset < 0 ? "-" : "+"}${String(Math.floor(Math.abs(offset) / 60)).padStart(2, "0")}:${String(Math.abs(offset) % 60).padStart(2, "0")}`;
+      // The core fills in the entries and counts from the list it holds: the one the verification read.
+      expect(bridge.callsOf("export_verification_report")).toEqual([
+        {
+          format: "json",
+          defaultFileName: "sha256sum-report-2026-05-04.json",
+          dialogTitle: "Save the Verification Report",
+          report: {
+            list: "/data/caf\uFFFD/SHA256SUMS",
+            listId: verification.listId,
+            algorithms: ["SHA-256", "SHA-512"],
+            date: `2026-05-04T21:30:15${zone}`,
+            ignoreMissing: true,
+            uppercaseHashes,
+          },
+        },
+      ]);
+      expect(bridge.callsOf("export_hashes")).toEqual([]);
+
+      // The report says whether missing files were counted, as the page judged when it was exported.
+      await userEvent.click(screen.getByRole("switch", { name: "Ignore missing files" }));
+      await userEvent.click(screen.getByRole("button", { name: "Export (JSON)" }));
+      expect(bridge.callsOf("export_verification_report")[1]).toMatchObject({ report: { ignoreMissing: false } });
+    },
+  );
+
+  it("shows and reports the list as the verification read it, when the file changed after it was read", async () => {
     bridge.respond("export_verification_report", () => true);
-    const endedAt = new Date(2026, 4, 4, 21, 30, 15);
     await renderPage();
-    await openList(listOf(["a.iso", "b.iso", "c.iso"], { listName: "sha256sum.txt", algorithms: ["SHA-256", "SHA-512"] }), BYTE_PATH);
+    const readId = await openList(listOf(["a.iso", "b.iso"]));
+    core.rewrite(listOf(["a.iso", "b.iso", "c.iso"]));
     await userEvent.click(verifyButton());
-    const now = vi.spyOn(Date, "now").mockReturnValue(endedAt.getTime());
-    await answer("verify_checksum_list", { status: "completed", results: [ok, failed, missing], summary: summaryOf([ok, failed, missing]) });
-    now.mockRestore();
+    const verification = core.verification();
+    expect(verification.listId).not.toBe(readId);
+    verification.progress({ 2: failed });
+    await statusesShown(["c.iso Failed", "a.iso Waiting", "b.iso Waiting"]);
+    await verification.complete([ok, ok]);
+    await statusesShown(["c.iso Failed", "a.iso OK", "b.iso OK"]);
     await userEvent.click(screen.getByRole("button", { name: "Export (CSV, JSON, HTML, TXT)" }));
     await userEvent.click(await screen.findByRole("menuitem", { name: "JSON" }));
-
-    const offset = -endedAt.getTimezoneOffset();
-    const zone = `${offset < 0 ? "-" : "+"}${String(Math.floor(Math.abs(offset) / 60)).padStart(2, "0")}:${String(Math.abs(offset) % 60).padStart(2, "0")}`;
-    expect(bridge.callsOf("export_verification_report")).toEqual([
-      {
-        format: "json",
-        defaultFileName: "sha256sum-report-2026-05-04.json",
-        dialogTitle: "Save the Verification Report",
-        report: {
-          list: "/data/caf\uFFFD/SHA256SUMS",
-          algorithms: ["SHA-256", "SHA-512"],
-          date: `2026-05-04T21:30:15${zone}`,
-          summary: { ok: 1, failed: 1, missing: 1, error: 0 },
-          ignoreMissing: true,
-          entries: [
-            { name: "a.iso", status: "ok", algorithm: "SHA-256", expected: HASH.toUpperCase(), actual: null, error: null },
-            { name: "b.iso", status: "failed", algorithm: "SHA-256", expected: HASH.toUpperCase(), actual: OTHER.toUpperCase(), error: null },
-            { name: "c.iso", status: "missing", algorithm: null, expected: HASH.toUpperCase(), actual: null, error: "No such file or directory" },
-          ],
-        },
-      },
-    ]);
-    expect(bridge.callsOf("export_hashes")).toEqual([]);
-
-    // The report says whether missing files were counted, as the page judged when it was exported.
-    await userEvent.click(screen.getByRole("switch", { name: "Ignore missing files" }));
-    await userEvent.click(screen.getByRole("button", { name: "Export (JSON)" }));
-    expect(bridge.callsOf("export_verification_report")[1]).toMatchObject({ report: { ignoreMissing: false } });
+    expect(bridge.callsOf("export_verification_report")).toMatchObject([{ report: { listId: verification.listId } }]);
   });
 
-  it("shows and exports no computed hash of an entry outside the list's folder", async () => {
+  it("shows no computed hash of an entry outside the list's folder, and sends none in its report", async () => {
     bridge.respond("export_verification_report", () => true);
     await renderPage();
-    const list = listOf(["../secret.txt", "b.iso"]);
-    await openList({ ...list, entries: list.entries.map((entry, index) => ({ ...entry, outside: index === 0 })) });
+    await openList({ entries: [{ name: "../secret.txt", expected: HASH, outside: true }, { name: "b.iso", expected: HASH }] });
     expect(rows()[0][1]).toBe("../secret.txtOutside the list’s folder");
     await userEvent.click(verifyButton());
     // Were the core ever to send that hash, the entry's mark would still keep it back.
-    await answer("verify_checksum_list", { status: "completed", results: [failed, failed], summary: summaryOf([failed, failed]) });
-    expect(statuses()).toEqual(["../secret.txtOutside the list’s folder Failed", "b.iso Failed"]);
+    await core.verification().complete([failed, failed]);
+    await statusesShown(["../secret.txtOutside the list’s folder Failed", "b.iso Failed"]);
     expect(screen.getAllByText(`Actual: ${OTHER}`)).toHaveLength(1);
     await userEvent.click(screen.getByRole("button", { name: "Export (CSV, JSON, HTML, TXT)" }));
     await userEvent.click(await screen.findByRole("menuitem", { name: "JSON" }));
-    const [{ report }] = bridge.callsOf("export_verification_report") as { report: { entries: { actual: unknown }[] } }[];
-    expect(report.entries.map(({ actual }) => actual)).toEqual([null, OTHER]);
+    const [{ report }] = bridge.callsOf("export_verification_report") as { report: object }[];
+    expect(report).not.toHaveProperty("entries");
+    expect(JSON.stringify(report)).not.toContain(OTHER);
   });
 });
 
@@ -571,19 +596,19 @@ describe("creating a list", () => {
     await renderPage();
     await userEvent.click(createTab());
     act(() => bridge.emit({ type: "drop", paths: ["/data/SHA256SUMS"] }));
-    await answer("read_checksum_list", listOf(["a.iso"]));
+    await answer("read_checksum_list", core.read(listOf(["a.iso"])));
     expect(screen.getByRole("tab", { name: "Verify" })).toHaveAttribute("aria-selected", "true");
-    expect(statuses()).toEqual(["a.iso "]);
+    await statusesShown(["a.iso "]);
     expect(screen.getByTestId("location")).toHaveTextContent("/checksums");
   });
 
   it("waits while a list is being verified, and the other way round: the core runs one list job at a time", async () => {
     await renderPage();
-    await startVerification(["a"]);
+    const verification = await startVerification(["a"]);
     await userEvent.click(createTab());
     await choose("Choose files", ["/data/a"]);
     expect(createButton()).toBeDisabled();
-    await answer("verify_checksum_list", { status: "completed", results: [ok] });
+    await verification.complete([ok]);
     await userEvent.click(createButton());
     expect(bridge.callsOf("create_checksum_list")).toHaveLength(1);
     await userEvent.click(screen.getByRole("tab", { name: "Verify" }));
@@ -635,16 +660,16 @@ describe("for assistive technology and the keyboard", () => {
     await userEvent.click(screen.getByRole("button", { name: "Choose list" }));
     await answer("shell:open_file_dialog", "/data/SHA256SUMS");
     expect(screen.getByRole("progressbar", { name: "Reading the list" })).toHaveAttribute("aria-valuetext", "In progress");
-    await answer("read_checksum_list", listOf(["a.iso", "b.iso"]));
+    await answer("read_checksum_list", core.read(listOf(["a.iso", "b.iso"])));
     expect(screen.queryByRole("progressbar")).not.toBeInTheDocument();
 
     await userEvent.click(verifyButton());
     expect(screen.getByRole("button", { name: "Cancel" })).toHaveFocus();
-    const channel = bridge.channelOf("verify_checksum_list", 0);
-    act(() => channel.onmessage({ entriesDone: 1, entriesTotal: 2, bytesDone: 1536, bytesTotal: 3072, firstIndex: 0, results: [ok] }));
+    const verification = core.verification();
+    verification.progress([ok], { entriesDone: 1, entriesTotal: 2, bytesDone: 1536, bytesTotal: 3072 });
     const bar = screen.getByRole("progressbar", { name: "List verification" });
     expect([bar.getAttribute("aria-valuenow"), bar.getAttribute("aria-valuetext")]).toEqual(["50", "50%"]);
-    await answer("verify_checksum_list", { status: "completed", results: [ok, ok], summary: summaryOf([ok, ok]) });
+    await verification.complete({ 1: ok });
     expect(verifyButton()).toHaveFocus();
   });
 });

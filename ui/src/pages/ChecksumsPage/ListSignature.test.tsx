@@ -1,7 +1,8 @@
-import { act, screen, waitFor, within } from "@testing-library/react";
+import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { callFailure, deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { callFailure, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { installFakeListCore, type FakeList, type FakeListCore, type FakeResult, type FakeResults } from "../../test-utils/fakeListCore";
 import {
   checkAnswer,
   keyAnswer,
@@ -24,39 +25,28 @@ const good = checkAnswer("good", [signatureAnswer("good")]);
 const unknownKey = checkAnswer("unknownKey", [unknownKeySignature()]);
 const bad = checkAnswer("bad", [signatureAnswer("bad")]);
 
-function listAnswer(signature: unknown, names: readonly string[] = ["a.iso", "b.iso"]) {
-  return {
-    listName: "SHA256SUMS",
-    format: "GNU",
-    algorithms: ["SHA-256"],
-    pgpSigned: false,
-    entries: names.map((name, index) => ({ line: index + 1, name, algorithms: ["SHA-256"], expected: HASH, outside: false })),
-    badLines: [],
-    badLineCount: 0,
-    signature,
-  };
+/** The list file as the reads find it, with the check of its signature the core answers. */
+function listAnswer(signature: unknown, names: readonly string[] = ["a.iso", "b.iso"]): FakeList {
+  return { entries: names.map((name) => ({ name, expected: HASH })), signature };
 }
 
-const completed = (results: readonly object[], signature?: unknown) => ({
-  status: "completed",
-  results,
-  summary: { ok: results.length, failed: 0, missing: 0, error: 0 },
-  ...(signature === undefined ? {} : { signature }),
-});
+const ok: FakeResult = { status: "ok", algorithm: "SHA-256" };
 
 let bridge: FakeBridge;
-/** The answers the next reads of the list get, in order; the last one stays. */
-let reads: unknown[];
+let core: FakeListCore;
+/** What the next reads of the list find, in order; the last one stays. */
+let reads: FakeList[];
 /** What the open dialog answers: the list first, then a key file. */
 let dialogAnswers: unknown[];
 
 beforeEach(() => {
   bridge = installFakeBridge();
+  core = installFakeListCore(bridge);
   bridge.respond("is_flatpak", () => false);
   bridge.respond("cancel_checksum_list", () => null);
   reads = [];
   dialogAnswers = [];
-  bridge.respond("read_checksum_list", () => (reads.length > 1 ? reads.shift() : reads[0]));
+  bridge.respond("read_checksum_list", () => core.read((reads.length > 1 ? reads.shift() : reads[0]) as FakeList));
   bridge.respond("shell:open_file_dialog", () => dialogAnswers.shift() ?? null);
   bridge.respond("read_signing_key", () => keyAnswer());
   bridge.respond("import_signing_key", () => ({ fingerprints: [UBUNTU_FINGERPRINT], imported: 1, updated: 0, unchanged: 0 }));
@@ -73,7 +63,7 @@ function PinElsewhere() {
   );
 }
 
-async function openList(...answers: unknown[]) {
+async function openList(...answers: FakeList[]) {
   reads = answers;
   dialogAnswers = [LIST_PATH];
   renderInApp(
@@ -85,6 +75,13 @@ async function openList(...answers: unknown[]) {
   );
   await userEvent.click(screen.getByRole("button", { name: "Choose list" }));
   await waitFor(() => expect(screen.getByText("SHA256SUMS")).toBeInTheDocument());
+  await core.rowsShown();
+}
+
+/** Starts the verification of the list open, and answers it with these results and the fields given. */
+async function verify(results: FakeResults, more: Record<string, unknown> = {}) {
+  await userEvent.click(screen.getByRole("button", { name: "Verify" }));
+  await core.verification().complete(results, more);
 }
 
 /** The signature's notice: the toolkit's alert that is not the verification's summary. */
@@ -93,6 +90,7 @@ const signatureNotice = () =>
 const verdictColour = () => /--mantine-color-(\w+)-light/.exec(signatureNotice()?.getAttribute("style") ?? "")?.[1];
 const readCalls = () => bridge.callsOf("read_checksum_list");
 const keyDialog = () => screen.queryByRole("dialog", { name: "Import the Key?" });
+const entryTable = () => screen.getByRole("table", { name: "Entries" });
 
 describe("the verdict above the files", () => {
   it("shows a good signature green, with the signer and the fingerprint, above the list's files", async () => {
@@ -125,14 +123,13 @@ describe("the verdict above the files", () => {
   });
 
   it("shows a bad signature red, lets the files be checked, and the summary and report say the list is not authentic", async () => {
-    bridge.respond("verify_checksum_list", () => completed([{ status: "ok", algorithm: "SHA-256" }, { status: "ok", algorithm: "SHA-256" }]));
     bridge.respond("export_verification_report", () => true);
     await openList(listAnswer(bad));
     expect(verdictColour()).toBe("red");
     expect(signatureNotice()).toHaveRole("alert");
     expect(signatureNotice()).toHaveTextContent("The list was changed after it was signed: do not trust its hashes");
 
-    await userEvent.click(screen.getByRole("button", { name: "Verify" }));
+    await verify([ok, ok]);
     const summary = await screen.findByText("All 2 files are intact");
     const summaryAlert = summary.closest(".mantine-Alert-root") as HTMLElement;
     expect(summaryAlert).toHaveTextContent("The list is not authentic: these results prove nothing");
@@ -145,19 +142,17 @@ describe("the verdict above the files", () => {
   });
 
   it("takes the verification's verdict over the read's: the list it checked is the one it read", async () => {
-    bridge.respond("verify_checksum_list", () => completed([{ status: "ok", algorithm: "SHA-256" }], bad));
     await openList(listAnswer(good, ["a.iso"]));
     expect(verdictColour()).toBe("green");
-    await userEvent.click(screen.getByRole("button", { name: "Verify" }));
+    await verify([ok], { signature: bad });
     await waitFor(() => expect(verdictColour()).toBe("red"));
     expect(screen.getByText("The list is not authentic: these results prove nothing")).toBeInTheDocument();
   });
 
   it("keeps the read's verdict after a verification whose answer says nothing of the signature", async () => {
-    bridge.respond("verify_checksum_list", () => completed([{ status: "ok", algorithm: "SHA-256" }]));
     bridge.respond("export_verification_report", () => true);
     await openList(listAnswer(good, ["a.iso"]));
-    await userEvent.click(screen.getByRole("button", { name: "Verify" }));
+    await verify([ok]);
     await screen.findByText("a.iso is intact");
     expect(verdictColour()).toBe("green");
     await userEvent.click(screen.getByRole("button", { name: "Export (CSV, JSON, HTML, TXT)" }));
@@ -166,12 +161,11 @@ describe("the verdict above the files", () => {
   });
 
   it("reports nothing of a signature when the core checked none", async () => {
-    bridge.respond("verify_checksum_list", () => completed([{ status: "ok", algorithm: "SHA-256" }]));
     bridge.respond("export_verification_report", () => true);
-    const unchecked: Partial<ReturnType<typeof listAnswer>> = listAnswer(null, ["a.iso"]);
+    const unchecked = listAnswer(null, ["a.iso"]);
     delete unchecked.signature;
     await openList(unchecked);
-    await userEvent.click(screen.getByRole("button", { name: "Verify" }));
+    await verify([ok]);
     await screen.findByText("a.iso is intact");
     await userEvent.click(screen.getByRole("button", { name: "Export (CSV, JSON, HTML, TXT)" }));
     await userEvent.click(await screen.findByRole("menuitem", { name: "JSON" }));
@@ -279,7 +273,6 @@ describe("importing the signer's key", () => {
       keys: [{ scheme: "minisign", fingerprint: MINISIGN_KEY_ID, userIds: [], importable: false, comment: "minisign public key E7620F1842B4E81F" }],
     };
     bridge.respond("read_signing_key", () => minisignKey);
-    bridge.respond("verify_checksum_list", () => completed([{ status: "ok", algorithm: "SHA-256" }, { status: "ok", algorithm: "SHA-256" }]));
     const signature = (state: string) =>
       checkAnswer(state === "good" ? "good" : "unknownKey", [unknownKeySignature({ state, keyId: MINISIGN_KEY_ID })], { scheme: "minisign" });
     await openList(listAnswer(signature("unknownKey")), listAnswer(signature("good")));
@@ -302,7 +295,6 @@ describe("pinned keys", () => {
 
   it("go with every read and verification of a list", async () => {
     localStorage.setItem("pinnedSigningKeys", JSON.stringify([OTHER_PIN]));
-    bridge.respond("verify_checksum_list", () => completed([]));
     await openList(listAnswer(checkAnswer("notPinned", [signatureAnswer("good")])));
     expect(readCalls()).toEqual([{ listPath: LIST_PATH, pinned: [OTHER_PIN] }]);
     expect(verdictColour()).toBe("orange");
@@ -312,9 +304,8 @@ describe("pinned keys", () => {
   });
 
   it("are stored when pasted, and the list is read again with them, its results kept", async () => {
-    bridge.respond("verify_checksum_list", () => completed([{ status: "ok", algorithm: "SHA-256" }, { status: "ok", algorithm: "SHA-256" }]));
     await openList(listAnswer(unknownKey), listAnswer(checkAnswer("unknownKey", [unknownKeySignature({ pinned: true })])));
-    await userEvent.click(screen.getByRole("button", { name: "Verify" }));
+    await verify([ok, ok]);
     await screen.findByText("All 2 files are intact");
 
     await userEvent.type(pinField(), "EFE21092{Enter}");
@@ -327,30 +318,30 @@ describe("pinned keys", () => {
     await waitFor(() => expect(readCalls()).toHaveLength(2));
     expect(readCalls()[1]).toEqual({ listPath: LIST_PATH, pinned: [UBUNTU_FINGERPRINT] });
     expect(JSON.parse(localStorage.getItem("pinnedSigningKeys") ?? "")).toEqual([UBUNTU_FINGERPRINT]);
-    // The list read again names the same files: what the verification found of them stays.
+    // The list read again names the same files: what the verification found of them stays, in the core too.
     await waitFor(() => expect(screen.getByRole("button", { name: "Verify" })).toBeEnabled());
     expect(screen.getByText("All 2 files are intact")).toBeInTheDocument();
+    await core.rowsShown();
+    expect(within(entryTable()).getAllByText("OK")).toHaveLength(2);
   });
 
   it("drop the results when the list read again names other files", async () => {
-    bridge.respond("verify_checksum_list", () => completed([{ status: "ok", algorithm: "SHA-256" }, { status: "ok", algorithm: "SHA-256" }]));
     await openList(listAnswer(unknownKey), listAnswer(unknownKey, ["a.iso", "c.iso"]));
-    await userEvent.click(screen.getByRole("button", { name: "Verify" }));
+    await verify([ok, ok]);
     await screen.findByText("All 2 files are intact");
     await userEvent.type(pinField(), `${UBUNTU_FINGERPRINT}{Enter}`);
     await waitFor(() => expect(screen.queryByText("All 2 files are intact")).not.toBeInTheDocument());
-    expect(screen.getByText("c.iso")).toBeInTheDocument();
+    expect(await within(entryTable()).findByText("c.iso")).toBeInTheDocument();
+    expect(within(entryTable()).queryByText("OK")).not.toBeInTheDocument();
   });
 
   it("changed elsewhere while a verification runs, make the list be read again once it ends", async () => {
-    const verification = deferred();
-    bridge.respond("verify_checksum_list", () => verification.promise);
     await openList(listAnswer(good, ["a.iso"]), listAnswer(checkAnswer("notPinned", [signatureAnswer("good")]), ["a.iso"]));
     await userEvent.click(screen.getByRole("button", { name: "Verify" }));
     // The Settings page pins a key while the verification goes on.
     await userEvent.click(screen.getByRole("button", { name: "Pin elsewhere" }));
     expect(readCalls()).toHaveLength(1);
-    await act(async () => verification.resolve(completed([{ status: "ok", algorithm: "SHA-256" }], good)));
+    await core.verification().complete([ok], { signature: good });
     await waitFor(() => expect(readCalls()).toEqual([{ listPath: LIST_PATH }, { listPath: LIST_PATH, pinned: [OTHER_PIN] }]));
     await waitFor(() => expect(verdictColour()).toBe("orange"));
     expect(screen.getByText("a.iso is intact")).toBeInTheDocument();

@@ -1,6 +1,16 @@
 import { describe, expect, it } from "vitest";
-import type { EntryResult, ListEntry } from "../../checksums";
-import { hashCellLines, hashCellOf, NAME_LINE_HEIGHT, ROW_PADDING, rowHeight, TEXT_LINE_HEIGHT, textColumns, wrappedLines } from "./entryRows";
+import type { EntryResult, ListEntry, RowGroup } from "../../checksums";
+import {
+  hashCellLines,
+  hashCellOf,
+  NAME_LINE_HEIGHT,
+  ROW_PADDING,
+  rowHeight,
+  segmentRowHeight,
+  TEXT_LINE_HEIGHT,
+  textColumns,
+  wrappedLines,
+} from "./entryRows";
 
 const SHA256 = "a".repeat(64);
 const SHA512 = "b".repeat(128);
@@ -8,6 +18,7 @@ const entry = (expected: string, outside = false): ListEntry => ({ line: 1, name
 const LABELS = { expected: textColumns("Expected: "), actual: textColumns("Actual: ") };
 const failed = (actual: string): EntryResult => ({ status: "failed", algorithm: "SHA-512", actual, error: null });
 const missing: EntryResult = { status: "missing", algorithm: null, actual: null, error: "Failed to open file: No such file or directory" };
+const unreadable: EntryResult = { status: "error", algorithm: "SHA-512", actual: null, error: "Input/output error" };
 
 describe("textColumns", () => {
   it.each([
@@ -40,7 +51,8 @@ describe("the hash cell", () => {
     ["a SHA-512 digest on a narrow line", SHA512, undefined, 40, 4],
     ["a failed SHA-256 entry: both labelled hashes", SHA256, failed(SHA256), 100, 2],
     ["a failed SHA-512 entry, each labelled hash wrapped", SHA512, failed(SHA512), 100, 4],
-    ["a missing file: the hash and its reason", SHA512, missing, 200, 2],
+    ["a missing file: the hash alone, its reason being its badge's", SHA512, missing, 200, 1],
+    ["an unreadable file: the hash and its reason", SHA512, unreadable, 200, 2],
     ["an entry not yet laid out", SHA512, failed(SHA512), Infinity, 2],
   ])("of %s", (_name, expected, result, lineColumns, lines) => {
     expect(hashCellLines(hashCellOf(entry(expected), result), LABELS, lineColumns)).toBe(lines);
@@ -52,7 +64,7 @@ describe("the hash cell", () => {
     expect(hashCellLines(cell, LABELS, 100)).toBe(2);
   });
 
-  it("holds the labelled expected and actual hash of a failed entry, and the reason of a missing one", () => {
+  it("holds the labelled expected and actual hash of a failed entry, and the reason of an unreadable one only", () => {
     expect(hashCellOf(entry(SHA256), failed(SHA512))).toEqual({
       hashes: [
         { hash: SHA256, labelled: "expected" },
@@ -60,11 +72,33 @@ describe("the hash cell", () => {
       ],
       reason: null,
     });
-    expect(hashCellOf(entry(SHA256), missing)).toEqual({ hashes: [{ hash: SHA256, labelled: null }], reason: missing.error });
+    expect(hashCellOf(entry(SHA256), unreadable)).toEqual({ hashes: [{ hash: SHA256, labelled: null }], reason: unreadable.error });
+    expect(hashCellOf(entry(SHA256), missing)).toEqual({ hashes: [{ hash: SHA256, labelled: null }], reason: null });
   });
 
   it("makes a row as tall as its lines", () => {
     expect(rowHeight(1)).toBe(2 * ROW_PADDING + 1 + NAME_LINE_HEIGHT + TEXT_LINE_HEIGHT);
     expect(rowHeight(4) - rowHeight(1)).toBe(3 * TEXT_LINE_HEIGHT);
+  });
+});
+
+describe("the height of a kind of row", () => {
+  // The tallest row of each kind, with its longest digest, as the hash cell lays it out.
+  it.each<[RowGroup, EntryResult | undefined, number]>([
+    ["failed", failed(SHA512), 100],
+    ["failed", failed(SHA512), 40],
+    ["error", unreadable, 100],
+    ["error", unreadable, 40],
+    ["missing", missing, 40],
+    ["other", undefined, 40],
+    ["other", undefined, Infinity],
+  ])("of %s rows is that of its tallest row (%#)", (group, result, lineColumns) => {
+    const tallest = rowHeight(hashCellLines(hashCellOf(entry(SHA512), result), LABELS, lineColumns));
+    expect(segmentRowHeight({ group, count: 3, longestDigits: SHA512.length }, LABELS, lineColumns)).toBe(tallest);
+  });
+
+  it("grows with the kind's longest digest", () => {
+    const height = (longestDigits: number) => segmentRowHeight({ group: "other", count: 1, longestDigits }, LABELS, 64);
+    expect([height(32), height(64), height(65), height(128)]).toEqual([rowHeight(1), rowHeight(1), rowHeight(2), rowHeight(2)]);
   });
 });
