@@ -157,7 +157,7 @@ checksums::SignedListLoad load_list(platform::Os& os, const std::string& path,
 
 // The list at `path` to show, with its id: the one shown when its bytes have not changed (with
 // its results unless `forget_results`), else the list as read now, shown in its place (with the
-// results of the one before when it names the same entries and `keep_results`).
+// results of the one before when it names the same entries, unless `forget_results`).
 struct LoadedTable {
   std::uint64_t id = 0;
   std::shared_ptr<checksums::ListTable> table;
@@ -227,13 +227,16 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
   std::string path = arguments.required_path("listPath");
   platform::Os& os = context.environment.os;
   checksums::ListSignatureRequest signature = decode_signature_request(arguments, os);
+  // A list read again to check its signature anew keeps the results of the one shown; a list
+  // opened has none yet, even when it names the same entries (the files may have changed).
+  const bool keep_results = arguments.optional_flag("keepResults");
   ListReads& reads = context.list_reads;
   ShownList& shown = context.shown_list;
   run_calculation(context, call, reads.registry, ++reads.last_id, checksum_task_failed,
-                  [&os, &reads, &shown, path = std::move(path),
-                   signature = std::move(signature)](const hasher::CancelToken& token) {
+                  [&os, &reads, &shown, path = std::move(path), signature = std::move(signature),
+                   keep_results](const hasher::CancelToken& token) {
                     const std::lock_guard turn(reads.turn);
-                    TableLoad loaded = load_table(os, shown, path, signature, token, false);
+                    TableLoad loaded = load_table(os, shown, path, signature, token, !keep_results);
                     if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
                       return Reply::failure(load_error(*error));
                     }
@@ -306,6 +309,7 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
         return shown.with(*table, [&](const checksums::ListTable& verified) {
           return Reply::success({{"status", "completed"},
                                  {"listId", list_id},
+                                 {"list", list_answer(verified.list(), list_signature, path)},
                                  {"summary", counts_json(verified.counts())},
                                  {"judgedNames", judged_names(verified)},
                                  {"signature", list_signature ? list_signature_json(*list_signature) : Json()}});

@@ -118,11 +118,12 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       if (running !== null) cancelChecksumList(running).catch(ignoreFailure);
     };
 
-    // Reads the list at `path`, its signature checked with the pins of the moment and the key file.
-    const readList = (path: string, keyPath: string | null) => {
+    // Reads the list at `path`, its signature checked with the pins of the moment and the key file; `again`: to check
+    // its signature anew, keeping the results.
+    const readList = (path: string, keyPath: string | null, again: boolean) => {
       listRead.current += 1;
       const read = listRead.current;
-      readChecksumList(path, { pinned: latestPins.current, keyPath }).then(
+      readChecksumList(path, { pinned: latestPins.current, keyPath }, again).then(
         (answer) => {
           if (listRead.current !== read) return;
           const list = normaliseChecksumList(answer);
@@ -151,7 +152,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       recheckAfterRun.current = false;
       setTab("verify");
       setVerify({ ...INITIAL_VERIFY_STATE, listPath: path, reading: true });
-      readList(path, null);
+      readList(path, null, false);
     };
 
     const recheckSignature = (keyPath?: string) => {
@@ -164,7 +165,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       }
       const usedKeyPath = keyPath ?? keptKeyPath;
       setVerify((previous) => ({ ...previous, reading: true, keyPath: usedKeyPath }));
-      readList(listPath, usedKeyPath);
+      readList(listPath, usedKeyPath, true);
     };
     const recheckIfAsked = () => {
       if (!recheckAfterRun.current) return;
@@ -230,7 +231,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           const { counts, judgedNames } = answer;
           return {
             ...ended,
-            ...withList(ended, answer.listId),
+            ...(answer.list === null ? withList(ended, answer.listId) : { list: answer.list }),
             counts,
             signature,
             outcome: { status: "completed", counts, endedAt, judgedNames },

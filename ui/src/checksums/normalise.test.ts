@@ -228,22 +228,34 @@ describe("answers", () => {
     [
       "a completed verification with its list, counts and judged names",
       { status: "completed", listId: 5, summary: COUNTS, judgedNames: judged },
-      { kind: "completed", listId: 5, counts: COUNTS, judgedNames: judged, signature: null },
+      { kind: "completed", listId: 5, list: null, counts: COUNTS, judgedNames: judged, signature: null },
+    ],
+    [
+      "the list as the verification read it, under the answer's id",
+      { status: "completed", listId: 6, list: { listName: "SUMS", entryCount: 4, badLines: [] }, summary: COUNTS },
+      {
+        kind: "completed",
+        listId: 6,
+        list: { listId: 6, listName: "SUMS", format: "", algorithms: [], entryCount: 4, outsideCount: 0, badLines: [], badLineCount: 0 },
+        counts: COUNTS,
+        judgedNames: { first: null, firstPresent: null },
+        signature: null,
+      },
     ],
     [
       "judged names that are none",
       { status: "completed", listId: 5, summary: COUNTS, judgedNames: { first: 3, firstPresent: "" } },
-      { kind: "completed", listId: 5, counts: COUNTS, judgedNames: { first: null, firstPresent: null }, signature: null },
+      { kind: "completed", listId: 5, list: null, counts: COUNTS, judgedNames: { first: null, firstPresent: null }, signature: null },
     ],
     [
       "an answer without a list's id or judged names",
       { status: "completed", summary: NONE },
-      { kind: "completed", listId: null, counts: NONE, judgedNames: { first: null, firstPresent: null }, signature: null },
+      { kind: "completed", listId: null, list: null, counts: NONE, judgedNames: { first: null, firstPresent: null }, signature: null },
     ],
     [
       "a verification of an unsigned list",
       { status: "completed", listId: 5, summary: NONE, judgedNames: judged, signature: null },
-      { kind: "completed", listId: 5, counts: NONE, judgedNames: judged, signature: { kind: "unsigned" } },
+      { kind: "completed", listId: 5, list: null, counts: NONE, judgedNames: judged, signature: { kind: "unsigned" } },
     ],
     [
       "a verification that checked the signature",
@@ -251,6 +263,7 @@ describe("answers", () => {
       {
         kind: "completed",
         listId: 5,
+        list: null,
         counts: NONE,
         judgedNames: judged,
         signature: {

@@ -190,6 +190,8 @@ export type VerifyOutcome =
   | {
       kind: "completed";
       listId: number | null;
+      /** The list as the verification read it (the file may have changed since it was read); null when not sent. */
+      list: ChecksumList | null;
       counts: StatusCounts;
       judgedNames: JudgedNames;
       /** The check of the signature of the list as the verification read it; null when the answer has none. */
@@ -197,6 +199,11 @@ export type VerifyOutcome =
     }
   | { kind: "cancelled" }
   | { kind: "invalid" };
+
+/** The list a verification read, under the id its answer gives. */
+function listOf(value: unknown, listId: unknown): ChecksumList | null {
+  return typeof value === "object" && value !== null ? normaliseChecksumList({ ...value, listId }) : null;
+}
 
 export function normaliseVerifyAnswer(answer: unknown): VerifyOutcome {
   const status = field(answer, "status");
@@ -207,6 +214,7 @@ export function normaliseVerifyAnswer(answer: unknown): VerifyOutcome {
   return {
     kind: "completed",
     listId: listIdOf(field(answer, "listId")),
+    list: listOf(field(answer, "list"), field(answer, "listId")),
     counts,
     judgedNames: { first: textOrNull(field(names, "first")), firstPresent: textOrNull(field(names, "firstPresent")) },
     signature: listSignatureOf(answer),

@@ -104,9 +104,17 @@ function signingArgs({ pinned, keyPath }: SigningKeys) {
   return { ...(pinned.length > 0 ? { pinned } : {}), ...(keyPath ? { keyPath } : {}) };
 }
 
-/** Reads a checksum list for display: its entries, its unreadable lines, what it is and the check of its signature. */
-export function readChecksumList(listPath: string, keys: SigningKeys = NO_SIGNING_KEYS): Promise<ChecksumListAnswer> {
-  return invoke("read_checksum_list", { listPath, ...signingArgs(keys) });
+/**
+ * Reads a checksum list for display: what it is, its unreadable lines and the check of its signature; the core holds
+ * its entries. `keepResults`: the list is read again to check its signature anew, and keeps the results the core holds
+ * for it while it names the same entries.
+ */
+export function readChecksumList(
+  listPath: string,
+  keys: SigningKeys = NO_SIGNING_KEYS,
+  keepResults = false,
+): Promise<ChecksumListAnswer> {
+  return invoke("read_checksum_list", { listPath, ...signingArgs(keys), ...(keepResults ? { keepResults } : {}) });
 }
 
 /** Verifies every entry of a list; progress messages of this call alone reach `onProgress`. */

@@ -199,7 +199,7 @@ describe("importing the signer's key", () => {
     await userEvent.click(within(dialog).getByRole("button", { name: "Import" }));
     expect(bridge.callsOf("import_signing_key")).toEqual([{ keyPath: KEY_PATH, fingerprints: [UBUNTU_FINGERPRINT] }]);
     await waitFor(() => expect(verdictColour()).toBe("green"));
-    expect(readCalls()).toEqual([{ listPath: LIST_PATH }, { listPath: LIST_PATH }]);
+    expect(readCalls()).toEqual([{ listPath: LIST_PATH }, { listPath: LIST_PATH, keepResults: true }]);
     expect(signatureNotice()).toHaveTextContent(`Signed by ${UBUNTU_USER_ID}`);
   });
 
@@ -284,7 +284,7 @@ describe("importing the signer's key", () => {
     await userEvent.click(within(dialog).getByRole("button", { name: "Use key" }));
     await waitFor(() => expect(verdictColour()).toBe("green"));
     expect(bridge.callsOf("import_signing_key")).toEqual([]);
-    expect(readCalls()[1]).toEqual({ listPath: LIST_PATH, keyPath: "/data/minisign.pub" });
+    expect(readCalls()[1]).toEqual({ listPath: LIST_PATH, keyPath: "/data/minisign.pub", keepResults: true });
     await userEvent.click(screen.getByRole("button", { name: "Verify" }));
     expect(bridge.callsOf("verify_checksum_list")[0]).toMatchObject({ listPath: LIST_PATH, keyPath: "/data/minisign.pub" });
   });
@@ -316,7 +316,7 @@ describe("pinned keys", () => {
     await userEvent.clear(pinField());
     await userEvent.type(pinField(), `${UBUNTU_GROUPED.toLowerCase()}{Enter}`);
     await waitFor(() => expect(readCalls()).toHaveLength(2));
-    expect(readCalls()[1]).toEqual({ listPath: LIST_PATH, pinned: [UBUNTU_FINGERPRINT] });
+    expect(readCalls()[1]).toEqual({ listPath: LIST_PATH, pinned: [UBUNTU_FINGERPRINT], keepResults: true });
     expect(JSON.parse(localStorage.getItem("pinnedSigningKeys") ?? "")).toEqual([UBUNTU_FINGERPRINT]);
     // The list read again names the same files: what the verification found of them stays, in the core too.
     await waitFor(() => expect(screen.getByRole("button", { name: "Verify" })).toBeEnabled());
@@ -342,7 +342,9 @@ describe("pinned keys", () => {
     await userEvent.click(screen.getByRole("button", { name: "Pin elsewhere" }));
     expect(readCalls()).toHaveLength(1);
     await core.verification().complete([ok], { signature: good });
-    await waitFor(() => expect(readCalls()).toEqual([{ listPath: LIST_PATH }, { listPath: LIST_PATH, pinned: [OTHER_PIN] }]));
+    await waitFor(() =>
+      expect(readCalls()).toEqual([{ listPath: LIST_PATH }, { listPath: LIST_PATH, pinned: [OTHER_PIN], keepResults: true }]),
+    );
     await waitFor(() => expect(verdictColour()).toBe("orange"));
     expect(screen.getByText("a.iso is intact")).toBeInTheDocument();
   });
