@@ -341,16 +341,20 @@ class StreamVerification {
     const auto now = environment_.clock.now();
     if (!always && now - last_report_ < report_interval) return std::nullopt;
     last_report_ = now;
+    StreamProgress progress{0, bytes_total_, reading_done_ && !read_error_, {}};
     std::uint64_t bytes = bytes_finished_;
-    for (const std::atomic<std::uint64_t>& slot : slot_bytes_) bytes += slot.load(std::memory_order_relaxed);
-    // Files that grew since they were first seen must not push the count past the total.
-    StreamProgress progress{std::min(bytes, bytes_total_), bytes_total_, reading_done_ && !read_error_, {}};
     for (std::size_t slot = 0; slot < slot_jobs_.size(); ++slot) {
+      // Each slot's bytes read once, after its job: the workers go on reading meanwhile, and
+      // what a report says of a file must be within the bytes it counts.
       const Job* job = slot_jobs_[slot].load(std::memory_order_acquire);
+      const std::uint64_t read = slot_bytes_[slot].load(std::memory_order_relaxed);
+      bytes += read;
       if (job == nullptr) continue;
-      const std::uint64_t done = std::min(slot_bytes_[slot].load(std::memory_order_relaxed), job->file.size);
+      const std::uint64_t done = std::min(read, job->file.size);
       for (const std::uint64_t sequence : job->lines) progress.active.push_back({sequence, done, job->file.size});
     }
+    // Files that grew since they were first seen must not push the count past the total.
+    progress.bytes_done = std::min(bytes, bytes_total_);
     std::sort(progress.active.begin(), progress.active.end(),
               [](const ActiveLine& a, const ActiveLine& b) { return a.sequence < b.sequence; });
     return progress;
