@@ -32,6 +32,34 @@ using testing::abc_sha256;
 using testing::read_file;
 using testing::write_file;
 
+// checksum_list_rows of the list with this id: its first 1,000 rows unless `query` says otherwise.
+Json list_rows(Dispatcher& dispatcher, FakeHost& host, CallId call, const Json& list_id, Json query = Json::object()) {
+  query["listId"] = list_id;
+  if (!query.contains("first")) query["first"] = 0;
+  if (!query.contains("count")) query["count"] = 1000;
+  dispatcher.dispatch(call, "checksum_list_rows", std::move(query));
+  const Answer answer = host.wait_for(call);
+  EXPECT_TRUE(answer.ok) << answer.error;
+  return answer.value;
+}
+
+// The rows of an answer of checksum_list_rows in list order, whatever order they came in.
+std::vector<Json> in_list_order(const Json& rows) {
+  std::vector<Json> ordered(rows["rows"].begin(), rows["rows"].end());
+  std::sort(ordered.begin(), ordered.end(),
+            [](const Json& a, const Json& b) { return a["index"].get<std::size_t>() < b["index"].get<std::size_t>(); });
+  return ordered;
+}
+
+std::vector<std::size_t> indexes_of(const Json& rows) {
+  std::vector<std::size_t> indexes;
+  for (const Json& row : rows["rows"]) indexes.push_back(row["index"].get<std::size_t>());
+  return indexes;
+}
+
+// What checksum_list_rows answers for a list that is no longer shown.
+const Json no_list_shown = Json::parse(R"({"listId":null,"segments":[],"rows":[]})");
+
 class ChecksumCommandsTest : public ::testing::Test {
  protected:
   Answer call(const std::string& command, Json args) {
@@ -39,11 +67,19 @@ class ChecksumCommandsTest : public ::testing::Test {
     dispatcher_.dispatch(id, command, std::move(args));
     return host_.wait_for(id);
   }
+  Json rows(const Json& list_id, Json query = Json::object()) {
+    return list_rows(dispatcher_, host_, ++next_call_, list_id, std::move(query));
+  }
+  Answer verify(const std::string& list, ChannelId channel) {
+    return call("verify_checksum_list",
+                Json{{"listPath", list}, {"calcId", ++next_calc_}, {"onProgress", {{"__channel", channel}}}});
+  }
   std::string at(const std::string& name) const { return (dir_.path() / name).string(); }
 
   testing::ScratchDir dir_;
   FakeHost host_;
   CallId next_call_ = 0;
+  std::uint64_t next_calc_ = 0;
   Dispatcher dispatcher_{host_, DispatcherEnvironment{.flatpak_marker = dir_.path() / ".flatpak-info"}};
 };
 
@@ -60,42 +96,92 @@ TEST_F(ChecksumCommandsTest, AListIsReadForShowingAndVerifiedWithProgress) {
   EXPECT_EQ(read.value["listName"], "SHA256SUMS");
   EXPECT_EQ(read.value["format"], "GNU");
   EXPECT_EQ(read.value["algorithms"], Json::array({"SHA-256"}));
-  ASSERT_EQ(read.value["entries"].size(), 4u);
-  EXPECT_EQ(read.value["entries"][1]["name"], "\xEF\xBF\xBD-odd");
-  EXPECT_EQ(read.value["entries"][1]["line"], 2);
+  EXPECT_EQ(read.value["entryCount"], 4);
+  EXPECT_EQ(read.value["outsideCount"], 0);
+  EXPECT_FALSE(read.value.contains("entries"));  // the page asks for the rows it shows
   EXPECT_EQ(read.value["badLines"].dump(), R"([{"line":5,"text":"not a line","reason":"not a checksum line"}])");
   EXPECT_EQ(read.value["badLineCount"], 1);
+  ASSERT_TRUE(read.value["listId"].is_number_unsigned()) << read.value.dump();
 
-  const Answer verified = call("verify_checksum_list", Json{{"listPath", at("SHA256SUMS")},
-                                                            {"calcId", 1},
-                                                            {"onProgress", {{"__channel", 5}}}});
+  // Not verified yet: every entry in list order, none with a result.
+  const Json shown = rows(read.value["listId"]);
+  EXPECT_EQ(shown["listId"], read.value["listId"]);
+  EXPECT_EQ(shown["summary"].dump(), R"({"ok":0,"failed":0,"missing":0,"error":0})");
+  EXPECT_EQ(shown["segments"].dump(), R"([{"group":"other","count":4,"longestDigits":64}])");
+  EXPECT_EQ(indexes_of(shown), (std::vector<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(shown["rows"][1], (Json{{"index", 1},
+                                    {"line", 2},
+                                    {"name", "\xEF\xBF\xBD-odd"},
+                                    {"algorithms", Json::array({"SHA-256"})},
+                                    {"expected", abc_sha256},
+                                    {"outside", false},
+                                    {"result", nullptr}}));
+  for (const Json& row : shown["rows"]) EXPECT_TRUE(row["result"].is_null()) << row.dump();
+
+  const Answer verified = verify(at("SHA256SUMS"), 5);
   ASSERT_TRUE(verified.ok) << verified.error;
   EXPECT_EQ(verified.value["status"], "completed");
-  const Json& results = verified.value["results"];
-  ASSERT_EQ(results.size(), 4u);
-  EXPECT_EQ(results[0].dump(), R"({"status":"ok","algorithm":"SHA-256"})");
-  EXPECT_EQ(results[1]["status"], "ok");
-  EXPECT_EQ(results[2]["status"], "failed");
-  EXPECT_EQ(results[2]["actual"].get<std::string>().size(), 64u);
-  EXPECT_EQ(results[3].dump(),
-            R"({"status":"missing","algorithm":null,"error":"Failed to open file: No such file or directory"})");
   EXPECT_EQ(verified.value["summary"].dump(), R"({"ok":2,"failed":1,"missing":1,"error":0})");
-
-  // The messages hand on every result once, in order, and end with the whole count.
-  Json streamed = Json::array();
-  for (const Json& message : host_.messages(5)) {
-    EXPECT_EQ(message["firstIndex"], streamed.size());
-    for (const Json& result : message["results"]) streamed.push_back(result);
+  EXPECT_EQ(verified.value["judgedNames"].dump(), R"({"first":"abc","firstPresent":"abc"})");
+  EXPECT_TRUE(verified.value["signature"].is_null());
+  EXPECT_FALSE(verified.value.contains("results"));
+  // The list as the verification read it, as a read answers it.
+  for (const char* key : {"listName", "format", "algorithms", "entryCount", "outsideCount", "badLines", "badLineCount"}) {
+    EXPECT_EQ(verified.value["list"][key], read.value[key]) << key;
   }
-  EXPECT_EQ(streamed, results);
-  const Json last = host_.messages(5).back();
+  const Json& list_id = verified.value["listId"];
+  ASSERT_TRUE(list_id.is_number_unsigned()) << verified.value.dump();
+
+  // The results are read as rows: problems first, failed then missing, then the others.
+  const Json after = rows(list_id);
+  EXPECT_EQ(after["listId"], list_id);
+  EXPECT_EQ(after["summary"], verified.value["summary"]);
+  EXPECT_EQ(after["segments"].dump(), R"([{"group":"failed","count":1,"longestDigits":64},)"
+                                      R"({"group":"missing","count":1,"longestDigits":64},)"
+                                      R"({"group":"other","count":2,"longestDigits":64}])");
+  EXPECT_EQ(indexes_of(after), (std::vector<std::size_t>{2, 3, 0, 1}));
+  const std::vector<Json> results = in_list_order(after);
+  ASSERT_EQ(results.size(), 4u);
+  EXPECT_EQ(results[0]["result"].dump(), R"({"status":"ok","algorithm":"SHA-256"})");
+  EXPECT_EQ(results[1]["result"].dump(), R"({"status":"ok","algorithm":"SHA-256"})");
+  EXPECT_EQ(results[2]["result"].dump(),
+            std::string(R"({"status":"failed","algorithm":"SHA-256","actual":")") + testing::abd_sha256 + "\"}");
+  EXPECT_EQ(results[3]["result"].dump(),
+            R"({"status":"missing","algorithm":null,"error":"Failed to open file: No such file or directory"})");
+  EXPECT_EQ(results[1]["name"], "\xEF\xBF\xBD-odd");
+
+  // The first message names the list before any result; then the counts only grow, always
+  // those of the entries handed on, up to the answer's.
+  const std::vector<Json> messages = host_.messages(5);
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[0]["entriesDone"], 0);
+  EXPECT_EQ(messages[0]["summary"].dump(), R"({"ok":0,"failed":0,"missing":0,"error":0})");
+  Json before = messages[0];
+  for (const Json& message : messages) {
+    SCOPED_TRACE(message.dump());
+    EXPECT_EQ(message["listId"], list_id);
+    EXPECT_EQ(message["entriesTotal"], 4);
+    EXPECT_FALSE(message.contains("results"));
+    EXPECT_GE(message["entriesDone"], before["entriesDone"]);
+    std::size_t counted = 0;
+    for (const char* status : {"ok", "failed", "missing", "error"}) {
+      EXPECT_GE(message["summary"][status], before["summary"][status]) << status;
+      counted += message["summary"][status].get<std::size_t>();
+    }
+    EXPECT_EQ(counted, message["entriesDone"].get<std::size_t>());
+    before = message;
+  }
+  const Json& last = messages.back();
   EXPECT_EQ(last["entriesDone"], 4);
+  EXPECT_EQ(last["summary"], verified.value["summary"]);
   EXPECT_EQ(last["bytesDone"], last["bytesTotal"]);
+  EXPECT_EQ(last["bytesTotal"], 9);  // the three files there
+  EXPECT_EQ(last["bytesTotalKnown"], true);
 }
 
 // A list may name files outside its folder; their entries are marked, and the digest of such a
-// file is never sent, in the answer or in a progress message: the file holds "abc", and its
-// SHA-256 is nowhere in what the page receives.
+// file is never sent, in an answer, a progress message, a row or a report the core fills: the
+// file holds "abc", and its SHA-256 is nowhere in what the page receives.
 TEST_F(ChecksumCommandsTest, TheDigestOfAFileOutsideTheListsFolderIsNotSent) {
   fs::create_directories(at("list/sub"));
   write_file(at("secret.txt"), "abc");
@@ -106,24 +192,55 @@ TEST_F(ChecksumCommandsTest, TheDigestOfAFileOutsideTheListsFolderIsNotSent) {
 
   const Answer read = call("read_checksum_list", Json{{"listPath", at("list/SHA256SUMS")}});
   ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.value["entryCount"], 4);
+  EXPECT_EQ(read.value["outsideCount"], 3);
   std::vector<bool> outside;
-  for (const Json& entry : read.value["entries"]) outside.push_back(entry["outside"].get<bool>());
+  const Json shown = rows(read.value["listId"]);
+  for (const Json& row : shown["rows"]) outside.push_back(row["outside"].get<bool>());
   EXPECT_EQ(outside, (std::vector<bool>{true, true, false, true}));
 
-  const Answer verified = call("verify_checksum_list", Json{{"listPath", at("list/SHA256SUMS")},
-                                                            {"calcId", 1},
-                                                            {"onProgress", {{"__channel", 5}}}});
+  const Answer verified = verify(at("list/SHA256SUMS"), 5);
   ASSERT_TRUE(verified.ok) << verified.error;
-  const Json& results = verified.value["results"];
+  const Json& list_id = verified.value["listId"];
+  const std::vector<Json> results = in_list_order(rows(list_id));
   ASSERT_EQ(results.size(), 4u);
-  EXPECT_EQ(results[0].dump(), R"({"status":"failed","algorithm":"SHA-256","outside":true,"actual":null})");
-  EXPECT_EQ(results[1].dump(), R"({"status":"failed","algorithm":"SHA-256","outside":true,"actual":null})");
-  EXPECT_EQ(results[2].dump(), std::string(R"({"status":"failed","algorithm":"SHA-256","actual":")") +
-                                   testing::abd_sha256 + "\"}");
-  EXPECT_EQ(results[3]["outside"], true);
-  EXPECT_EQ(results[3]["status"], "missing");
+  EXPECT_EQ(results[0]["result"].dump(), R"({"status":"failed","algorithm":"SHA-256","outside":true,"actual":null})");
+  EXPECT_EQ(results[1]["result"].dump(), R"({"status":"failed","algorithm":"SHA-256","outside":true,"actual":null})");
+  EXPECT_EQ(results[2]["result"].dump(), std::string(R"({"status":"failed","algorithm":"SHA-256","actual":")") +
+                                             testing::abd_sha256 + "\"}");
+  EXPECT_EQ(results[3]["result"]["outside"], true);
+  EXPECT_EQ(results[3]["result"]["status"], "missing");
+  for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i]["outside"], outside[i]) << i;
+
   EXPECT_EQ(verified.value.dump().find(abc_sha256), std::string::npos);
   for (const Json& message : host_.messages(5)) EXPECT_EQ(message.dump().find(abc_sha256), std::string::npos);
+  for (const Json& query : {Json::object(), Json{{"onlyProblems", true}}, Json{{"ignoreMissing", true}},
+                            Json{{"nameFilter", "SECRET"}}, Json{{"first", 1}, {"count", 1}}}) {
+    const Json answer = rows(list_id, query);
+    EXPECT_FALSE(answer["rows"].empty()) << query.dump();
+    EXPECT_EQ(answer.dump().find(abc_sha256), std::string::npos) << query.dump();
+  }
+
+  // A report the core fills from the list has each entry's result, the same digests left out.
+  host_.queue_dialog_answer(at("report.json"));
+  const Answer exported = call("export_verification_report",
+                               Json{{"format", "json"},
+                                    {"defaultFileName", "report"},
+                                    {"report", {{"list", at("list/SHA256SUMS")},
+                                                {"algorithms", {"SHA-256"}},
+                                                {"date", "2025-03-01T14:05:09Z"},
+                                                {"ignoreMissing", false},
+                                                {"listId", list_id}}}});
+  ASSERT_TRUE(exported.ok) << exported.error;
+  EXPECT_EQ(exported.value, true);
+  const std::string written = read_file(at("report.json"));
+  EXPECT_EQ(written.find(abc_sha256), std::string::npos);
+  const Json report = Json::parse(written);
+  ASSERT_EQ(report["entries"].size(), 4u);
+  EXPECT_TRUE(report["entries"][0]["actual"].is_null());
+  EXPECT_TRUE(report["entries"][1]["actual"].is_null());
+  EXPECT_EQ(report["entries"][2]["actual"], testing::abd_sha256);
+  EXPECT_EQ(report["summary"], verified.value["summary"]);
 }
 
 // A line of 1 MiB is sent as its first 255 bytes (the next character would not fit in 256) and
@@ -139,7 +256,11 @@ TEST_F(ChecksumCommandsTest, ABadLineIsSentCutToAFewHundredBytes) {
   shown += "\xE2\x80\xA6";
   EXPECT_EQ(read.value["badLines"], Json::array({{{"line", 2}, {"text", shown}, {"reason", "not a checksum line"}}}));
   EXPECT_EQ(read.value["badLineCount"], 1);
-  EXPECT_EQ(read.value["entries"].size(), 1u);
+  EXPECT_EQ(read.value["entryCount"], 1);
+  const Json shown_rows = rows(read.value["listId"]);
+  ASSERT_EQ(shown_rows["rows"].size(), 1u);
+  EXPECT_EQ(shown_rows["rows"][0]["name"], "abc");
+  EXPECT_EQ(shown_rows["rows"][0]["line"], 1);
 }
 
 // The entries whose file is being read come in each message with that file's progress.
@@ -164,6 +285,7 @@ TEST(ChecksumCommandsProgress, MessagesNameTheEntriesBeingReadWithTheirFilesByte
   ASSERT_FALSE(messages.empty());
   bool big_midway = false;
   for (const Json& message : messages) {
+    EXPECT_EQ(message["listId"], verified.value["listId"]) << message.dump();
     ASSERT_TRUE(message.contains("active")) << message.dump();
     ASSERT_TRUE(message["active"].is_array()) << message.dump();
     std::vector<std::uint64_t> indexes;
@@ -437,9 +559,14 @@ TEST(ListReads, ANewReadStopsTheOneBeforeAndReadsTakeTurns) {
   }
   const Answer latest = host.wait_for(10);
   ASSERT_TRUE(latest.ok) << latest.error;
-  EXPECT_EQ(latest.value["entries"].size(), 1u);
+  EXPECT_EQ(latest.value["entryCount"], 1);
   EXPECT_EQ(os.opens(), 2u);  // the first, and the latest; the others stopped before opening
   EXPECT_EQ(os.most_open(), 1u);
+  // The list shown is the latest read's.
+  const Json shown = list_rows(dispatcher, host, 11, latest.value["listId"]);
+  EXPECT_EQ(shown["listId"], latest.value["listId"]);
+  ASSERT_EQ(shown["rows"].size(), 1u);
+  EXPECT_EQ(shown["rows"][0]["name"], "abc");
 }
 
 // A new page stops the old page's read of a list, and a cancel of the verification stops the
@@ -563,6 +690,226 @@ TEST_F(ChecksumCommandsTest, ACancelBeforeTheVerificationStopsIt) {
                                                           {"calcId", 4},
                                                           {"onProgress", {{"__channel", 1}}}});
   EXPECT_EQ(answer.value.dump(), R"({"status":"cancelled"})");
+}
+
+// --- checksum_list_rows and close_checksum_list -----------------------------------------------
+
+TEST_F(ChecksumCommandsTest, TheRowsAskedForAreCheckedBeforeAnyIsLookedFor) {
+  const std::string prefix = "invalid args `";
+  struct Case {
+    Json args;
+    std::string error;  // after "invalid args `"
+  };
+  const Case cases[] = {
+      {Json{{"first", 0}, {"count", 1}},
+       "listId` for command `checksum_list_rows`: command checksum_list_rows missing required key listId"},
+      {Json{{"listId", "1"}, {"first", 0}, {"count", 1}},
+       "listId` for command `checksum_list_rows`: invalid type: string, expected an unsigned 64-bit integer"},
+      {Json{{"listId", 1}, {"count", 1}},
+       "first` for command `checksum_list_rows`: command checksum_list_rows missing required key first"},
+      {Json{{"listId", 1}, {"first", -1}, {"count", 1}},
+       "first` for command `checksum_list_rows`: invalid value: integer `-1`, expected an unsigned 64-bit integer"},
+      {Json{{"listId", 1}, {"first", 0}, {"count", 1.5}},
+       "count` for command `checksum_list_rows`: invalid value: floating point `1.5`, expected an unsigned 64-bit "
+       "integer"},
+      {Json{{"listId", 1}, {"first", 0}, {"count", 1001}},
+       "count` for command `checksum_list_rows`: invalid value: more than 1000 rows"},
+      {Json{{"listId", 1}, {"first", 0}, {"count", 1}, {"nameFilter", 5}},
+       "nameFilter` for command `checksum_list_rows`: expected a string, found number"},
+      {Json{{"listId", 1}, {"first", 0}, {"count", 1}, {"nameFilter", std::string(4097, 'a')}},
+       "nameFilter` for command `checksum_list_rows`: invalid value: longer than 4096 bytes"},
+      {Json{{"listId", 1}, {"first", 0}, {"count", 1}, {"onlyProblems", "yes"}},
+       "onlyProblems` for command `checksum_list_rows`: expected a boolean, found string"},
+      {Json{{"listId", 1}, {"first", 0}, {"count", 1}, {"ignoreMissing", 1}},
+       "ignoreMissing` for command `checksum_list_rows`: expected a boolean, found number"},
+      {Json::array({1, 0, 1}),
+       "listId` for command `checksum_list_rows`: command checksum_list_rows missing required key listId"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.dump().substr(0, 80));
+    const CallId id = ++next_call_;
+    dispatcher_.dispatch(id, "checksum_list_rows", c.args);
+    const auto answer = host_.answered(id);  // refused before dispatch() returned
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->error, prefix + c.error);
+  }
+  // The most rows, and the longest filter, a call may ask for: no list is shown yet.
+  EXPECT_EQ(rows(1, Json{{"count", 1000}, {"nameFilter", std::string(4096, 'a')}}), no_list_shown);
+}
+
+// A verified list whose names need care: a missing file first, then a file that is there, one
+// changed, a folder, names in two cases and one that is not UTF-8.
+class ListRowsCommandTest : public ChecksumCommandsTest {
+ protected:
+  void SetUp() override {
+    fs::create_directory(at("a folder"));
+    write_file(at("ok-1"), "abc");
+    write_file(at("changed"), "abd");
+    write_file(at("\xFFok-2"), "abc");
+    write_file(at("SHA256SUMS"), content);
+    const Answer verified = verify(at("SHA256SUMS"), 1);
+    ASSERT_TRUE(verified.ok) << verified.error;
+    list_id = verified.value["listId"];
+    summary = verified.value["summary"];
+    judged = verified.value["judgedNames"];
+  }
+  static std::string line(const std::string& name) { return std::string(abc_sha256) + "  " + name + "\n"; }
+
+  // 0 missing, 1 ok, 2 failed, 3 unreadable, 4 missing, 5 ok
+  const std::string content = line("Gone-\xC3\x84") + line("ok-1") + line("changed") + line("a folder") +
+                              line("gone-\xC3\xA4-2") + line("\xFFok-2");
+  Json list_id;
+  Json summary;
+  Json judged;
+};
+
+std::vector<std::pair<std::string, std::size_t>> segments_of(const Json& rows) {
+  std::vector<std::pair<std::string, std::size_t>> segments;
+  for (const Json& segment : rows["segments"]) {
+    segments.emplace_back(segment["group"].get<std::string>(), segment["count"].get<std::size_t>());
+    EXPECT_EQ(segment["longestDigits"], 64) << segment.dump();
+  }
+  return segments;
+}
+
+TEST_F(ListRowsCommandTest, RowsComeProblemsFirstAndAsThePageFiltersThem) {
+  EXPECT_EQ(summary.dump(), R"({"ok":2,"failed":1,"missing":2,"error":1})");
+  // The file a verdict about one file names: the first judged, and the first that was there.
+  EXPECT_EQ(judged, (Json{{"first", "Gone-\xC3\x84"}, {"firstPresent", "ok-1"}}));
+
+  using Segments = std::vector<std::pair<std::string, std::size_t>>;
+  const Segments all = {{"failed", 1}, {"error", 1}, {"missing", 2}, {"other", 2}};
+  struct Case {
+    const char* what;
+    Json query;
+    std::vector<std::size_t> rows;
+    Segments segments;
+  };
+  const Case cases[] = {
+      {"every row", Json::object(), {2, 3, 0, 4, 1, 5}, all},
+      {"missing files ignored", Json{{"ignoreMissing", true}}, {2, 3, 0, 1, 4, 5},
+       {{"failed", 1}, {"error", 1}, {"other", 4}}},
+      {"only problems", Json{{"onlyProblems", true}}, {2, 3, 0, 4}, {{"failed", 1}, {"error", 1}, {"missing", 2}}},
+      {"only problems, missing ignored", Json{{"onlyProblems", true}, {"ignoreMissing", true}}, {2, 3},
+       {{"failed", 1}, {"error", 1}}},
+      {"a name in the other case", Json{{"nameFilter", "GONE-\xC3\xA4"}}, {0, 4}, {{"missing", 2}}},
+      {"a name, missing ignored", Json{{"nameFilter", "gone-\xC3\x84"}, {"ignoreMissing", true}}, {0, 4},
+       {{"other", 2}}},
+      {"a name as it is shown", Json{{"nameFilter", "\xEF\xBF\xBDOK"}}, {5}, {{"other", 1}}},
+      {"a name among no problem", Json{{"nameFilter", "ok"}, {"onlyProblems", true}}, {}, {}},
+      {"a window across kinds", Json{{"first", 1}, {"count", 2}}, {3, 0}, all},
+      {"a window to the end", Json{{"first", 3}, {"count", 10}}, {4, 1, 5}, all},
+      {"a window past the end", Json{{"first", 6}, {"count", 5}}, {}, all},
+      {"no rows, only counts", Json{{"count", 0}}, {}, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Json answer = rows(list_id, c.query);
+    EXPECT_EQ(answer["listId"], list_id);
+    EXPECT_EQ(answer["summary"], summary);
+    EXPECT_EQ(indexes_of(answer), c.rows);
+    EXPECT_EQ(segments_of(answer), c.segments);
+  }
+
+  const std::vector<Json> every = in_list_order(rows(list_id));
+  ASSERT_EQ(every.size(), 6u);
+  EXPECT_EQ(every[3], (Json{{"index", 3},
+                            {"line", 4},
+                            {"name", "a folder"},
+                            {"algorithms", Json::array({"SHA-256"})},
+                            {"expected", abc_sha256},
+                            {"outside", false},
+                            {"result",
+                             {{"status", "error"}, {"algorithm", nullptr}, {"error", "Selected path is a directory, not a file"}}}}));
+  EXPECT_EQ(every[5]["name"], "\xEF\xBF\xBDok-2");
+  EXPECT_EQ(every[5]["result"]["status"], "ok");
+}
+
+// The page stops showing a list when it reads another, closes it, or is a new page: the list's
+// rows are then no longer given (the answer says no list, and the page asks for the one it shows
+// now), nor is a report of it.
+TEST_F(ListRowsCommandTest, AListNoLongerShownHasNoRowsAndNoReport) {
+  fs::create_directory(at("other"));
+  write_file(at("other/MD5SUMS"), std::string(abc_md5) + "  x\n");
+  struct Way {
+    const char* what;
+    std::function<void()> stop;
+  };
+  const Way ways[] = {
+      {"a read of another list",
+       [&] { ASSERT_TRUE(call("read_checksum_list", Json{{"listPath", at("other/MD5SUMS")}}).ok); }},
+      {"close_checksum_list",
+       [&] {
+         const Answer closed = call("close_checksum_list", Json::object());
+         ASSERT_TRUE(closed.ok) << closed.error;
+         EXPECT_TRUE(closed.value.is_null());
+       }},
+      {"a new page", [&] { dispatcher_.begin_page(); }},
+  };
+  const Json report{{"list", at("SHA256SUMS")},
+                    {"algorithms", {"SHA-256"}},
+                    {"date", "2025-03-01T14:05:09Z"},
+                    {"ignoreMissing", false}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    const Answer verified = verify(at("SHA256SUMS"), 2);
+    ASSERT_TRUE(verified.ok) << verified.error;
+    const Json shown = verified.value["listId"];
+    ASSERT_EQ(rows(shown)["rows"].size(), 6u);
+    way.stop();
+    EXPECT_EQ(rows(shown), no_list_shown);
+    EXPECT_EQ(rows(shown, Json{{"nameFilter", "ok"}}), no_list_shown);
+    Json of_shown = report;
+    of_shown["listId"] = shown;
+    const std::size_t dialogs = host_.dialog_requests().size();
+    const Answer exported =
+        call("export_verification_report", Json{{"format", "txt"}, {"defaultFileName", "r"}, {"report", of_shown}});
+    EXPECT_FALSE(exported.ok);
+    EXPECT_EQ(exported.error, "The verified list is no longer shown");
+    EXPECT_EQ(host_.dialog_requests().size(), dialogs);
+  }
+}
+
+// A list read again to check its signature anew (keepResults) keeps its results while it names
+// the same entries, unchanged or with a line that is no entry added; once an entry has changed,
+// or when the list is opened anew, the list read has none.
+TEST_F(ListRowsCommandTest, AListReadAgainKeepsItsResultsOnlyWhenAskedAndWhileItsEntriesAreTheSame) {
+  struct Step {
+    const char* what;
+    std::string content;
+    bool keep;
+    bool results;
+  };
+  const Step steps[] = {
+      {"unchanged", content, true, true},
+      {"a line that is no entry added", content + "# a comment\n", true, true},
+      {"back as it was", content, true, true},
+      {"opened anew", content, false, false},
+      {"verified, then a digest changed", "0" + content.substr(1), true, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_TRUE(verify(at("SHA256SUMS"), 3).ok);
+    write_file(at("SHA256SUMS"), step.content);
+    Json args{{"listPath", at("SHA256SUMS")}};
+    if (step.keep) args["keepResults"] = true;
+    const Answer read = call("read_checksum_list", args);
+    ASSERT_TRUE(read.ok) << read.error;
+    const Json shown = rows(read.value["listId"]);
+    EXPECT_EQ(shown["listId"], read.value["listId"]);
+    ASSERT_EQ(shown["rows"].size(), 6u);
+    if (step.results) {
+      EXPECT_EQ(shown["summary"], summary);
+      EXPECT_EQ(indexes_of(shown), (std::vector<std::size_t>{2, 3, 0, 4, 1, 5}));
+    } else {
+      EXPECT_EQ(shown["summary"].dump(), R"({"ok":0,"failed":0,"missing":0,"error":0})");
+      EXPECT_EQ(indexes_of(shown), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+    }
+    EXPECT_EQ(read.value["summary"], shown["summary"]);
+    for (const Json& row : shown["rows"]) EXPECT_EQ(row["result"].is_null(), !step.results) << row.dump();
+    write_file(at("SHA256SUMS"), content);
+  }
 }
 
 }  // namespace

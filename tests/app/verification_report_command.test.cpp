@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <utility>
 
 #include "app/dispatcher.h"
 #include "fake_host.h"
@@ -166,8 +169,9 @@ TEST_F(VerificationReportCommandTest, EachFormatReadsBackFieldByFieldWithPythons
   }
 }
 
-// The page's report of a real verification: names from read_checksum_list, verdicts from
-// verify_checksum_list. Its text form must begin with exactly what `sha256sum -c` prints.
+// The report of a real verification, as the core fills it from the list it holds, and as the
+// page writes it itself from the rows it was given: both are the same file, whose text form must
+// begin with exactly what `sha256sum -c` prints.
 TEST_F(VerificationReportCommandTest, TheTextFormIsWhatSha256sumPrintsForTheSameList) {
   const fs::path folder = dir_.path() / "files";
   fs::create_directories(folder / "a folder");
@@ -189,41 +193,80 @@ TEST_F(VerificationReportCommandTest, TheTextFormIsWhatSha256sumPrintsForTheSame
   const Answer verified =
       call("verify_checksum_list", Json{{"listPath", list_path}, {"calcId", 1}, {"onProgress", {{"__channel", 1}}}});
   ASSERT_TRUE(verified.ok) << verified.error;
-  const Json& entries = read.value["entries"];
-  const Json& results = verified.value["results"];
-  ASSERT_EQ(entries.size(), 8u);
+  const Json& list_id = verified.value["listId"];
+  const Answer shown = call("checksum_list_rows", Json{{"listId", list_id}, {"first", 0}, {"count", 1000}});
+  ASSERT_TRUE(shown.ok) << shown.error;
+  std::vector<Json> rows(shown.value["rows"].begin(), shown.value["rows"].end());
+  std::sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) { return a["index"] < b["index"]; });
+  ASSERT_EQ(rows.size(), 8u);
 
   for (const bool ignore_missing : {false, true}) {
     SCOPED_TRACE(ignore_missing ? "--ignore-missing" : "every entry");
-    Json report{{"list", list_path},
-                {"algorithms", read.value["algorithms"]},
-                {"date", "2025-03-01T14:05:09+01:00"},
-                {"summary", verified.value["summary"]},
-                {"ignoreMissing", ignore_missing},
-                {"entries", Json::array()}};
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      report["entries"].push_back({{"name", entries[i]["name"]},
-                                   {"status", results[i]["status"]},
-                                   {"algorithm", results[i]["algorithm"]},
-                                   {"expected", entries[i]["expected"]},
-                                   {"actual", results[i].value("actual", Json())},
-                                   {"error", results[i].value("error", Json())}});
+    const Json header{{"list", list_path},
+                      {"algorithms", read.value["algorithms"]},
+                      {"date", "2025-03-01T14:05:09+01:00"},
+                      {"ignoreMissing", ignore_missing}};
+    Json held = header;
+    held["listId"] = list_id;
+    Json own = header;
+    own["summary"] = verified.value["summary"];
+    own["entries"] = Json::array();
+    for (const Json& row : rows) {
+      const Json& result = row["result"];
+      own["entries"].push_back({{"name", row["name"]},
+                                {"status", result["status"]},
+                                {"algorithm", result["algorithm"]},
+                                {"expected", row["expected"]},
+                                {"actual", result.value("actual", Json())},
+                                {"error", result.value("error", Json())}});
     }
-    const std::string target = at(ignore_missing ? "ignoring.txt" : "all.txt");
-    host_.queue_dialog_answer(target);
-    const Answer answer = export_report("txt", report);
-    ASSERT_TRUE(answer.ok) << answer.error;
 
     const Ran oracle = run("cd " + shell_quoted(folder.string()) + " && sha256sum -c " +
                            (ignore_missing ? "--ignore-missing " : "") + "SHA256SUMS 2>/dev/null");
     EXPECT_EQ(oracle.status, 1);
     ASSERT_FALSE(oracle.output.empty());
-    const std::string written = read_file(target);
-    ASSERT_TRUE(written.starts_with(oracle.output + "\nList: " + list_path + "\n")) << written << "\n---\n"
-                                                                                    << oracle.output;
-    EXPECT_TRUE(written.ends_with(std::string("\nOK: 5\nFailed: 1\nMissing: 1\nUnreadable: 1\nMissing files ignored: ") +
-                                  (ignore_missing ? "yes" : "no") + "\n"))
-        << written;
+    std::string written_before;
+    for (const auto& [what, report] : {std::pair<const char*, const Json&>{"filled by the core", held},
+                                       std::pair<const char*, const Json&>{"the page's own", own}}) {
+      SCOPED_TRACE(what);
+      const std::string target = at(std::string(ignore_missing ? "ignoring-" : "all-") + (report.contains("listId") ? "held.txt" : "own.txt"));
+      host_.queue_dialog_answer(target);
+      const Answer answer = export_report("txt", report);
+      ASSERT_TRUE(answer.ok) << answer.error;
+      const std::string written = read_file(target);
+      ASSERT_TRUE(written.starts_with(oracle.output + "\nList: " + list_path + "\n")) << written << "\n---\n"
+                                                                                      << oracle.output;
+      EXPECT_TRUE(written.ends_with(std::string("\nOK: 5\nFailed: 1\nMissing: 1\nUnreadable: 1\nMissing files ignored: ") +
+                                    (ignore_missing ? "yes" : "no") + "\n"))
+          << written;
+      if (!written_before.empty()) {
+        EXPECT_EQ(written, written_before);
+      }
+      written_before = written;
+    }
+
+    // In JSON, entry by entry the same as the page's; the digests in upper case when the page
+    // shows them so.
+    for (const bool uppercase : {false, true}) {
+      Json of_held = held;
+      of_held["uppercaseHashes"] = uppercase;
+      const std::string target = at(std::string(ignore_missing ? "ignoring-" : "all-") + (uppercase ? "upper.json" : "lower.json"));
+      host_.queue_dialog_answer(target);
+      const Answer answer = export_report("json", of_held);
+      ASSERT_TRUE(answer.ok) << answer.error;
+      const Json value = Json::parse(read_file(target));
+      EXPECT_EQ(value["summary"], verified.value["summary"]);
+      Json expected_entries = own["entries"];
+      for (Json& entry : expected_entries) {
+        for (const char* key : {"expected", "actual"}) {
+          if (!uppercase || entry[key].is_null()) continue;
+          std::string digest = entry[key];
+          for (char& c : digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          entry[key] = digest;
+        }
+      }
+      EXPECT_EQ(value["entries"], expected_entries) << (uppercase ? "upper case" : "lower case");
+    }
   }
 }
 
@@ -232,6 +275,15 @@ TEST_F(VerificationReportCommandTest, BadArgumentsAreRefusedBeforeAnyDialog) {
   no_list.erase("list");
   Json bad_status = sample_report();
   bad_status["entries"][2]["status"] = "passed";
+  // The header of a report of the list the core holds with this id.
+  const auto of_held = [](Json report, Json id) {
+    report.erase("summary");
+    report.erase("entries");
+    report["listId"] = std::move(id);
+    return report;
+  };
+  Json upper_as_text = of_held(sample_report(), 1u);
+  upper_as_text["uppercaseHashes"] = "yes";
   struct Case {
     Json args;
     std::string error;
@@ -263,6 +315,17 @@ TEST_F(VerificationReportCommandTest, BadArgumentsAreRefusedBeforeAnyDialog) {
        "characters"},
       {Json::array(), "invalid args `format` for command `export_verification_report`: command "
                       "export_verification_report missing required key format"},
+      // A report of the list the core holds: its header is checked the same, then its id.
+      {Json{{"format", "csv"}, {"defaultFileName", "r"}, {"report", of_held(no_list, 1u)}},
+       "invalid args `report` for command `export_verification_report`: missing field `list`"},
+      {Json{{"format", "csv"}, {"defaultFileName", "r"}, {"report", of_held(sample_report(), "1")}},
+       "invalid args `report` for command `export_verification_report`: field `listId` must be a list's id"},
+      {Json{{"format", "csv"}, {"defaultFileName", "r"}, {"report", of_held(sample_report(), -1)}},
+       "invalid args `report` for command `export_verification_report`: field `listId` must be a list's id"},
+      {Json{{"format", "csv"}, {"defaultFileName", "r"}, {"report", upper_as_text}},
+       "invalid args `report` for command `export_verification_report`: field `uppercaseHashes` must be a boolean"},
+      {Json{{"format", "csv"}, {"defaultFileName", "r"}, {"report", of_held(sample_report(), 12345u)}},
+       "The verified list is no longer shown"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

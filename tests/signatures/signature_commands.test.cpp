@@ -46,6 +46,19 @@ class SignatureCommandsTest : public ::testing::Test {
     dispatcher_.dispatch(id, command, std::move(args));
     return host_.wait_for(id);
   }
+  // The rows of the list shown with this id, in the order shown.
+  Json rows(const Json& list_id) {
+    const Answer shown = call("checksum_list_rows", Json{{"listId", list_id}, {"first", 0}, {"count", 1000}});
+    EXPECT_TRUE(shown.ok) << shown.error;
+    EXPECT_EQ(shown.value["listId"], list_id);
+    return shown.value["rows"];
+  }
+  // The result of a verification's only entry.
+  Json only_result(const Answer& verified) {
+    const Json shown = rows(verified.value["listId"]);
+    EXPECT_EQ(shown.size(), 1U) << shown.dump();
+    return shown.empty() ? Json() : shown[0]["result"];
+  }
 
   std::string list_path() const { return work.file("SHA256SUMS"); }
   void gpg_sign(const std::string& options, const std::string& file) const {
@@ -232,14 +245,15 @@ TEST_F(SignatureCommandsTest, AListsReadAndItsVerificationEachCarryTheVerdictOnT
   ASSERT_TRUE(verified.ok) << verified.error;
   EXPECT_EQ(verified.value["signature"]["verdict"], "bad");
   EXPECT_EQ(verified.value["signature"]["signatures"][0]["state"], "bad");
-  EXPECT_EQ(verified.value["results"][0]["status"], "failed");
-  EXPECT_EQ(verified.value["results"][0]["actual"], list.substr(0, 64));
+  const Json changed = only_result(verified);
+  EXPECT_EQ(changed["status"], "failed");
+  EXPECT_EQ(changed["actual"], list.substr(0, 64));
 
   write_file(list_path(), list);
   const Answer pinned = verify(Json{{"pinned", {std::string(40, 'B')}}});
   ASSERT_TRUE(pinned.ok) << pinned.error;
   EXPECT_EQ(pinned.value["signature"]["verdict"], "notPinned");
-  EXPECT_EQ(pinned.value["results"][0]["status"], "ok");
+  EXPECT_EQ(only_result(pinned)["status"], "ok");
   const Answer own_key = call("read_checksum_list", Json{{"listPath", list_path()}, {"pinned", {key.primary}}});
   EXPECT_EQ(own_key.value["signature"]["verdict"], "good");
   EXPECT_EQ(own_key.value["signature"]["signatures"][0]["pinned"], true);
@@ -252,7 +266,7 @@ TEST_F(SignatureCommandsTest, AListsReadAndItsVerificationEachCarryTheVerdictOnT
   EXPECT_EQ(named.value["signature"]["signaturePath"], work.file("gone.asc"));
   EXPECT_EQ(named.value["signature"]["problem"],
             "The signature file cannot be read: Failed to open file: " + testing::text_of(testing::file_not_found));
-  EXPECT_EQ(named.value["entries"].size(), 1U);
+  EXPECT_EQ(named.value["entryCount"], 1U);
 
   const Answer bad_pin = call("read_checksum_list", Json{{"listPath", list_path()}, {"pinned", {"ABCD"}}});
   ASSERT_FALSE(bad_pin.ok);
@@ -289,8 +303,10 @@ TEST_F(SignatureCommandsTest, LinesOutsideAClearSignedListAreNeitherShownAsEntri
   EXPECT_EQ(read.value["signature"]["unsignedLines"],
             Json::array({{{"line", added_line}, {"text", added}, {"after", true}}}));
   EXPECT_EQ(read.value["signature"]["unsignedLineCount"], 1);
-  ASSERT_EQ(read.value["entries"].size(), 1U);
-  EXPECT_EQ(read.value["entries"][0]["name"], "a.iso");
+  EXPECT_EQ(read.value["entryCount"], 1U);
+  const Json shown = rows(read.value["listId"]);
+  ASSERT_EQ(shown.size(), 1U);
+  EXPECT_EQ(shown[0]["name"], "a.iso");
   EXPECT_EQ(read.value["badLines"],
             Json::array({{{"line", added_line}, {"text", added}, {"reason", "not covered by the signature"}}}));
   EXPECT_EQ(read.value["badLineCount"], 1);
@@ -300,10 +316,15 @@ TEST_F(SignatureCommandsTest, LinesOutsideAClearSignedListAreNeitherShownAsEntri
   ASSERT_TRUE(verified.ok) << verified.error;
   EXPECT_EQ(verified.value["summary"].dump(), R"({"ok":1,"failed":0,"missing":0,"error":0})");
   EXPECT_EQ(verified.value["signature"]["verdict"], "good");
+  const Json verified_rows = rows(verified.value["listId"]);
+  ASSERT_EQ(verified_rows.size(), 1U);
+  EXPECT_EQ(verified_rows[0]["name"], "a.iso");
+  EXPECT_EQ(verified_rows[0]["result"]["status"], "ok");
 }
 
-// The page passes the verification's signature record on to the report as it came: the report
-// says, in English, what the verdict was and whose key made the signature.
+// The page passes the verification's signature record on to the report as it came, the core
+// filling in the entries of the list it verified: the report says, in English, what the verdict
+// was and whose key made the signature.
 TEST_F(SignatureCommandsTest, TheReportOfAVerificationSaysWhatItsSignatureVerdictWas) {
   write_file(work.file("a.iso"), "abc");
   gpg_sign("--output " + quoted(list_path() + ".gpg") + " --detach-sign", list_path());
@@ -316,20 +337,13 @@ TEST_F(SignatureCommandsTest, TheReportOfAVerificationSaysWhatItsSignatureVerdic
         call("verify_checksum_list",
              Json{{"listPath", list_path()}, {"calcId", ++next_calc_}, {"onProgress", {{"__channel", next_calc_}}}});
     ASSERT_TRUE(verified.ok) << verified.error;
-    const Json& result = verified.value["results"][0];
+    EXPECT_EQ(only_result(verified)["status"], changed ? "failed" : "ok");
     const Json report{{"list", list_path()},
                       {"algorithms", {"SHA-256"}},
                       {"date", "2025-03-01T14:05:09Z"},
-                      {"summary", verified.value["summary"]},
                       {"ignoreMissing", false},
                       {"signature", verified.value["signature"]},
-                      {"entries", Json::array({Json{
-                                      {"name", "a.iso"},
-                                      {"status", result["status"]},
-                                      {"algorithm", result["algorithm"]},
-                                      {"expected", changed ? "0" + list.substr(1, 63) : list.substr(0, 64)},
-                                      {"actual", result.contains("actual") ? result["actual"] : Json()},
-                                      {"error", nullptr}}})}};
+                      {"listId", verified.value["listId"]}};
     const std::string line = changed ? bad_line : good_line;
     for (const char* format : {"txt", "json", "html"}) {
       SCOPED_TRACE(format);
@@ -340,9 +354,12 @@ TEST_F(SignatureCommandsTest, TheReportOfAVerificationSaysWhatItsSignatureVerdic
       ASSERT_TRUE(exported.ok) << exported.error;
       const std::string written = read_file(target);
       if (std::string(format) == "txt") {
+        EXPECT_TRUE(written.starts_with(changed ? "a.iso: FAILED\n" : "a.iso: OK\n")) << written;
         EXPECT_TRUE(written.ends_with("\nSignature: " + line + "\n")) << written;
       } else if (std::string(format) == "json") {
-        EXPECT_EQ(Json::parse(written)["signature"], line);
+        const Json value = Json::parse(written);
+        EXPECT_EQ(value["signature"], line);
+        EXPECT_EQ(value["entries"][0]["expected"], changed ? "0" + list.substr(1, 63) : list.substr(0, 64));
       } else {
         std::string escaped;
         for (const char c : line) escaped += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
