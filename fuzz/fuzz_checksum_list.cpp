@@ -14,6 +14,9 @@
 //   GNU form one of the algorithms of that length);
 // - reading the same content again gives the same list, also with a cancel token that is not
 //   set; looking for the first entry of a name finds the list's first entry of that name;
+// - the entries held compactly, as the page's table holds them, come back whole and equal when
+//   kept again, their parts agree with them, a name's lower case is lower-cased already, and the
+//   rows of a list not yet verified are its entries in list order;
 // - a content refused as a detached signature has a name ending in a signature's extension, the
 //   refusal names the file without it, and a clear-signed message (its first line the armour's)
 //   is never refused.
@@ -29,6 +32,8 @@
 
 #include "checksums/checksum_list.h"
 #include "checksums/list_reader.h"
+#include "checksums/list_rows.h"
+#include "checksums/list_table.h"
 #include "checksums/list_writer.h"
 #include "checksums/signature_files.h"
 #include "fuzz_check.h"
@@ -40,6 +45,7 @@ namespace {
 
 using tarnwick::checksums::ChecksumList;
 using tarnwick::checksums::LineForm;
+using tarnwick::checksums::ListEntries;
 using tarnwick::checksums::ListEntry;
 using tarnwick::checksums::ListStyle;
 using tarnwick::hasher::Algorithm;
@@ -129,6 +135,42 @@ void check_bad_line_text(std::string_view text, std::string_view line, std::size
   FUZZ_CHECK(kept.size() == limit || !continuation(line[kept.size()]), about + " is cut inside a character");
 }
 
+// The entries as the page's table holds them: each kept again comes back whole and equal, its
+// parts agree with it, a name lower-cased twice is as lower-cased once (the lower case is valid
+// UTF-8 whose characters have no other lower case), and the rows of a list not yet verified are
+// its entries in list order.
+void check_compact_entries(const ListEntries& entries) {
+  ListEntries again;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ListEntry entry = entries[i];
+    FUZZ_CHECK(entries.name(i) == entry.name && entries.line_number(i) == entry.line_number &&
+                   entries.form(i) == entry.form && entries.expected_digits(i) == entry.expected.size(),
+               "the parts of " + about(entry) + " differ from it");
+    tarnwick::checksums::AlgorithmSet candidates;
+    for (const Algorithm algorithm : entry.candidates) candidates.set(tarnwick::hasher::index_of(algorithm));
+    FUZZ_CHECK(entries.candidates(i) == candidates, "the candidates of " + about(entry) + " differ");
+    again.push_back(entry);
+    FUZZ_CHECK(again[i] == entry, "kept again, " + about(entry) + " comes back otherwise");
+    if (i < round_trips_per_input) {
+      const std::string lower = tarnwick::checksums::lower_cased(entry.name);
+      FUZZ_CHECK(tarnwick::checksums::lower_cased(lower) == lower, "the lower case of " + about(entry) + " changes again");
+    }
+  }
+  FUZZ_CHECK(again == entries, "the entries kept again differ");
+
+  tarnwick::checksums::ChecksumList held;
+  held.entries = entries;
+  const tarnwick::checksums::ListTable table(std::move(held), "");
+  const tarnwick::checksums::RowPage page =
+      tarnwick::checksums::list_rows(table, nullptr, {false, false, 0, round_trips_per_input});
+  FUZZ_CHECK(page.entries.size() == std::min(entries.size(), round_trips_per_input), "too few rows of a list");
+  for (std::size_t i = 0; i < page.entries.size(); ++i) FUZZ_CHECK(page.entries[i] == i, "rows out of list order");
+  FUZZ_CHECK(entries.empty() ? page.segments.empty()
+                             : page.segments.size() == 1 && page.segments[0].count == entries.size() &&
+                                   page.segments[0].group == tarnwick::checksums::RowGroup::other,
+             "the rows of a list not verified are not all of one kind");
+}
+
 bool same(const ChecksumList& a, const ChecksumList& b) {
   if (a.entries.size() != b.entries.size() || a.bad_lines.size() != b.bad_lines.size() ||
       a.bad_line_count != b.bad_line_count || a.pgp_signed != b.pgp_signed) {
@@ -199,15 +241,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(with_token && same(list, *with_token), "the list read with a token differs");
 
   if (!list.entries.empty()) {
-    const std::string& name = list.entries.back().name;
-    const auto first = std::find_if(list.entries.begin(), list.entries.end(),
-                                    [&](const ListEntry& entry) { return entry.name == name; });
+    const std::string name = list.entries.back().name;
+    const ListEntry first = *std::find_if(list.entries.begin(), list.entries.end(),
+                                          [&](const ListEntry& entry) { return entry.name == name; });
     const std::optional<ListEntry> found = tarnwick::checksums::find_list_entry(
         content, list_name, [&](const ListEntry& entry) { return entry.name == name; });
-    FUZZ_CHECK(found && found->line_number == first->line_number && found->expected == first->expected &&
-                   found->candidates == first->candidates,
-               "the first entry named '" + name + "' is not found on line " + std::to_string(first->line_number));
+    FUZZ_CHECK(found && found->line_number == first.line_number && found->expected == first.expected &&
+                   found->candidates == first.candidates,
+               "the first entry named '" + name + "' is not found on line " + std::to_string(first.line_number));
   }
+
+  check_compact_entries(list.entries);
 
   if (const auto refusal = tarnwick::checksums::signature_refusal(list_name, content)) {
     const auto signed_name = tarnwick::checksums::signed_file_name(list_name);

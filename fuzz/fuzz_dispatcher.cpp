@@ -3,10 +3,12 @@
 // that the shell reads with read_call (depth limit, duplicate members as argument faults), and
 // what it accepts is dispatched to a fresh Dispatcher with a host of our own.
 //
-// Confinement: every run works in one scratch folder made at start-up. A "filePath" argument is
-// rewritten to the scratch entry named by its last component, the save dialog answers with paths
-// inside the scratch folder (or is cancelled), and the help document is looked for there; the
-// system's opener is never called for real. Whatever an export writes is removed after the run.
+// Confinement: every run works in one scratch folder made at start-up. A "filePath" or "listPath"
+// argument is rewritten to the scratch entry named by its last component, the save dialog answers
+// with paths inside the scratch folder (or is cancelled), and the help document is looked for
+// there; the system's opener is never called for real. Whatever an export writes is removed after
+// the run. The folder holds a checksum list, SHA256SUMS, of its files: one as listed, one changed,
+// one missing, a folder, and a file outside the list's folder named by its absolute path.
 //
 // Invariants:
 // - dispatch() never throws, and the call is answered exactly once: the answer arrives (waited
@@ -20,11 +22,23 @@
 // - a completed text or file calculation lists exactly the algorithms asked for, in result
 //   order, each as lower-case hexadecimal of its length, and its SHA-256 and MD5 equal
 //   OpenSSL's digest of the text or file (so the bytes hashed are the bytes sent); a file's
-//   totalBytes is its size, and its progress never goes back or beyond the total.
+//   totalBytes is its size, and its progress never goes back or beyond the total;
+// - a list read or verified is the one shown, and checksum_list_rows gives its rows as the page
+//   asks for them: as many as it has entries (up to a call's 1,000), the kinds of rows in their
+//   order (failed, unreadable, missing, others), counted by the segments, each kind in list order;
+//   no results after a read, every entry's after a verification, counted as its summary says;
+//   the digest an entry expects equals OpenSSL's of the file when it matched, the digest computed
+//   for a failed entry is OpenSSL's, and none is sent for an entry outside the list's folder (the
+//   digest of the file outside is in no answer, message or row);
+// - a verification's progress names its list from a first message before any result, its counts
+//   are those of the entries handed on and never go back, and the last counts every entry;
+// - with no list shown (a fresh dispatcher), checksum_list_rows answers that no list is, and a
+//   report of a list the core holds is refused before any dialog.
 
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +83,14 @@ void write_whole(const fs::path& path, std::string_view content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
+std::string openssl_digest(const char* name, std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  FUZZ_CHECK(EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_get_digestbyname(name), nullptr) == 1,
+             std::string("OpenSSL cannot compute ") + name);
+  return tarnwick::hasher::hex_bytes(digest, size);
+}
+
 // The folder every run works in, with a few entries for file paths to name.
 class Scratch {
  public:
@@ -89,6 +111,15 @@ class Scratch {
     fs::create_directory(root_ / "dir");
     fs::create_directory(root_ / "docs");
     write_whole(root_ / "docs" / "help.pdf", "%PDF-1.4\n");
+    fs::create_directory(root_ / "elsewhere");
+    write_whole(root_ / "elsewhere" / "secret", "not for the page\n");
+    secret_digest_ = openssl_digest("SHA256", "not for the page\n");
+    const std::string zeros(64, '0');
+    write_whole(root_ / "SHA256SUMS", openssl_digest("SHA256", "123456789") + "  data.bin\n" +
+                                          openssl_digest("SHA256", "123456789") + "  big\n" +
+                                          openssl_digest("SHA256", "") + "  empty\n" + zeros + "  missing\n" +
+                                          zeros + "  dir\n" + zeros + "  " + (root_ / "elsewhere" / "secret").string() +
+                                          "\n" + zeros + "  ../secret\n");
     for (const auto& entry : fs::directory_iterator(root_)) fixtures_.insert(entry.path().filename().string());
   }
   ~Scratch() {
@@ -97,6 +128,8 @@ class Scratch {
   }
 
   const fs::path& root() const { return root_; }
+  // The SHA-256 of the file outside the list's folder, which no list command may send.
+  const std::string& secret_digest() const { return secret_digest_; }
 
   // The scratch entry a page's path stands for: its last component, inside the scratch folder.
   fs::path confine(const std::string& page_path) const {
@@ -118,6 +151,7 @@ class Scratch {
 
  private:
   fs::path root_;
+  std::string secret_digest_;
   std::set<std::string> fixtures_;
 };
 
@@ -199,14 +233,6 @@ class FuzzHost final : public tarnwick::app::Host {
   std::vector<tarnwick::app::SaveDialogRequest> dialogs_;
   std::vector<fs::path> opened_;
 };
-
-std::string openssl_digest(const char* name, std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  FUZZ_CHECK(EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_get_digestbyname(name), nullptr) == 1,
-             std::string("OpenSSL cannot compute ") + name);
-  return tarnwick::hasher::hex_bytes(digest, size);
-}
 
 bool is_lower_hex(const std::string& text) {
   for (const char c : text) {
@@ -303,6 +329,183 @@ void check_export(const Json& args, const std::optional<std::string>& dialog_ans
   FUZZ_CHECK(read_whole(*target.path) == expected, "the exported file is not the rendering of its content");
 }
 
+std::uint64_t count_of(const Json& value, const std::string& what) {
+  FUZZ_CHECK(value.is_number_unsigned(), what + " is not a count: " + value.dump());
+  return value.get<std::uint64_t>();
+}
+
+// A summary's counts, checked: ok, failed, missing, error.
+std::vector<std::uint64_t> counts_of(const Json& summary) {
+  FUZZ_CHECK(summary.is_object() && summary.size() == 4, "malformed summary: " + summary.dump());
+  std::vector<std::uint64_t> counts;
+  for (const char* status : {"ok", "failed", "missing", "error"}) counts.push_back(count_of(summary.value(status, Json()), status));
+  return counts;
+}
+
+std::uint64_t total_of(const std::vector<std::uint64_t>& counts) {
+  std::uint64_t total = 0;
+  for (const std::uint64_t count : counts) total += count;
+  return total;
+}
+
+// The kind of row a result makes.
+std::string group_of(const Json& result) {
+  if (result.is_null()) return "other";
+  const std::string status = result.value("status", "");
+  return status == "failed" || status == "error" || status == "missing" ? status : "other";
+}
+
+// The rows of the list with `list_id`, which must be the one shown: `entries` of them, all with
+// a result once `verified` (counted as `summary` says), none before.
+void check_rows(const Json& rows, const Json& list_id, std::uint64_t entries, bool verified, const Json& summary,
+                const Scratch& scratch) {
+  FUZZ_CHECK(rows.is_object() && rows.value("listId", Json()) == list_id, "the list just shown has no rows: " + rows.dump());
+  FUZZ_CHECK(rows.dump().find(scratch.secret_digest()) == std::string::npos,
+             "the digest of a file outside the list's folder was sent: " + rows.dump());
+  const Json& segments = rows.at("segments");
+  const Json& shown = rows.at("rows");
+  FUZZ_CHECK(segments.is_array() && shown.is_array(), "malformed rows: " + rows.dump());
+  FUZZ_CHECK(shown.size() == std::min<std::uint64_t>(entries, 1000), std::to_string(shown.size()) + " rows of a list of " +
+                                                                          std::to_string(entries) + " entries");
+  const std::vector<std::string> order = {"failed", "error", "missing", "other"};
+  std::uint64_t counted = 0;
+  std::size_t rank = 0;
+  std::size_t row = 0;
+  std::map<std::string, std::uint64_t> by_group;
+  for (const Json& segment : segments) {
+    const std::string group = segment.value("group", "");
+    const auto at = std::find(order.begin(), order.end(), group);
+    FUZZ_CHECK(at != order.end() && static_cast<std::size_t>(at - order.begin()) >= rank,
+               "segments out of order: " + segments.dump());
+    rank = static_cast<std::size_t>(at - order.begin()) + 1;
+    const std::uint64_t count = count_of(segment.value("count", Json()), "a segment's count");
+    FUZZ_CHECK(count > 0, "an empty segment: " + segments.dump());
+    counted += count;
+    // The rows of this kind, in list order.
+    std::uint64_t previous = 0;
+    for (std::uint64_t k = 0; k < count && row < shown.size(); ++k, ++row) {
+      const Json& entry = shown[row];
+      FUZZ_CHECK(group_of(entry.value("result", Json())) == group, "a row among the wrong kind: " + entry.dump());
+      const std::uint64_t index = count_of(entry.value("index", Json()), "a row's index");
+      FUZZ_CHECK(index < entries && (k == 0 || index > previous), "rows of a kind out of list order: " + entry.dump());
+      previous = index;
+      FUZZ_CHECK(entry.at("expected").get_ref<const std::string&>().size() <=
+                     count_of(segment.value("longestDigits", Json()), "a segment's longest digest"),
+                 "a row's digest is longer than its kind's longest: " + entry.dump());
+    }
+  }
+  FUZZ_CHECK(counted == entries, "the segments count " + std::to_string(counted) + " of " + std::to_string(entries) +
+                                     " entries");
+  FUZZ_CHECK(row == shown.size(), "rows beyond the segments");
+
+  for (const Json& entry : shown) {
+    const Json& result = entry.at("result");
+    FUZZ_CHECK(result.is_null() != verified, (verified ? "a verified entry without a result: " : "a result before any verification: ") + entry.dump());
+    if (result.is_null()) continue;
+    ++by_group[result.at("status").get<std::string>()];
+    const bool outside = entry.at("outside").get<bool>();
+    if (outside) {
+      FUZZ_CHECK(!result.contains("actual") || result.at("actual").is_null(),
+                 "a digest computed for an entry outside the list's folder was sent: " + entry.dump());
+    }
+    // A file of the scratch folder named plainly: its digest is OpenSSL's.
+    const std::string name = entry.at("name").get<std::string>();
+    if (outside || name.find('/') != std::string::npos || result.value("algorithm", Json()) != "SHA-256") continue;
+    const fs::path file = scratch.root() / name;
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) continue;
+    const std::string digest = openssl_digest("SHA256", read_whole(file));
+    if (result.at("status") == "ok") {
+      FUZZ_CHECK(entry.at("expected") == digest, "an entry matched a digest that is not its file's: " + entry.dump());
+    } else if (result.at("status") == "failed") {
+      FUZZ_CHECK(result.at("actual") == digest && entry.at("expected") != digest,
+                 "a failed entry's digest is not its file's: " + entry.dump());
+    }
+  }
+  const std::vector<std::uint64_t> counts = counts_of(rows.at("summary"));
+  FUZZ_CHECK(rows.at("summary") == summary, "the rows' summary is not the answer's: " + rows.dump());
+  if (verified && entries <= 1000) {
+    FUZZ_CHECK(counts == (std::vector<std::uint64_t>{by_group["ok"], by_group["failed"], by_group["missing"],
+                                                     by_group["error"]}),
+               "the summary does not count the rows' results: " + rows.dump());
+  }
+}
+
+// A verification's progress: a first message naming the list before any result, then counts of
+// the entries handed on that never go back, the last of them every entry.
+void check_verification_progress(const std::vector<Json>& messages, const Json& list_id, std::uint64_t entries,
+                                 const Scratch& scratch) {
+  FUZZ_CHECK(!messages.empty(), "a verification without progress");
+  std::uint64_t done_before = 0;
+  std::vector<std::uint64_t> counts_before(4, 0);
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const Json& message = messages[i];
+    FUZZ_CHECK(message.is_object() && message.value("listId", Json()) == list_id,
+               "a progress message of another list: " + message.dump());
+    FUZZ_CHECK(message.dump().find(scratch.secret_digest()) == std::string::npos,
+               "the digest of a file outside the list's folder was sent: " + message.dump());
+    const std::uint64_t done = count_of(message.value("entriesDone", Json()), "entriesDone");
+    FUZZ_CHECK(count_of(message.value("entriesTotal", Json()), "entriesTotal") == entries,
+               "entriesTotal is not the list's: " + message.dump());
+    FUZZ_CHECK(done >= done_before && done <= entries, "entriesDone went back or beyond the total: " + message.dump());
+    FUZZ_CHECK(count_of(message.value("bytesDone", Json()), "bytesDone") <=
+                   count_of(message.value("bytesTotal", Json()), "bytesTotal"),
+               "more bytes done than in all: " + message.dump());
+    const std::vector<std::uint64_t> counts = counts_of(message.value("summary", Json()));
+    FUZZ_CHECK(total_of(counts) == done, "the counts are not those of the entries handed on: " + message.dump());
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+      FUZZ_CHECK(counts[k] >= counts_before[k], "a count went back: " + message.dump());
+    }
+    FUZZ_CHECK(i > 0 || done == 0, "the first message comes after a result: " + message.dump());
+    for (const Json& active : message.at("active")) {
+      FUZZ_CHECK(count_of(active.value("index", Json()), "an active entry") < entries,
+                 "an active entry beyond the list: " + message.dump());
+    }
+    done_before = done;
+    counts_before = counts;
+  }
+  FUZZ_CHECK(done_before == entries, "the last message does not count every entry: " + messages.back().dump());
+}
+
+// What a read or verification left shown, asked for as the page asks, through the same
+// dispatcher; and what the list commands answer with no list shown. The number of calls made
+// since `call`.
+CallId check_shown_list(tarnwick::app::Dispatcher& dispatcher, FuzzHost& host, const std::string& command,
+                        const Json& args, const Answer& answer, const Scratch& scratch, CallId call) {
+  if (command == "checksum_list_rows" && answer.ok) {
+    FUZZ_CHECK(answer.value == Json::parse(R"({"listId":null,"segments":[],"rows":[]})"),
+               "rows of a list never shown: " + answer.value.dump());
+  }
+  if (command == "close_checksum_list") FUZZ_CHECK(answer.ok && answer.value.is_null(), "close answered otherwise");
+  const bool reads = command == "read_checksum_list";
+  const bool verifies = command == "verify_checksum_list" && answer.ok && answer.value.value("status", "") == "completed";
+  if (!(reads || verifies) || !answer.ok) return 0;
+  FUZZ_CHECK(answer.value.dump().find(scratch.secret_digest()) == std::string::npos,
+             "the digest of a file outside the list's folder was sent: " + answer.value.dump());
+  const Json& list_id = answer.value.at("listId");
+  FUZZ_CHECK(list_id.is_number_unsigned(), "a list shown without an id: " + answer.value.dump());
+
+  dispatcher.dispatch(call + 1, "checksum_list_rows", Json{{"listId", list_id}, {"first", 0}, {"count", 1000}});
+  const Answer rows = host.wait_for(call + 1);
+  FUZZ_CHECK(rows.ok, "checksum_list_rows refused the list just shown: " + rows.error);
+  if (reads) {
+    const std::uint64_t entries = count_of(answer.value.at("entryCount"), "entryCount");
+    const Json no_results = Json::parse(R"({"ok":0,"failed":0,"missing":0,"error":0})");
+    check_rows(rows.value, list_id, entries, false, no_results, scratch);
+    if (entries <= 1000) {
+      std::uint64_t outside = 0;
+      for (const Json& row : rows.value.at("rows")) outside += row.at("outside").get<bool>() ? 1 : 0;
+      FUZZ_CHECK(outside == answer.value.at("outsideCount"), "outsideCount is not the rows': " + answer.value.dump());
+    }
+  } else {
+    const std::uint64_t entries = total_of(counts_of(answer.value.at("summary")));
+    const Json& channel = args.at("onProgress").at(tarnwick::app::channel_key);
+    check_verification_progress(host.messages(channel.get<ChannelId>()), list_id, entries, scratch);
+    check_rows(rows.value, list_id, entries, true, answer.value.at("summary"), scratch);
+  }
+  return 1;
+}
+
 // The answer of the save dialog for this input: cancelled, or a file in the scratch folder, with
 // and without an extension, in a missing folder, or a folder itself.
 std::optional<std::string> dialog_answer_for(const Scratch& scratch, std::size_t choice) {
@@ -346,8 +549,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Scratch& folder = scratch();
   if (request->args.is_object()) {
-    const auto path = request->args.find("filePath");
-    if (path != request->args.end() && path->is_string()) *path = folder.confine(path->get<std::string>()).string();
+    for (const char* key : {"filePath", "listPath"}) {
+      const auto path = request->args.find(key);
+      if (path != request->args.end() && path->is_string()) *path = folder.confine(path->get<std::string>()).string();
+    }
   }
   const Json args = request->args;
   const bool faulty = request->fault.has_value();
@@ -356,6 +561,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr CallId call = 1;
   FuzzHost host(folder, dialog_answer);
   Answer answer;
+  CallId calls = 1;
   {
     tarnwick::app::Dispatcher dispatcher(host, {.flatpak_marker = folder.root() / ".flatpak-info"});
     try {
@@ -364,8 +570,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(false, std::string("dispatch threw: ") + error.what());
     }
     answer = host.wait_for(call);
+    if (!faulty) calls += check_shown_list(dispatcher, host, request->command, args, answer, folder, call);
   }  // the dispatcher waits for its jobs here: a late second answer would show now
-  FUZZ_CHECK(host.answer_count() == 1, "answers to other calls");
+  FUZZ_CHECK(host.answer_count() == calls, "answers to other calls");
   FUZZ_CHECK(answer.ok || !answer.error.empty(), "a rejection without a text");
 
   const auto dialogs = host.dialogs();
@@ -378,6 +585,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!faulty) {
     if (request->command == "calculate_text_hash" || request->command == "calculate_file_hash") {
       check_calculation(request->command, args, answer, host, folder);
+    } else if (exports && args.is_object() && args.contains("report") && args.at("report").is_object() &&
+               args.at("report").contains("listId")) {
+      FUZZ_CHECK(!answer.ok && dialogs.empty(), "a report of a list never shown was exported");
     } else if (exports) {
       check_export(args, dialog_answer, answer, host);
     }

@@ -98,6 +98,22 @@ def dispatcher_seeds():
         "calculate_text_hash\n{\"text\": ",
         "is_flatpak",
     ]
+    # The list commands, on the scratch folder's SHA256SUMS and files that are no list.
+    list_calls = [
+        ("read_checksum_list", {"listPath": "/home/user/SHA256SUMS"}),
+        ("read_checksum_list", {"listPath": "big"}),
+        ("verify_checksum_list", {"listPath": "SHA256SUMS", "calcId": 1, "onProgress": {"__channel": 4}}),
+        ("verify_checksum_list", {"listPath": "dir", "calcId": 2, "onProgress": {"__channel": 4}}),
+        ("checksum_list_rows", {"listId": 1, "first": 0, "count": 1000, "nameFilter": "\u00c4", "onlyProblems": True,
+                                "ignoreMissing": False}),
+        ("checksum_list_rows", {"listId": 1, "first": 0, "count": 1001}),
+        ("close_checksum_list", {}),
+        ("export_verification_report", {"format": "json", "defaultFileName": "r",
+                                        "report": {k: v for k, v in dict(report_seed(), listId=1,
+                                                                         uppercaseHashes=True).items()
+                                                   if k not in ("summary", "entries")}}),
+    ]
+    seeds += [f"{command}\n{json.dumps(args)}" for command, args in list_calls]
     return seeds
 
 
