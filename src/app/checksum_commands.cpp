@@ -156,8 +156,9 @@ checksums::SignedListLoad load_list(platform::Os& os, const std::string& path,
 }
 
 // The list at `path` to show, with its id: the one shown when its bytes have not changed (with
-// its results unless `forget_results`), else the list as read now, shown in its place (with the
-// results of the one before when it names the same entries, unless `forget_results`).
+// its results, or with `forget_results` anew without them: ShownList::shown_from), else the list
+// as read now, shown in its place (with the results of the one before when it names the same
+// entries, unless `forget_results`).
 struct LoadedTable {
   std::uint64_t id = 0;
   std::shared_ptr<checksums::ListTable> table;

@@ -24,10 +24,21 @@ std::string ShownList::shown_source() {
 
 std::pair<std::uint64_t, std::shared_ptr<checksums::ListTable>> ShownList::shown_from(const std::string& source_digest,
                                                                                       bool forget_results) {
+  std::shared_ptr<checksums::ListTable> shown;
+  {
+    const std::lock_guard lock(mutex_);
+    if (!table_ || table_->source_digest() != source_digest) return {0, nullptr};
+    if (!forget_results) return {id_, table_};
+    shown = table_;
+  }
+  // Not cleared in place: a verification of it may still be recording into it. The copy is made
+  // without the lock, from what never changes (the list and its source).
+  auto fresh = std::make_shared<checksums::ListTable>(shown->list(), shown->source_digest());
   const std::lock_guard lock(mutex_);
-  if (!table_ || table_->source_digest() != source_digest) return {0, nullptr};
-  if (forget_results) table_->clear_results();
-  return {id_, table_};
+  if (table_ != shown) return {0, nullptr};
+  table_ = std::move(fresh);
+  matches_.reset();
+  return {++id_, table_};
 }
 
 void ShownList::record(checksums::ListTable& table, std::size_t index, const checksums::EntryResult& result) {

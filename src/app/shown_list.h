@@ -31,7 +31,9 @@ class ShownList {
   std::string shown_source();
 
   // The list shown, with its id, when it was parsed from `source_digest`; null when another is
-  // shown. `forget_results`: for a verification of it anew.
+  // shown. `forget_results`: for a verification of it anew, or the list opened anew: it is shown
+  // again, as a table of its own without results and with a new id, while a verification of the
+  // one before goes on recording into that one.
   std::pair<std::uint64_t, std::shared_ptr<checksums::ListTable>> shown_from(const std::string& source_digest,
                                                                              bool forget_results);
 

@@ -611,6 +611,47 @@ TEST(ListReads, ANewPageOrACancelStopsAReadUnderWay) {
   }
 }
 
+// The list opened again while its verification runs, its bytes unchanged, is shown anew: with an
+// id of its own and no results, none of that verification's coming later; and the verification
+// answers every entry of the list it verified, its own.
+TEST(ListReads, AListOpenedAgainDuringItsVerificationIsShownAnewWithoutItsResults) {
+  testing::ScratchDir dir;
+  write_file(dir.path() / "abc", "abc");
+  write_file(dir.path() / "big", std::string(std::size_t{1} << 20, 'x'));
+  const std::string list = (dir.path() / "SHA256SUMS").string();
+  write_file(list, std::string(abc_sha256) + "  abc\n" + abc_sha256 + "  big\n" + abc_sha256 + "  ./abc\n");
+  GatedListOs os((dir.path() / "big").string());
+  FakeHost host;
+  Dispatcher dispatcher{host, DispatcherEnvironment{.os = os, .flatpak_marker = dir.path() / ".flatpak-info"}};
+
+  dispatcher.dispatch(1, "verify_checksum_list", Json{{"listPath", list}, {"calcId", 1}, {"onProgress", {{"__channel", 1}}}});
+  ASSERT_TRUE(os.wait_until_held());
+  // "abc" is known, "big" held in its first read.
+  CallId call = 10;
+  const Json verified_id = host.messages(1).at(0)["listId"];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (list_rows(dispatcher, host, ++call, verified_id)["summary"]["ok"] != 1) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first entry's result never came";
+  }
+  dispatcher.dispatch(2, "read_checksum_list", Json{{"listPath", list}});
+  const Answer read = host.wait_for(2);
+  os.release();
+  const Answer verified = host.wait_for(1);
+
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_NE(read.value["listId"], verified_id);
+  EXPECT_EQ(read.value["summary"].dump(), R"({"ok":0,"failed":0,"missing":0,"error":0})");
+  const Json shown = list_rows(dispatcher, host, ++call, read.value["listId"]);
+  EXPECT_EQ(shown["summary"].dump(), R"({"ok":0,"failed":0,"missing":0,"error":0})");
+  for (const Json& row : shown["rows"]) EXPECT_TRUE(row["result"].is_null()) << row.dump();
+
+  ASSERT_TRUE(verified.ok) << verified.error;
+  EXPECT_EQ(verified.value["status"], "completed");
+  EXPECT_EQ(verified.value["listId"], verified_id);
+  EXPECT_EQ(verified.value["summary"].dump(), R"({"ok":2,"failed":1,"missing":0,"error":0})");
+  EXPECT_EQ(list_rows(dispatcher, host, ++call, verified_id), no_list_shown);
+}
+
 // The page opens only regular files as lists: a FIFO whose writer never writes is refused at
 // once by both commands, instead of holding a thread until a writer comes.
 TEST_F(ChecksumCommandsTest, AFifoIsRefusedAsAListInsteadOfWaitedFor) {
