@@ -291,7 +291,12 @@ class StreamVerification {
   // their lines to it. Called with `lock` held, which it releases while it calls out and holds
   // again when it returns.
   void hand_on(std::unique_lock<std::mutex>& lock, bool last) noexcept {
-    if (handing_on_) return;
+    if (handing_on_) {
+      // The thread handing on reports for this one once it is back from its callbacks: a file read
+      // while they run would otherwise be in no report.
+      report_wanted_ = true;
+      return;
+    }
     handing_on_ = true;
     std::vector<Line>& ready = ready_;
     bool reported = false;
@@ -305,9 +310,13 @@ class StreamVerification {
           window_.pop_front();
           ++first_;
         }
-        // One report a call at most: a clock that runs fast must not keep the loop reporting.
+        // One report a call at most, and one more each time another thread asked for one: a
+        // clock that runs fast must not keep the loop reporting.
         std::optional<StreamProgress> report;
-        if (!reported) report = due_progress(last && window_.empty() && reading_done_);
+        if (!reported || report_wanted_) {
+          report_wanted_ = false;
+          report = due_progress(last && window_.empty() && reading_done_);
+        }
         if (ready.empty() && !report) break;
         reported = reported || report.has_value();
         // The lines being handed on are still held: the window takes new ones once they are gone.
@@ -429,6 +438,7 @@ class StreamVerification {
   std::size_t running_ = 0;
   bool reading_done_ = false;  // no job will come any more
   bool handing_on_ = false;
+  bool report_wanted_ = false;  // by a thread that found another handing on
   // The lines being handed on, by the one thread that hands them on: kept, so that the threads
   // take turns with one buffer rather than each growing its own.
   std::vector<Line> ready_;
