@@ -463,6 +463,37 @@ class SignatureTest(unittest.TestCase):
             with self.subTest(what):
                 self.assert_ran(self.tarnwick("-c", *arguments, stdin=stdin, home=home), status, stderr, results)
 
+    def test_what_is_read_ahead_and_what_is_too_large_to_check(self):
+        alice = KEYS["alice"]
+        by = f"OpenPGP key {alice['primary']} '{alice['uid']}'"
+        # A clear-signed message after entries: without a signature to check, the list is verified
+        # as it is read, its signature said to be unchecked; a good one required, it is checked, and
+        # the lines before it are outside what it covers.
+        self.sign(alice["primary"], "--clearsign", "message")
+        self.write("LATE.sha256", self.list_bytes + self.read("message"))
+        # (what, options, status, stderr, result lines)
+        cases = [
+            ("after entries, verified as read", [], 0,
+             "tarnwick-cli: LATE.sha256: 3: a PGP signed message begins after checksum lines: its signature was not "
+             "checked\n", b"a.bin: OK\nb.bin: OK\n" * 2),
+            ("after entries, a good signature required", ["--require-signature"], 0,
+             f"tarnwick-cli: LATE.sha256: good signature by {by}\n"
+             "tarnwick-cli: WARNING: 2 lines are not covered by the signature\n", "both"),
+        ]
+        for what, options, status, stderr, results in cases:
+            with self.subTest(what):
+                self.assert_ran(self.tarnwick("-c", *options, "LATE.sha256"), status, stderr, results)
+
+        # A list larger than any that is read whole: its signature beside it cannot be checked.
+        padding = b"# " + b"-" * 1021 + b"\n"
+        self.write("LONG.sha256", self.list_bytes + padding * (65 << 10))
+        self.sign(alice["primary"], "--detach-sign", "LONG.sha256.gpg", signed="LONG.sha256")
+        self.assertEqual(KEYS["user"].says(self.path("LONG.sha256.gpg"), self.path("LONG.sha256")), ["GOODSIG"])
+        too_large = ("tarnwick-cli: LONG.sha256: signature not checked: the list is larger than 64 MiB, the most that "
+                     "is read whole to check its signature\n")
+        self.assert_ran(self.tarnwick("-c", "LONG.sha256"), 0, too_large, "both")
+        self.assert_ran(self.tarnwick("-c", "--require-signature", "LONG.sha256"), 1, too_large, "none")
+
     def test_verify_signature_of_one_file(self):
         alice, bob = KEYS["alice"], KEYS["bob"]
         by = f"OpenPGP key {alice['primary']} '{alice['uid']}'"
