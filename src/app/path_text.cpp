@@ -77,4 +77,10 @@ std::string display_name(std::string_view path) {
   return shown;
 }
 
+failures::Failure for_display(failures::Failure failure) {
+  failure.message = display_name(failure.message);
+  for (failures::Parameter& parameter : failure.parameters) parameter.value = display_name(parameter.value);
+  return failure;
+}
+
 }  // namespace tarnwick::app

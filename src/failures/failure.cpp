@@ -16,7 +16,7 @@ struct Row {
 
 // The one table of the engine's error codes; docs/commands.md and the page's message tables
 // follow it, and tests hold them to it.
-constexpr std::array<Row, 11> table{{
+constexpr std::array<Row, 15> table{{
     {Code::file_open_failed, "file_open_failed", "Failed to open file: {reason}"},
     {Code::file_metadata_failed, "file_metadata_failed", "Failed to read file metadata: {reason}"},
     {Code::file_read_failed, "file_read_failed", "Failed to read file: {reason}"},
@@ -29,6 +29,10 @@ constexpr std::array<Row, 11> table{{
      "Failed to export file: could not create temporary file"},
     {Code::help_not_found, "help_not_found", "Help documentation file (docs/help.pdf) could not be found"},
     {Code::help_open_failed, "help_open_failed", "Failed to open help documentation: {reason}"},
+    {Code::folder_read_failed, "folder_read_failed", "Failed to read folder: {reason}"},
+    {Code::folder_link_not_followed, "folder_link_not_followed", "Symbolic link to a folder, not followed"},
+    {Code::list_being_written, "list_being_written", "The list being written"},
+    {Code::signature_being_replaced, "signature_being_replaced", "A signature of the list being replaced"},
 }};
 
 constexpr std::array<Code, table.size()> codes = [] {

@@ -29,6 +29,10 @@ enum class Code {
   export_no_temporary_name,  // "Failed to export file: could not create temporary file"
   help_not_found,            // "Help documentation file (docs/help.pdf) could not be found"
   help_open_failed,          // "Failed to open help documentation: {reason}"
+  folder_read_failed,        // "Failed to read folder: {reason}"
+  folder_link_not_followed,  // "Symbolic link to a folder, not followed"
+  list_being_written,        // "The list being written"
+  signature_being_replaced,  // "A signature of the list being replaced"
 };
 
 // A value put into the text in place of {name}. The names of a system error's values: "reason",

@@ -3,11 +3,18 @@
 // table, {"message": text, "code": "file_open_failed", "params": {"reason": ..., "errno":
 // "ENOENT"}} for one of its errors. Every parameter is a string.
 
+#include <string>
+
 #include "failures/failure.h"
 #include "wire/json.h"
 
 namespace tarnwick::failures {
 
 Json to_json(const Failure& failure);
+
+// An engine text inside a successful answer: the text as `name`, and beside it, for one of the
+// table's errors, `nameCode` and `nameParams` ({"error": "Failed to open file: ...", "errorCode":
+// "file_open_failed", "errorParams": {"reason": ..., "errno": "ENOENT"}}).
+void put_failure(Json& object, const std::string& name, const Failure& failure);
 
 }  // namespace tarnwick::failures

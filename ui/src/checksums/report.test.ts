@@ -15,8 +15,22 @@ const entries: ListEntry[] = ["a.iso", "b.iso", "c.iso", "d.iso", "e.iso"].map((
 }));
 const ok: EntryResult = { status: "ok", algorithm: "SHA-256", actual: null, error: null };
 const failed: EntryResult = { status: "failed", algorithm: "SHA-256", actual: ACTUAL, error: null };
-const missing: EntryResult = { status: "missing", algorithm: null, actual: null, error: "Failed to open file: No such file or directory" };
-const unreadable: EntryResult = { status: "error", algorithm: "SHA-256", actual: null, error: "Selected path is a directory, not a file" };
+const missing: EntryResult = {
+  status: "missing",
+  algorithm: null,
+  actual: null,
+  error: {
+    text: "Failed to open file: No such file or directory",
+    code: "file_open_failed",
+    params: { reason: "No such file or directory", errno: "ENOENT" },
+  },
+};
+const unreadable: EntryResult = {
+  status: "error",
+  algorithm: "SHA-256",
+  actual: null,
+  error: { text: "Selected path is a directory, not a file", code: "path_is_directory", params: {} },
+};
 
 const zone = process.env.TZ;
 afterEach(() => {
@@ -50,8 +64,8 @@ describe("verificationReport", () => {
       entries: [
         { name: "a.iso", status: "ok", algorithm: "SHA-256", expected: EXPECTED, actual: null, error: null },
         { name: "b.iso", status: "failed", algorithm: "SHA-256", expected: EXPECTED, actual: ACTUAL, error: null },
-        { name: "c.iso", status: "missing", algorithm: null, expected: EXPECTED, actual: null, error: missing.error },
-        { name: "d.iso", status: "error", algorithm: "SHA-256", expected: EXPECTED, actual: null, error: unreadable.error },
+        { name: "c.iso", status: "missing", algorithm: null, expected: EXPECTED, actual: null, error: "Failed to open file: No such file or directory" },
+        { name: "d.iso", status: "error", algorithm: "SHA-256", expected: EXPECTED, actual: null, error: "Selected path is a directory, not a file" },
         { name: "e.iso", status: "ok", algorithm: "SHA-256", expected: EXPECTED, actual: null, error: null },
       ],
     });

@@ -40,7 +40,8 @@ export function verificationReport(source: ReportSource): VerificationReport {
       algorithm: result.algorithm,
       expected: hashCase(entry.expected),
       actual: actual === null ? null : hashCase(actual),
-      error: result.error,
+      // The core's English: a report is a file for others to read, its labels English in every language.
+      error: result.error?.text ?? null,
     });
   });
   return {

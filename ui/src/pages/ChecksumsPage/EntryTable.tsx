@@ -20,6 +20,7 @@ import {
   type EntryStatus,
   type ListEntry,
 } from "../../checksums";
+import { shownCoreText } from "../../commands/coreText";
 import { wholePercent } from "../../components/ProgressRow";
 import { fillMessage } from "../../i18n/placeholders";
 import type { Messages } from "../../i18n";
@@ -167,6 +168,7 @@ const EntryRow = memo(function EntryRow(props: EntryRowProps) {
   const { t } = useLocale();
   const { uppercaseHashes } = useHashDisplay();
   const cell = hashCellOf(entry, result);
+  const reason = cell.reason === null ? null : shownCoreText(t, cell.reason);
   const labels = { expected: t.expectedHashLine, actual: t.actualHashLine };
 
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
@@ -233,15 +235,15 @@ const EntryRow = memo(function EntryRow(props: EntryRowProps) {
             </Text>
           );
         })}
-        {cell.reason !== null && (
+        {reason !== null && (
           <Text
             size="xs"
             lh={`${TEXT_LINE_HEIGHT}px`}
             c={result?.status === "missing" && ignoreMissing ? "dimmed" : "orange"}
             truncate
-            title={cell.reason}
+            title={reason}
           >
-            {cell.reason}
+            {reason}
           </Text>
         )}
       </div>

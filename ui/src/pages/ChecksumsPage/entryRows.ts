@@ -5,6 +5,7 @@
  * without drawing it, which the table needs to draw only the rows in view.
  */
 import { actualHashOf, type EntryResult, type ListEntry } from "../../checksums";
+import type { CoreText } from "../../commands/coreText";
 
 /** The space above and below a row's lines, and its bottom border. */
 export const ROW_PADDING = 6;
@@ -21,7 +22,7 @@ export interface HashCell {
    */
   hashes: readonly { hash: string; labelled: "expected" | "actual" | null }[];
   /** The reason of a missing or unreadable entry, on one line. */
-  reason: string | null;
+  reason: CoreText | null;
 }
 
 export function hashCellOf(entry: ListEntry, result: EntryResult | undefined): HashCell {
