@@ -46,25 +46,25 @@ struct CheckRequest {
 Reply check(platform::Os& os, const CheckRequest& request) {
   sig::CheckOptions options{request.pins, std::nullopt, sig::OpenPgpSetup{os, "", "", ""}};
   if (request.key_path) {
-    auto key = sig::read_small_file(os, *request.key_path, sig::max_key_file_bytes, "Key file");
-    if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(display_name(error->message));
+    auto key = sig::read_small_file(os, *request.key_path, sig::max_key_file_bytes, failures::Code::key_file_too_large);
+    if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(for_display(*error));
     options.key_file = std::move(std::get<sig::SmallFile>(key).bytes);
   }
 
   // The signed file: held whole when it may be a list, read as the check goes when larger.
   platform::FileStatus status;
   if (const platform::SystemError error = os.stat_path(request.path, status)) {
-    return Reply::failure(display_name("Failed to open file: " + platform::error_text(error)));
+    return Reply::failure(for_display(failures::system_failure(failures::Code::file_open_failed, error)));
   }
   std::optional<std::string> held;
   if (status.is_regular && status.size <= held_file_bytes) {
-    auto read = sig::read_small_file(os, request.path, held_file_bytes, "File");
-    if (auto* error = std::get_if<sig::SmallFileError>(&read)) return Reply::failure(display_name(error->message));
+    auto read = sig::read_small_file(os, request.path, held_file_bytes, failures::Code::file_too_large);
+    if (auto* error = std::get_if<sig::SmallFileError>(&read)) return Reply::failure(for_display(*error));
     held = std::move(std::get<sig::SmallFile>(read).bytes);
   } else if (status.is_directory) {
-    return Reply::failure("Selected path is a directory, not a file");
+    return Reply::failure(failures::failure(failures::Code::path_is_directory));
   } else if (!status.is_regular) {
-    return Reply::failure("Selected path is not a regular file");
+    return Reply::failure(failures::failure(failures::Code::path_not_regular));
   }
   const sig::SignedData data = held ? sig::SignedData(std::string_view(*held)) : sig::SignedData(sig::SignedFile{os, request.path});
 
@@ -90,8 +90,9 @@ Reply check(platform::Os& os, const CheckRequest& request) {
     signature_path = found.front();
     others.assign(found.begin() + 1, found.end());
   }
-  auto signature = sig::read_small_file(os, signature_path, sig::max_signature_file_bytes, "Signature file");
-  if (auto* error = std::get_if<sig::SmallFileError>(&signature)) return Reply::failure(display_name(error->message));
+  auto signature =
+      sig::read_small_file(os, signature_path, sig::max_signature_file_bytes, failures::Code::signature_file_too_large);
+  if (auto* error = std::get_if<sig::SmallFileError>(&signature)) return Reply::failure(for_display(*error));
   Json answer = check_json(sig::check_detached(std::get<sig::SmallFile>(signature).bytes, data, options), signature_path);
   Json other_paths = Json::array();
   for (const std::string& other : others) other_paths.push_back(path_to_text(other));
@@ -101,8 +102,8 @@ Reply check(platform::Os& os, const CheckRequest& request) {
 
 // The key file's bytes, or the reply that says why there are none.
 std::variant<std::string, Reply> key_file_bytes(platform::Os& os, const std::string& path) {
-  auto key = sig::read_small_file(os, path, sig::max_key_file_bytes, "Key file");
-  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(display_name(error->message));
+  auto key = sig::read_small_file(os, path, sig::max_key_file_bytes, failures::Code::key_file_too_large);
+  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(for_display(*error));
   return std::move(std::get<sig::SmallFile>(key).bytes);
 }
 
@@ -124,7 +125,7 @@ void read_signing_key(CommandContext& context, CallId call, const std::string& c
     auto bytes = key_file_bytes(os, path);
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto described = sig::describe_key_file(std::get<std::string>(bytes), sig::OpenPgpSetup{os, "", "", ""});
-    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(display_name(problem->message));
+    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(for_display(problem->failure));
     Json keys = Json::array();
     for (const sig::KeyDescription& key : std::get<std::vector<sig::KeyDescription>>(described)) keys.push_back(key_json(key));
     return Reply::success({{"keys", std::move(keys)}});
@@ -152,7 +153,7 @@ void import_signing_key(CommandContext& context, CallId call, const std::string&
     auto bytes = key_file_bytes(os, path);
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto imported = sig::import_key_file(std::get<std::string>(bytes), agreed, sig::OpenPgpSetup{os, "", "", ""});
-    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(display_name(problem->message));
+    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(for_display(problem->failure));
     const sig::ImportSummary& summary = std::get<sig::ImportSummary>(imported);
     Json fingerprints = Json::array();
     for (const std::string& fingerprint : summary.fingerprints) fingerprints.push_back(fingerprint);

@@ -17,6 +17,7 @@ Json to_json(const Failure& failure) {
   if (failure.code) {
     json["code"] = std::string(code_name(*failure.code));
     json["params"] = params_json(failure);
+    if (failure.cause) json["cause"] = to_json(*failure.cause);
   }
   return json;
 }
@@ -26,6 +27,7 @@ void put_failure(Json& object, const std::string& name, const Failure& failure) 
   if (failure.code) {
     object[name + "Code"] = std::string(code_name(*failure.code));
     object[name + "Params"] = params_json(failure);
+    if (failure.cause) object[name + "Cause"] = to_json(*failure.cause);
   }
 }
 

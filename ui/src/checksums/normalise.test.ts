@@ -18,7 +18,7 @@ const MISSING: EntryResult = {
   status: "missing",
   algorithm: null,
   actual: null,
-  error: { text: GONE, code: "file_open_failed", params: GONE_PARAMS },
+  error: { text: GONE, code: "file_open_failed", params: GONE_PARAMS, cause: null },
 };
 
 describe("normaliseChecksumList", () => {
@@ -76,12 +76,12 @@ describe("entry results", () => {
     [
       "an error without a code",
       { status: "error", error: "Hash task failed: out of memory" },
-      { ...MISSING, status: "error", error: { text: "Hash task failed: out of memory", code: null, params: {} } },
+      { ...MISSING, status: "error", error: { text: "Hash task failed: out of memory", code: null, params: {}, cause: null } },
     ],
     [
       "an error whose values are not all texts, as one without a code",
       { status: "missing", error: GONE, errorCode: "file_open_failed", errorParams: { reason: 2 } },
-      { ...MISSING, error: { text: GONE, code: null, params: {} } },
+      { ...MISSING, error: { text: GONE, code: null, params: {}, cause: null } },
     ],
     ["an actual hash beside a status that has none", { status: "ok", algorithm: "SHA-256", actual: "ab", error: "x" }, OK],
     ["a failed result outside the list's folder, whose hash is dropped", { status: "failed", algorithm: "SHA-256", outside: true, actual: "ab" }, { ...FAILED, actual: null }],
@@ -204,8 +204,8 @@ describe("answers", () => {
         status: "completed",
         listPath: "/data/SHA256SUMS",
         fileCount: 2,
-        skipped: [{ path: "/data/fifo", reason: { text: "Selected path is not a regular file", code: "path_not_regular", params: {} } }],
-        failed: [{ path: "/data/locked", reason: { text: "Hash task failed: out of memory", code: null, params: {} } }],
+        skipped: [{ path: "/data/fifo", reason: { text: "Selected path is not a regular file", code: "path_not_regular", params: {}, cause: null } }],
+        failed: [{ path: "/data/locked", reason: { text: "Hash task failed: out of memory", code: null, params: {}, cause: null } }],
       },
     ],
     ["a saved list without its path", { status: "completed", fileCount: 2 }, null],

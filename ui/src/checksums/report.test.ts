@@ -23,13 +23,14 @@ const missing: EntryResult = {
     text: "Failed to open file: No such file or directory",
     code: "file_open_failed",
     params: { reason: "No such file or directory", errno: "ENOENT" },
+    cause: null,
   },
 };
 const unreadable: EntryResult = {
   status: "error",
   algorithm: "SHA-256",
   actual: null,
-  error: { text: "Selected path is a directory, not a file", code: "path_is_directory", params: {} },
+  error: { text: "Selected path is a directory, not a file", code: "path_is_directory", params: {}, cause: null },
 };
 
 const zone = process.env.TZ;

@@ -33,13 +33,14 @@ const missing: EntryResult = {
     text: "Failed to open file: No such file or directory",
     code: "file_open_failed",
     params: { reason: "No such file or directory", errno: "ENOENT" },
+    cause: null,
   },
 };
 const unreadable: EntryResult = {
   status: "error",
   algorithm: "SHA-256",
   actual: null,
-  error: { text: "Failed to read file: Input/output error", code: "file_read_failed", params: { reason: "Input/output error", errno: "EIO" } },
+  error: { text: "Failed to read file: Input/output error", code: "file_read_failed", params: { reason: "Input/output error", errno: "EIO" }, cause: null },
 };
 
 function renderTable(entries: readonly ListEntry[], results: readonly (EntryResult | undefined)[], props: Partial<EntryTableProps> = {}) {
@@ -76,16 +77,16 @@ describe("the reason of a missing or unreadable entry", () => {
     [
       "an errno without words of its own, in the system's text",
       "de",
-      withError({ text: "Failed to open file: Stale file handle", code: "file_open_failed", params: { reason: "Stale file handle", errno: "ESTALE" } }),
+      withError({ text: "Failed to open file: Stale file handle", code: "file_open_failed", params: { reason: "Stale file handle", errno: "ESTALE" }, cause: null }),
       "Die Datei konnte nicht geöffnet werden: Stale file handle",
     ],
     [
       "a code the page does not know, in the core's English",
       "de",
-      withError({ text: "Failed to open file: a newer reason", code: "file_vanished_twice", params: {} }),
+      withError({ text: "Failed to open file: a newer reason", code: "file_vanished_twice", params: {}, cause: null }),
       "Failed to open file: a newer reason",
     ],
-    ["a text without a code, as it came", "de", withError({ text: "Hash task failed: out of memory", code: null, params: {} }), "Hash task failed: out of memory"],
+    ["a text without a code, as it came", "de", withError({ text: "Hash task failed: out of memory", code: null, params: {}, cause: null }), "Hash task failed: out of memory"],
   ])("shows %s", async (_name, locale, result, shown) => {
     localStorage.setItem("locale", locale);
     renderTable([entry("a.iso")], [result]);

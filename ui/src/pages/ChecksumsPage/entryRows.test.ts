@@ -11,7 +11,7 @@ const missing: EntryResult = {
   status: "missing",
   algorithm: null,
   actual: null,
-  error: { text: "Failed to open file: No such file or directory", code: null, params: {} },
+  error: { text: "Failed to open file: No such file or directory", code: null, params: {}, cause: null },
 };
 
 describe("textColumns", () => {
