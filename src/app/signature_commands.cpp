@@ -41,7 +41,7 @@ struct CheckRequest {
 Reply check(platform::Os& os, const CheckRequest& request) {
   auto checked = sig::check_file_signature(
       {request.path, request.signature_path, request.key_path, request.pins, sig::OpenPgpSetup{os, "", "", ""}});
-  if (auto* problem = std::get_if<sig::Problem>(&checked)) return Reply::failure(display_name(problem->message));
+  if (auto* problem = std::get_if<sig::Problem>(&checked)) return Reply::failure(for_display(problem->failure));
   const std::optional<sig::FileSignatureCheck>& found = std::get<std::optional<sig::FileSignatureCheck>>(checked);
   if (!found) return Reply::success(nullptr);
   Json answer = check_json(found->check, found->signature_path);
@@ -58,8 +58,8 @@ Reply check(platform::Os& os, const CheckRequest& request) {
 
 // The key file's bytes, or the reply that says why there are none.
 std::variant<std::string, Reply> key_file_bytes(platform::Os& os, const std::string& path) {
-  auto key = sig::read_small_file(os, path, sig::max_key_file_bytes, "Key file");
-  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(display_name(error->message));
+  auto key = sig::read_small_file(os, path, sig::max_key_file_bytes, failures::Code::key_file_too_large);
+  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(for_display(*error));
   return std::move(std::get<sig::SmallFile>(key).bytes);
 }
 
@@ -81,7 +81,7 @@ void read_signing_key(CommandContext& context, CallId call, const std::string& c
     auto bytes = key_file_bytes(os, path);
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto described = sig::describe_key_file(std::get<std::string>(bytes), sig::OpenPgpSetup{os, "", "", ""});
-    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(display_name(problem->message));
+    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(for_display(problem->failure));
     Json keys = Json::array();
     for (const sig::KeyDescription& key : std::get<std::vector<sig::KeyDescription>>(described)) keys.push_back(key_json(key));
     return Reply::success({{"keys", std::move(keys)}});
@@ -109,7 +109,7 @@ void import_signing_key(CommandContext& context, CallId call, const std::string&
     auto bytes = key_file_bytes(os, path);
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto imported = sig::import_key_file(std::get<std::string>(bytes), agreed, sig::OpenPgpSetup{os, "", "", ""});
-    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(display_name(problem->message));
+    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(for_display(problem->failure));
     const sig::ImportSummary& summary = std::get<sig::ImportSummary>(imported);
     Json fingerprints = Json::array();
     for (const std::string& fingerprint : summary.fingerprints) fingerprints.push_back(fingerprint);

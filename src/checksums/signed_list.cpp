@@ -13,8 +13,11 @@ namespace {
 
 namespace sig = signatures;
 
-sig::SignatureCheck unreadable(const sig::SignatureCheck& made, const std::string& what, const std::string& error) {
-  return sig::problem_check(made.scheme, made.form, sig::Verdict::invalid, "The " + what + " cannot be read: " + error);
+// `made` with the verdict that a file it needs cannot be read: the error `code` ("The key file
+// cannot be read: ..."), whose reason is the file's error.
+sig::SignatureCheck unreadable(const sig::SignatureCheck& made, failures::Code code, failures::Failure error) {
+  return sig::problem_check(made.scheme, made.form, sig::Verdict::invalid,
+                            failures::failure_caused_by(code, std::move(error)));
 }
 
 std::vector<UnsignedListLine> unsigned_lines_of(const sig::SignedText& signed_text, std::string_view content) {
@@ -87,11 +90,11 @@ std::optional<CheckedListSignature> check_list_signature(platform::Os& os, const
   // A key file that cannot be read leaves the check to be made without it, for the form and the
   // text it covers, and its verdict says why it is none.
   sig::CheckOptions options{request.pins, std::nullopt, request.openpgp};
-  std::optional<std::string> key_error;
+  std::optional<failures::Failure> key_error;
   if (request.key_path) {
-    auto key = sig::read_small_file(os, *request.key_path, sig::max_key_file_bytes, "Key file");
+    auto key = sig::read_small_file(os, *request.key_path, sig::max_key_file_bytes, failures::Code::key_file_too_large);
     if (auto* error = std::get_if<sig::SmallFileError>(&key)) {
-      key_error = std::move(error->message);
+      key_error = std::move(*error);
     } else {
       options.key_file = std::move(std::get<sig::SmallFile>(key).bytes);
     }
@@ -107,15 +110,18 @@ std::optional<CheckedListSignature> check_list_signature(platform::Os& os, const
     }
     checked.signed_text = std::move(made.signed_text);
   } else {
-    auto file = sig::read_small_file(os, signature.signature_path, sig::max_signature_file_bytes, "Signature file");
+    auto file = sig::read_small_file(os, signature.signature_path, sig::max_signature_file_bytes,
+                                     failures::Code::signature_file_too_large);
     if (auto* error = std::get_if<sig::SmallFileError>(&file)) {
-      signature.check = unreadable(sig::SignatureCheck{}, "signature file", error->message);
+      signature.check = unreadable(sig::SignatureCheck{}, failures::Code::signature_file_unreadable, std::move(*error));
       checked.signature = std::move(signature);
       return checked;
     }
     signature.check = sig::check_detached(std::get<sig::SmallFile>(file).bytes, sig::SignedData(content), options);
   }
-  if (key_error) signature.check = unreadable(signature.check, "key file", *key_error);
+  if (key_error) {
+    signature.check = unreadable(signature.check, failures::Code::key_file_unreadable, std::move(*key_error));
+  }
   checked.signature = std::move(signature);
   return checked;
 }

@@ -229,7 +229,7 @@ class ListCheck {
                         (result.status == EntryStatus::missing && !options_.check.ignore_missing);
     const std::string line = check_result_line(entry, result, options_.check);
     if (unread && !options_.check.status) {
-      warnings() << program << quoted_name(entry.name) << ": " << result.error << "\n";
+      warnings() << program << quoted_name(entry.name) << ": " << result.error.message << "\n";
     }
     if (line.empty()) return;
     meter_.finish();

@@ -110,7 +110,7 @@ std::string verdict_words(const sig::SignatureCheck& check, const sig::Signature
 }
 
 std::string problem_words(const sig::SignatureCheck& check) {
-  const std::string problem = printable_text(check.problem);
+  const std::string problem = printable_text(check.problem.message);
   switch (check.verdict) {
     case sig::Verdict::unavailable: return "signature not checked: " + problem;
     case sig::Verdict::failed: return "signature check failed: " + problem;

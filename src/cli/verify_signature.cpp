@@ -19,7 +19,7 @@ int run_verify_signature(const CliOptions& options) {
   auto checked = sig::check_file_signature(
       {path, asked.signature, asked.key, asked.pins, sig::OpenPgpSetup{platform::system_os(), "", "", ""}});
   if (const auto* problem = std::get_if<sig::Problem>(&checked)) {
-    std::cerr << said << printable_text(problem->message) << "\n";
+    std::cerr << said << printable_text(problem->failure.message) << "\n";
     return exit_failed;
   }
   const std::optional<sig::FileSignatureCheck>& found = std::get<std::optional<sig::FileSignatureCheck>>(checked);

@@ -20,27 +20,27 @@ std::variant<std::optional<FileSignatureCheck>, Problem> check_file_signature(co
   platform::Os& os = request.openpgp.os;
   CheckOptions options{request.pins, std::nullopt, request.openpgp};
   if (request.key_path) {
-    auto key = read_small_file(os, *request.key_path, max_key_file_bytes, "Key file");
-    if (auto* error = std::get_if<SmallFileError>(&key)) return failure(std::move(error->message));
+    auto key = read_small_file(os, *request.key_path, max_key_file_bytes, failures::Code::key_file_too_large);
+    if (auto* error = std::get_if<SmallFileError>(&key)) return failure(std::move(*error));
     options.key_file = std::move(std::get<SmallFile>(key).bytes);
   }
 
   // The signed file: held whole when it may be a list, read as the check goes when larger.
   platform::FileStatus status;
   if (const platform::SystemError error = os.stat_path(request.path, status)) {
-    return failure("Failed to open file: " + platform::error_text(error));
+    return failure(failures::system_failure(failures::Code::file_open_failed, error));
   }
   FileSignatureCheck made;
   bool held = false;
   if (status.is_regular && status.size <= held_file_bytes) {
-    auto read = read_small_file(os, request.path, held_file_bytes, "File");
-    if (auto* error = std::get_if<SmallFileError>(&read)) return failure(std::move(error->message));
+    auto read = read_small_file(os, request.path, held_file_bytes, failures::Code::file_too_large);
+    if (auto* error = std::get_if<SmallFileError>(&read)) return failure(std::move(*error));
     made.held = std::move(std::get<SmallFile>(read).bytes);
     held = true;
   } else if (status.is_directory) {
-    return invalid_input("Selected path is a directory, not a file");
+    return invalid_input(failures::failure(failures::Code::path_is_directory));
   } else if (!status.is_regular) {
-    return invalid_input("Selected path is not a regular file");
+    return invalid_input(failures::failure(failures::Code::path_not_regular));
   }
 
   const bool names_itself = request.signature_path && *request.signature_path == request.path;
@@ -61,8 +61,9 @@ std::variant<std::optional<FileSignatureCheck>, Problem> check_file_signature(co
     made.signature_path = std::move(found.front());
     made.other_signatures.assign(std::make_move_iterator(found.begin() + 1), std::make_move_iterator(found.end()));
   }
-  auto signature = read_small_file(os, made.signature_path, max_signature_file_bytes, "Signature file");
-  if (auto* error = std::get_if<SmallFileError>(&signature)) return failure(std::move(error->message));
+  auto signature =
+      read_small_file(os, made.signature_path, max_signature_file_bytes, failures::Code::signature_file_too_large);
+  if (auto* error = std::get_if<SmallFileError>(&signature)) return failure(std::move(*error));
   const SignedData data = held ? SignedData(std::string_view(made.held)) : SignedData(SignedFile{os, request.path});
   made.check = check_detached(std::get<SmallFile>(signature).bytes, data, options);
   return std::optional<FileSignatureCheck>(std::move(made));

@@ -78,7 +78,8 @@ TEST_F(ChecksumCommandsTest, AListIsReadForShowingAndVerifiedWithProgress) {
   EXPECT_EQ(results[2]["status"], "failed");
   EXPECT_EQ(results[2]["actual"].get<std::string>().size(), 64u);
   EXPECT_EQ(results[3].dump(),
-            R"({"status":"missing","algorithm":null,"error":"Failed to open file: No such file or directory"})");
+            R"({"status":"missing","algorithm":null,"error":"Failed to open file: No such file or directory",)"
+            R"("errorCode":"file_open_failed","errorParams":{"reason":"No such file or directory","errno":"ENOENT"}})");
   EXPECT_EQ(verified.value["summary"].dump(), R"({"ok":2,"failed":1,"missing":1,"error":0})");
 
   // The messages hand on every result once, in order, and end with the whole count.
@@ -225,7 +226,8 @@ TEST_F(ChecksumCommandsTest, ACreatedListIsSavedWhereTheDialogSaysWithNamesRelat
   EXPECT_EQ(created.value["fileCount"], 2);
   EXPECT_EQ(created.value["listPath"], at("data/SHA256SUMS"));
   EXPECT_EQ(created.value["skipped"].dump(),
-            R"([{"path":")" + at("missing") + R"(","reason":"Failed to open file: No such file or directory"}])");
+            R"([{"path":")" + at("missing") + R"(","reason":"Failed to open file: No such file or directory",)"
+            R"("reasonCode":"file_open_failed","reasonParams":{"reason":"No such file or directory","errno":"ENOENT"}}])");
   EXPECT_EQ(read_file(at("data/SHA256SUMS")), std::string(abc_sha256) + "  abc\n" + abc_sha256 + "  sub/abc\n");
   const auto requests = host_.dialog_requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -266,13 +268,17 @@ TEST_F(ChecksumCommandsTest, ACreatedListLeavesOutItselfAndTheSignaturesOfTheLis
                                                             {"onProgress", {{"__channel", 1}}}});
   ASSERT_TRUE(replaced.ok) << replaced.error;
   EXPECT_EQ(replaced.value["fileCount"], 4);  // MD5SUMS.gpg, a.iso, b.iso, other.sig
-  const auto skipped = [&](const char* name, const char* reason) {
-    return Json{{"path", at(std::string("data/") + name)}, {"reason", reason}};
+  const auto skipped = [&](const char* name, const char* reason, const char* code) {
+    return Json{{"path", at(std::string("data/") + name)},
+                {"reason", reason},
+                {"reasonCode", code},
+                {"reasonParams", Json::object()}};
   };
-  EXPECT_EQ(replaced.value["skipped"], Json::array({skipped("SHA256SUMS", "The list being written"),
-                                                    skipped("SHA256SUMS.asc", "A signature of the list being replaced"),
-                                                    skipped("SHA256SUMS.gpg", "A signature of the list being replaced"),
-                                                    skipped("link", "The list being written")}));
+  EXPECT_EQ(replaced.value["skipped"],
+            Json::array({skipped("SHA256SUMS", "The list being written", "list_being_written"),
+                         skipped("SHA256SUMS.asc", "A signature of the list being replaced", "signature_being_replaced"),
+                         skipped("SHA256SUMS.gpg", "A signature of the list being replaced", "signature_being_replaced"),
+                         skipped("link", "The list being written", "list_being_written")}));
   EXPECT_EQ(replaced.value["failed"], Json::array());
   const std::string line = std::string(abc_sha256) + "  ";
   EXPECT_EQ(read_file(at("data/SHA256SUMS")),

@@ -25,8 +25,23 @@ function entry(name: string, algorithms = ["SHA-256"], expected = EXPECTED): Lis
 
 const ok: EntryResult = { status: "ok", algorithm: "SHA-256", actual: null, error: null };
 const failed: EntryResult = { status: "failed", algorithm: "SHA-256", actual: ACTUAL, error: null };
-const missing: EntryResult = { status: "missing", algorithm: null, actual: null, error: "No such file or directory" };
-const unreadable: EntryResult = { status: "error", algorithm: "SHA-256", actual: null, error: "Input/output error" };
+const missing: EntryResult = {
+  status: "missing",
+  algorithm: null,
+  actual: null,
+  error: {
+    text: "Failed to open file: No such file or directory",
+    code: "file_open_failed",
+    params: { reason: "No such file or directory", errno: "ENOENT" },
+    cause: null,
+  },
+};
+const unreadable: EntryResult = {
+  status: "error",
+  algorithm: "SHA-256",
+  actual: null,
+  error: { text: "Failed to read file: Input/output error", code: "file_read_failed", params: { reason: "Input/output error", errno: "EIO" }, cause: null },
+};
 
 function renderTable(entries: readonly ListEntry[], results: readonly (EntryResult | undefined)[], props: Partial<EntryTableProps> = {}) {
   const onError = vi.fn();
@@ -54,6 +69,33 @@ const bodyRows = () => within(table()).getAllByRole("row").slice(1);
 const rowCells = () => bodyRows().map((row) => within(row).getAllByRole("cell").map((cell) => cell.textContent));
 const names = () => rowCells().map((cells) => cells[1]);
 
+describe("the reason of a missing or unreadable entry", () => {
+  const withError = (error: EntryResult["error"]): EntryResult => ({ ...missing, error });
+  it.each<[string, string, EntryResult, string]>([
+    ["a known code in German, the system's reason in its words", "de", missing, "Die Datei konnte nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden"],
+    ["a known code in Japanese", "ja", unreadable, "ファイルを読み取れませんでした：入出力エラーです"],
+    [
+      "an errno without words of its own, in the system's text",
+      "de",
+      withError({ text: "Failed to open file: Stale file handle", code: "file_open_failed", params: { reason: "Stale file handle", errno: "ESTALE" }, cause: null }),
+      "Die Datei konnte nicht geöffnet werden: Stale file handle",
+    ],
+    [
+      "a code the page does not know, in the core's English",
+      "de",
+      withError({ text: "Failed to open file: a newer reason", code: "file_vanished_twice", params: {}, cause: null }),
+      "Failed to open file: a newer reason",
+    ],
+    ["a text without a code, as it came", "de", withError({ text: "Hash task failed: out of memory", code: null, params: {}, cause: null }), "Hash task failed: out of memory"],
+  ])("shows %s", async (_name, locale, result, shown) => {
+    localStorage.setItem("locale", locale);
+    renderTable([entry("a.iso")], [result]);
+    const reason = await screen.findByText(shown);
+    expect(reason).toHaveAttribute("title", shown);
+    expect(reason.closest('[role="cell"]')).toHaveTextContent(`${EXPECTED}${shown}`);
+  });
+});
+
 describe("a row per status", () => {
   it.each<[string, EntryResult | undefined, boolean, ActiveRead[], string[]]>([
     ["not verified", undefined, false, [], ["", "a.iso", EXPECTED, "SHA-256", ""]],
@@ -62,8 +104,8 @@ describe("a row per status", () => {
     ["being read, an empty file", undefined, true, [{ index: 0, bytesDone: 0, bytesTotal: 0 }], ["Reading 0%", "a.iso", EXPECTED, "SHA-256", ""]],
     ["ok, with the algorithm that matched", { ...ok, algorithm: "BLAKE3" }, false, [], ["OK", "a.iso", EXPECTED, "BLAKE3", ""]],
     ["failed, with the expected and the actual hash", failed, false, [], ["Failed", "a.iso", `Expected: ${EXPECTED}Actual: ${ACTUAL}`, "SHA-256", ""]],
-    ["missing, with the core's text", missing, false, [], ["Missing", "a.iso", `${EXPECTED}No such file or directory`, "SHA-256", ""]],
-    ["unreadable, with the core's text", unreadable, false, [], ["Error", "a.iso", `${EXPECTED}Input/output error`, "SHA-256", ""]],
+    ["missing, with the core's text", missing, false, [], ["Missing", "a.iso", `${EXPECTED}Failed to open file: No such file or directory`, "SHA-256", ""]],
+    ["unreadable, with the core's text", unreadable, false, [], ["Error", "a.iso", `${EXPECTED}Failed to read file: Input/output error`, "SHA-256", ""]],
   ])("%s", (_name, result, running, active, cells) => {
     renderTable([entry("a.iso")], [result], { running, active });
     expect(rowCells()).toEqual([cells]);
@@ -225,7 +267,7 @@ describe("an entry outside the list's folder", () => {
   ])("is marked, with its verdict and no computed hash: %s", (_name, result, status) => {
     renderTable([outside("../secret.txt")], [result]);
     const [cells] = rowCells();
-    expect(cells.slice(0, 3)).toEqual([status, `../secret.txt${MARK}`, result === missing ? `${EXPECTED}${missing.error}` : EXPECTED]);
+    expect(cells.slice(0, 3)).toEqual([status, `../secret.txt${MARK}`, result === missing ? `${EXPECTED}${missing.error?.text}` : EXPECTED]);
     expect(document.body.textContent).not.toContain(ACTUAL);
     const mark = within(bodyRows()[0]).getByText(MARK);
     expect(mark.closest("[title]")).toHaveAttribute("title", HINT);

@@ -7,7 +7,12 @@ const SHA512 = "b".repeat(128);
 const entry = (expected: string, outside = false): ListEntry => ({ line: 1, name: "x", algorithms: ["SHA-512"], expected, outside });
 const LABELS = { expected: textColumns("Expected: "), actual: textColumns("Actual: ") };
 const failed = (actual: string): EntryResult => ({ status: "failed", algorithm: "SHA-512", actual, error: null });
-const missing: EntryResult = { status: "missing", algorithm: null, actual: null, error: "Failed to open file: No such file or directory" };
+const missing: EntryResult = {
+  status: "missing",
+  algorithm: null,
+  actual: null,
+  error: { text: "Failed to open file: No such file or directory", code: null, params: {}, cause: null },
+};
 
 describe("textColumns", () => {
   it.each([
