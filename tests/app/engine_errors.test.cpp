@@ -171,11 +171,24 @@ TEST(EngineErrors, ErrorsInsideAnswersComeWithTheirCodesAndValues) {
              line + "abc\n" + line + "gone\n" + line + "folder\n" + line + "/dev/null\n" + line + "locked\n");
   RefusingOs os;
 
-  const Answer verified = answer_of(os, "verify_checksum_list",
-                                    Json{{"listPath", (dir.path() / "data" / "SHA256SUMS").string()},
-                                         {"calcId", 1},
-                                         {"onProgress", {{"__channel", 1}}}});
-  ASSERT_TRUE(verified.ok) << verified.error;
+  // The results stay in the core, which sends the rows a page asks for: in list order here, as
+  // missing files are left out of the problems and every other kind is asked for in turn.
+  Json rows = Json::array();
+  {
+    FakeHost host;
+    Dispatcher dispatcher(host, DispatcherEnvironment{.os = os});
+    dispatcher.dispatch(1, "verify_checksum_list",
+                        Json{{"listPath", (dir.path() / "data" / "SHA256SUMS").string()},
+                             {"calcId", 1},
+                             {"onProgress", {{"__channel", 1}}}});
+    const Answer verified = host.wait_for(1);
+    ASSERT_TRUE(verified.ok) << verified.error;
+    dispatcher.dispatch(2, "checksum_list_rows",
+                        Json{{"listId", verified.value["listId"]}, {"first", 0}, {"count", 10}});
+    const Answer page = host.wait_for(2);
+    ASSERT_TRUE(page.ok) << page.error;
+    for (const Json& row : page.value["rows"]) rows.push_back(row["result"]);
+  }
   const Json results[] = {
       {{"status", "ok"}, {"algorithm", "SHA-256"}},
       {{"status", "missing"},
@@ -200,7 +213,9 @@ TEST(EngineErrors, ErrorsInsideAnswersComeWithTheirCodesAndValues) {
        {"errorCode", "file_open_failed"},
        {"errorParams", system_params("Permission denied", "EACCES")}},
   };
-  EXPECT_EQ(verified.value["results"], Json(results));
+  // Shown problems first: the unreadable entries, then the missing one, then the intact one.
+  const Json shown = Json::array({results[2], results[3], results[4], results[1], results[0]});
+  EXPECT_EQ(rows, shown);
 
   const Answer created = answer_of(os, "create_checksum_list",
                                    Json{{"paths", {(dir.path() / "data").string(), (dir.path() / "gone").string()}},
