@@ -171,7 +171,7 @@ describe("a verified list's entries", () => {
     await waitForFieldValue(driver, german.checksumList, list);
     await click(driver, By.xpath(`//button[not(@role='tab')][normalize-space(.)='${german.verify}']`));
 
-    // Each reason in the entry's row, beside its name: the core's code said in German.
+    // Each reason with the entry's row: the core's code said in German.
     const reasonOf = async (name, reason) => {
       const row = await find(
         driver,
@@ -180,7 +180,13 @@ describe("a verified list's entries", () => {
       );
       assert.equal(await (await row.findElement(By.xpath(`.//*[normalize-space(text())='${reason}']`))).getAttribute("title"), reason);
     };
-    await reasonOf("weg.txt", "Die Datei konnte nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden");
+    // A missing file's reason is the title of its status.
+    const gone = "Die Datei konnte nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden";
+    await find(
+      driver,
+      By.xpath(`//*[@role='row'][.//*[@role='cell'][normalize-space(.)='weg.txt']]//*[@role='cell'][1]//*[@title='${gone}']`),
+      60000,
+    );
     await reasonOf("ordner", german["error.path_is_directory"]);
     // Nowhere the English the core sent beside the code.
     const shown = await driver.executeScript("return document.body.textContent");
