@@ -4,7 +4,8 @@
 # Linux tarnwick-cli, byte for byte, and the same digests as coreutils: files of 0 B to 20 MiB,
 # one with a name beyond ASCII, standard input as a file and as a pipe, a checksum list written
 # and verified, a missing file's message (with Windows' own message for the fault where Linux
-# gives glibc's), and --text with text beyond ASCII.
+# gives glibc's), --text with text beyond ASCII, and a signed list's signature, which this build
+# cannot check.
 #
 # The Linux tarnwick-cli is the one of an existing build tree (e2e, dev, release, package; brought
 # up to date), or TARNWICK_LINUX_CLI; without either it is built in build/windows-reference.
@@ -169,6 +170,28 @@ linux_message="Failed to open file: No such file or directory" \
   windows_message="Failed to open file: $missing_message" \
   same_as_linux "a missing file with a name beyond ASCII (Windows: '$missing_message')" - -a sha256 "$missing"
 same_as_linux "json of the 64 KiB + 1 file" - -f json -a sha3256,ripemd160,blake2s256,md4 64KiB-and-1.bin
+
+# This build checks no signature: -c says so of a list's signature and leaves the status to its
+# files; a good signature required, or --verify-signature, makes it 1.
+fixtures="$root/tests/data/checksums/signatures"
+mkdir signed
+cp "$fixtures/SHA256SUMS" "$fixtures/SHA256SUMS.gpg" signed/
+printf abc >signed/a.iso
+printf abc >signed/b.iso
+unavailable="tarnwick-cli: SHA256SUMS: SHA256SUMS.gpg: signature not checked: OpenPGP signatures cannot be checked in this build"
+files_ok=$(printf 'a.iso: OK\nb.iso: OK')
+signature_unavailable() {
+  local expected_status=$1 expected_out=$2 status=0
+  shift 2
+  (cd signed && nice_run "$wine" "$windows_cli" "$@" >../windows.out 2>../windows.err) || status=$?
+  [ "$status" = "$expected_status" ] && [ "$(cat windows.out)" = "$expected_out" ] &&
+    [ "$(tr -d '\r' <windows.err)" = "$unavailable" ] ||
+    fail "tarnwick-cli.exe $*: status $status, $(cat windows.out windows.err)"
+  echo "  says the signature cannot be checked (status $status): $*"
+}
+signature_unavailable 0 "$files_ok" -c SHA256SUMS
+signature_unavailable 1 "" -c --require-signature SHA256SUMS
+signature_unavailable 1 "" --verify-signature SHA256SUMS
 
 echo "--text hashes the UTF-8 bytes of the text:"
 for text in "Grüße, データ" "Ünïcödé ✓ — 𝄞 emoji 😀" "plain ascii"; do

@@ -25,6 +25,7 @@
 #include "checksums/signed_list.h"
 #include "export/safe_write.h"
 #include "wire/answers.h"
+#include "wire/failure_json.h"
 #include "hasher/path_choice.h"
 
 namespace tarnwick::app {
@@ -87,7 +88,7 @@ Json result_json(const checksums::EntryResult& result) {
   // The digest of a file outside the list's folder is not sent: the list chose that file.
   if (result.outside) out["outside"] = true;
   if (result.status == EntryStatus::failed) out["actual"] = result.outside ? Json() : Json(result.actual);
-  if (!result.error.empty()) out["error"] = display_name(result.error);
+  if (!result.error.message.empty()) failures::put_failure(out, "error", for_display(result.error));
   return out;
 }
 
@@ -135,6 +136,13 @@ Json judged_names(const checksums::ListTable& table) {
     }
   }
   return names;
+}
+
+// {path, reason, reasonCode?, reasonParams?}: a path the new list leaves out, and why.
+Json skipped_json(const std::string& path, const failures::Failure& reason) {
+  Json item{{"path", path_to_text(path)}};
+  failures::put_failure(item, "reason", for_display(reason));
+  return item;
 }
 
 // What the page asks of a list's signature: the one to check, a key, pinned keys.
@@ -187,15 +195,6 @@ TableLoad load_table(platform::Os& os, ShownList& shown, const std::string& path
   }
 }
 
-// The failure of a list that cannot be used, for display (it may name the file, whose name need
-// not be UTF-8).
-failures::Failure load_error(const checksums::ListReadError& error) {
-  failures::Failure shown = error;
-  shown.message = display_name(shown.message);
-  for (failures::Parameter& parameter : shown.parameters) parameter.value = display_name(parameter.value);
-  return shown;
-}
-
 // The usual name of a list of one algorithm: "SHA256SUMS", "B3SUMS"...
 std::string list_file_name(hasher::Algorithm algorithm) {
   std::string tag(checksums::bsd_tag(algorithm));
@@ -239,7 +238,7 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
                     const std::lock_guard turn(reads.turn);
                     TableLoad loaded = load_table(os, shown, path, signature, token, !keep_results);
                     if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
-                      return Reply::failure(load_error(*error));
+                      return Reply::failure(for_display(*error));
                     }
                     auto* shown_list = std::get_if<LoadedTable>(&loaded);
                     if (shown_list == nullptr) return Reply::failure(std::string(list_read_replaced));
@@ -269,7 +268,7 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
       [&host, &os, &clock, &shown, path = std::move(path), channel,
        signature = std::move(signature)](const hasher::CancelToken& token) {
         TableLoad loaded = load_table(os, shown, path, signature, token, true);
-        if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(load_error(*error));
+        if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(for_display(*error));
         if (std::holds_alternative<hasher::JobCancelled>(loaded)) return Reply::success(hasher::cancelled_answer());
         // The list as read now is the one shown, and its results are kept as they come: the page
         // asks for the rows it draws.
@@ -430,7 +429,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
 
         Json skipped = Json::array();
         for (const checksums::SkippedPath& path : collection.skipped) {
-          skipped.push_back({{"path", path_to_text(path.path)}, {"reason", path.reason}});
+          skipped.push_back(skipped_json(path.path, path.reason));
         }
         // Looked at before the write, which makes the target exist: the list and the signatures
         // of the one it replaces were hashed with the rest, and are left out now.
@@ -439,7 +438,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
         kept.reserve(listed.size());
         for (const checksums::ListedFile& file : listed) {
           if (const auto reason = list_target.reason_to_leave_out(file.path)) {
-            skipped.push_back({{"path", path_to_text(file.path)}, {"reason", *reason}});
+            skipped.push_back(skipped_json(file.path, failures::failure(*reason)));
           } else {
             kept.push_back(file);
           }
@@ -451,10 +450,12 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
         Json failed = Json::array();
         std::size_t written = 0;
         for (const checksums::ListedFile& file : kept) {
-          if (file.error.empty()) {
+          if (file.error.message.empty()) {
             ++written;
           } else {
-            failed.push_back({{"path", path_to_text(file.path)}, {"error", display_name(file.error)}});
+            Json item{{"path", path_to_text(file.path)}};
+            failures::put_failure(item, "error", for_display(file.error));
+            failed.push_back(std::move(item));
           }
         }
         return Reply::success({{"status", "completed"},

@@ -105,7 +105,7 @@ bool fill_from_shown(ShownList& shown, std::uint64_t list_id, bool uppercase, ex
       if (result->algorithm) out.algorithm = std::string(hasher::info(*result->algorithm).label);
       out.expected = in_case(entry.expected, uppercase);
       if (!result->actual.empty()) out.actual = in_case(result->actual, uppercase);
-      if (!result->error.empty()) out.error = display_name(result->error);
+      if (!result->error.message.empty()) out.error = display_name(result->error.message);
     }
     return true;
   });

@@ -6,6 +6,7 @@
 #include "checksums/list_recognition.h"
 #include "hasher/file_job.h"
 #include "platform/path_syntax.h"
+#include "wire/failure_json.h"
 
 namespace tarnwick::app {
 namespace {
@@ -31,8 +32,8 @@ std::optional<OpenRequest> open_request(platform::Os& os, const std::optional<st
     if (named_checksum_list(*path) || checksums::is_checksum_list(os, *path)) {
       return OpenRequest{StartPage::checksums, *path, std::nullopt};
     }
-    std::optional<std::string> error;
-    if (unusable) error = hasher::open_error(unusable).message;
+    std::optional<failures::Failure> error;
+    if (unusable) error = hasher::open_error(unusable);
     return OpenRequest{StartPage::file, *path, std::move(error)};
   }
   if (page) return OpenRequest{*page, std::nullopt, std::nullopt};
@@ -56,7 +57,7 @@ Json open_request_json(const OpenRequest& request) {
       break;
   }
   if (request.path) json["path"] = path_to_text(*request.path);
-  if (request.error) json["error"] = *request.error;
+  if (request.error) failures::put_failure(json, "error", *request.error);
   return json;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "failures/failure.h"
 #include "platform/os.h"
 #include "wire/json.h"
 
@@ -18,9 +19,9 @@ enum class StartPage { file, text, checksums, checksum_creation };
 struct OpenRequest {
   StartPage page = StartPage::file;
   std::optional<std::string> path;  // bytes; for the File page or the Checksums page
-  // For the File page: why the file cannot be opened, in the file job's words ("Failed to open
-  // file: No such file or directory"), so that the page says so at once.
-  std::optional<std::string> error;
+  // For the File page: why the file cannot be opened, the file job's error ("Failed to open
+  // file: No such file or directory", file_open_failed), so that the page says so at once.
+  std::optional<failures::Failure> error;
 };
 
 // A path given wins over a page asked for: a folder goes to the Create tab, a checksum list (by
@@ -30,7 +31,7 @@ std::optional<OpenRequest> open_request(platform::Os& os, const std::optional<st
                                         std::optional<StartPage> page);
 
 // {"page": "file" | "text" | "checksums", "tab"?: "create", "path"?: path in the page's form
-// (app/path_text.h), "error"?: text}
+// (app/path_text.h), "error"?: text, "errorCode"?, "errorParams"?}
 Json open_request_json(const OpenRequest& request);
 
 }  // namespace tarnwick::app

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "export/utf8.h"
 
@@ -75,6 +76,13 @@ std::string display_name(std::string_view path) {
     path.remove_prefix(*bad + 1);
   }
   return shown;
+}
+
+failures::Failure for_display(failures::Failure failure) {
+  failure.message = display_name(failure.message);
+  for (failures::Parameter& parameter : failure.parameters) parameter.value = display_name(parameter.value);
+  if (failure.cause) failure.cause = std::make_shared<const failures::Failure>(for_display(*failure.cause));
+  return failure;
 }
 
 }  // namespace tarnwick::app

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "failures/failure.h"
+
 namespace tarnwick::app {
 
 std::string path_to_text(std::string_view path);
@@ -17,5 +19,9 @@ std::optional<std::string> path_from_text(std::string_view text);
 
 // The path for showing: the bytes read as UTF-8, each ill-formed sequence as U+FFFD.
 std::string display_name(std::string_view path);
+
+// The failure for showing, its text and every value as display_name gives them: an error may
+// name a file, whose name need not be UTF-8.
+failures::Failure for_display(failures::Failure failure);
 
 }  // namespace tarnwick::app

@@ -1,7 +1,6 @@
 // The signature commands: check_signature, read_signing_key and import_signing_key. The
 // verdict record of the signatures module becomes the JSON the page reads here.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,9 +10,8 @@
 #include "app/commands.h"
 #include "app/path_text.h"
 #include "app/signature_wire.h"
-#include "signatures/check.h"
 #include "signatures/data_reading.h"
-#include "signatures/finder.h"
+#include "signatures/file_signature.h"
 #include "signatures/signing_keys.h"
 
 namespace tarnwick::app {
@@ -22,9 +20,6 @@ namespace {
 namespace sig = signatures;
 
 constexpr const char* signature_task_failed = "Signature task failed: ";
-// A file up to the size of the largest list is read once, whole: a list's signature, or the list
-// itself, is checked on those bytes. A larger one is read as the check goes.
-constexpr std::uint64_t held_file_bytes = sig::max_whole_message_bytes;
 
 Json unsigned_lines_json(const sig::SignedText& text, std::string_view content) {
   Json lines = Json::array();
@@ -44,65 +39,27 @@ struct CheckRequest {
 };
 
 Reply check(platform::Os& os, const CheckRequest& request) {
-  sig::CheckOptions options{request.pins, std::nullopt, sig::OpenPgpSetup{os, "", "", ""}};
-  if (request.key_path) {
-    auto key = sig::read_small_file(os, *request.key_path, sig::max_key_file_bytes, "Key file");
-    if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(display_name(error->message));
-    options.key_file = std::move(std::get<sig::SmallFile>(key).bytes);
+  auto checked = sig::check_file_signature(
+      {request.path, request.signature_path, request.key_path, request.pins, sig::OpenPgpSetup{os, "", "", ""}});
+  if (auto* problem = std::get_if<sig::Problem>(&checked)) return Reply::failure(for_display(problem->failure));
+  const std::optional<sig::FileSignatureCheck>& found = std::get<std::optional<sig::FileSignatureCheck>>(checked);
+  if (!found) return Reply::success(nullptr);
+  Json answer = check_json(found->check, found->signature_path);
+  if (found->check.form == sig::Form::detached) {
+    Json other_paths = Json::array();
+    for (const std::string& other : found->other_signatures) other_paths.push_back(path_to_text(other));
+    answer["otherSignatures"] = std::move(other_paths);
+  } else if (found->signed_text) {
+    answer["unsignedLines"] = unsigned_lines_json(*found->signed_text, found->held);
+    answer["unsignedLineCount"] = found->signed_text->unsigned_line_count;
   }
-
-  // The signed file: held whole when it may be a list, read as the check goes when larger.
-  platform::FileStatus status;
-  if (const platform::SystemError error = os.stat_path(request.path, status)) {
-    return Reply::failure(display_name("Failed to open file: " + platform::error_text(error)));
-  }
-  std::optional<std::string> held;
-  if (status.is_regular && status.size <= held_file_bytes) {
-    auto read = sig::read_small_file(os, request.path, held_file_bytes, "File");
-    if (auto* error = std::get_if<sig::SmallFileError>(&read)) return Reply::failure(display_name(error->message));
-    held = std::move(std::get<sig::SmallFile>(read).bytes);
-  } else if (status.is_directory) {
-    return Reply::failure("Selected path is a directory, not a file");
-  } else if (!status.is_regular) {
-    return Reply::failure("Selected path is not a regular file");
-  }
-  const sig::SignedData data = held ? sig::SignedData(std::string_view(*held)) : sig::SignedData(sig::SignedFile{os, request.path});
-
-  const bool names_itself = request.signature_path && *request.signature_path == request.path;
-  if ((!request.signature_path || names_itself) && held && sig::carries_signature(*held)) {
-    const sig::CarriedCheck carried = sig::check_carried(*held, options);
-    Json answer = check_json(carried.check, request.path);
-    if (carried.signed_text) {
-      answer["unsignedLines"] = unsigned_lines_json(*carried.signed_text, *held);
-      answer["unsignedLineCount"] = carried.signed_text->unsigned_line_count;
-    }
-    return Reply::success(std::move(answer));
-  }
-
-  std::vector<std::string> others;
-  std::string signature_path;
-  if (request.signature_path) {
-    signature_path = *request.signature_path;
-  } else {
-    std::vector<std::string> found = sig::find_signature_files(
-        os, request.path, held ? sig::SignedKind::list : sig::SignedKind::file);
-    if (found.empty()) return Reply::success(nullptr);
-    signature_path = found.front();
-    others.assign(found.begin() + 1, found.end());
-  }
-  auto signature = sig::read_small_file(os, signature_path, sig::max_signature_file_bytes, "Signature file");
-  if (auto* error = std::get_if<sig::SmallFileError>(&signature)) return Reply::failure(display_name(error->message));
-  Json answer = check_json(sig::check_detached(std::get<sig::SmallFile>(signature).bytes, data, options), signature_path);
-  Json other_paths = Json::array();
-  for (const std::string& other : others) other_paths.push_back(path_to_text(other));
-  answer["otherSignatures"] = std::move(other_paths);
   return Reply::success(std::move(answer));
 }
 
 // The key file's bytes, or the reply that says why there are none.
 std::variant<std::string, Reply> key_file_bytes(platform::Os& os, const std::string& path) {
-  auto key = sig::read_small_file(os, path, sig::max_key_file_bytes, "Key file");
-  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(display_name(error->message));
+  auto key = sig::read_small_file(os, path, sig::max_key_file_bytes, failures::Code::key_file_too_large);
+  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(for_display(*error));
   return std::move(std::get<sig::SmallFile>(key).bytes);
 }
 
@@ -124,7 +81,7 @@ void read_signing_key(CommandContext& context, CallId call, const std::string& c
     auto bytes = key_file_bytes(os, path);
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto described = sig::describe_key_file(std::get<std::string>(bytes), sig::OpenPgpSetup{os, "", "", ""});
-    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(display_name(problem->message));
+    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(for_display(problem->failure));
     Json keys = Json::array();
     for (const sig::KeyDescription& key : std::get<std::vector<sig::KeyDescription>>(described)) keys.push_back(key_json(key));
     return Reply::success({{"keys", std::move(keys)}});
@@ -152,7 +109,7 @@ void import_signing_key(CommandContext& context, CallId call, const std::string&
     auto bytes = key_file_bytes(os, path);
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto imported = sig::import_key_file(std::get<std::string>(bytes), agreed, sig::OpenPgpSetup{os, "", "", ""});
-    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(display_name(problem->message));
+    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(for_display(problem->failure));
     const sig::ImportSummary& summary = std::get<sig::ImportSummary>(imported);
     Json fingerprints = Json::array();
     for (const std::string& fingerprint : summary.fingerprints) fingerprints.push_back(fingerprint);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/path_text.h"
+#include "wire/failure_json.h"
 
 namespace tarnwick::app {
 namespace {
@@ -116,7 +117,7 @@ Json check_json(const sig::SignatureCheck& check, const std::string& signature_p
            {"signaturePath", path_to_text(signature_path)},
            {"verdict", verdict_name(check.verdict)},
            {"signatures", std::move(signatures)}};
-  if (!check.problem.empty()) out["problem"] = display_name(check.problem);
+  if (!check.problem.message.empty()) failures::put_failure(out, "problem", for_display(check.problem));
   return out;
 }
 

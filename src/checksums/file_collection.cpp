@@ -11,6 +11,7 @@
 namespace tarnwick::checksums {
 namespace {
 
+using failures::Code;
 using platform::EntryKind;
 
 constexpr std::chrono::milliseconds walk_report_interval{50};
@@ -32,10 +33,10 @@ class Collection {
     if (stopped()) return false;
     platform::FileStatus status;
     if (const platform::SystemError error = os_.stat_path(input, status)) {
-      out_.skipped.push_back({input, "Failed to open file: " + platform::error_text(error), true});
+      out_.skipped.push_back({input, failures::system_failure(Code::file_open_failed, error), true});
     } else if (status.is_directory) {
       if (!recursive) {
-        out_.skipped.push_back({input, "Selected path is a directory, not a file", true});
+        out_.skipped.push_back({input, failures::failure(Code::path_is_directory), true});
         return true;
       }
       // By path bytes, as `sort` in the C locale would: "a-c" before "a/b".
@@ -45,7 +46,7 @@ class Collection {
     } else if (status.is_regular) {
       add_named_file(input);
     } else {
-      out_.skipped.push_back({input, "Selected path is not a regular file", true});
+      out_.skipped.push_back({input, failures::failure(Code::path_not_regular), true});
     }
     return true;
   }
@@ -81,7 +82,7 @@ class Collection {
     if (!walked_.insert(key).second) return true;
     std::vector<platform::DirectoryEntry> entries;
     if (const platform::SystemError error = os_.list_directory(folder, entries)) {
-      out_.skipped.push_back({folder, "Failed to read folder: " + platform::error_text(error), false, true});
+      out_.skipped.push_back({folder, failures::system_failure(Code::folder_read_failed, error), false, true});
       return true;
     }
     report();
@@ -94,17 +95,17 @@ class Collection {
         case EntryKind::directory: {
           platform::FileStatus inner;
           if (const platform::SystemError error = os_.stat_path(path, inner)) {
-            out_.skipped.push_back({path, "Failed to read folder: " + platform::error_text(error), false, true});
+            out_.skipped.push_back({path, failures::system_failure(Code::folder_read_failed, error), false, true});
           } else if (!walk(path, inner)) {
             return false;
           }
           break;
         }
         case EntryKind::linked_directory:
-          out_.skipped.push_back({path, "Symbolic link to a folder, not followed", false});
+          out_.skipped.push_back({path, failures::failure(Code::folder_link_not_followed), false});
           break;
         case EntryKind::other:
-          out_.skipped.push_back({path, "Selected path is not a regular file", false});
+          out_.skipped.push_back({path, failures::failure(Code::path_not_regular), false});
           break;
       }
     }

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "failures/failure.h"
 #include "hasher/cancel_registry.h"
 #include "hasher/job_outcome.h"
 #include "hasher/monotonic_clock.h"
@@ -22,7 +23,8 @@ namespace tarnwick::checksums {
 
 struct SkippedPath {
   std::string path;
-  std::string reason;  // "Selected path is a directory, not a file", "Symbolic link to a folder, not followed", ...
+  // "Selected path is a directory, not a file", "Symbolic link to a folder, not followed", ...
+  failures::Failure reason;
   bool named = false;  // one of the inputs itself (an error), not a path found in a folder (a notice)
   bool unread_folder = false;  // a folder found that could not be read (an error): its files are missing
 };

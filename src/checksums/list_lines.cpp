@@ -33,7 +33,8 @@ bool is_armour_header(std::string_view line) {
 
 }  // namespace
 
-ListLines::ListLines(std::string_view list_file_name) : hints_(hints_from_list_name(list_file_name)) {}
+ListLines::ListLines(std::string_view list_file_name, std::size_t first_line)
+    : hints_(hints_from_list_name(list_file_name)), line_number_(first_line - 1) {}
 
 std::optional<ListLine> ListLines::read(std::string_view stored, bool whole) {
   ++line_number_;

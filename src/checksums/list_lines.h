@@ -26,8 +26,9 @@ using ListLine = std::variant<ListEntry, BadLine, SignedMessageStart>;
 
 class ListLines {
  public:
-  // `list_file_name` as parse_checksum_list takes it (list_reader.h).
-  explicit ListLines(std::string_view list_file_name);
+  // `list_file_name` as parse_checksum_list takes it (list_reader.h). The first line read is
+  // numbered `first_line` (a text cut from a file, numbered as in the file).
+  explicit ListLines(std::string_view list_file_name, std::size_t first_line = 1);
 
   // Only these algorithms are taken from the entries' candidates; an entry left with none is a
   // bad line.

@@ -62,8 +62,20 @@ std::variant<ListStream, ListReadError> ListStream::open(platform::Os& os, const
   }
 }
 
-ListStream::ListStream(platform::Os& os, platform::FileHandle file, std::string_view list_file_name)
-    : os_(&os), file_(std::move(file)), fd_(file_.fd() < 0 ? standard_input_descriptor : file_.fd()), lines_(list_file_name) {}
+ListStream ListStream::of_text(platform::Os& os, std::string text, std::string_view list_file_name,
+                               std::size_t first_line) {
+  ListStream stream(os, platform::FileHandle(os, -1), list_file_name, first_line);
+  stream.buffer_ = std::move(text);
+  stream.ended_ = true;
+  return stream;
+}
+
+ListStream::ListStream(platform::Os& os, platform::FileHandle file, std::string_view list_file_name,
+                       std::size_t first_line)
+    : os_(&os),
+      file_(std::move(file)),
+      fd_(file_.fd() < 0 ? standard_input_descriptor : file_.fd()),
+      lines_(list_file_name, first_line) {}
 
 std::optional<ListLine> ListStream::take(std::size_t end, bool whole) {
   const std::string_view line = std::string_view(buffer_).substr(start_, end - start_);

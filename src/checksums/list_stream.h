@@ -51,6 +51,11 @@ class ListStream final : public ListLineSource {
   // it is one.
   static std::variant<ListStream, ListReadError> open(platform::Os& os, const std::string& path);
 
+  // A text held whole (the part of a list its signature covers, signatures/signed_text.h), its
+  // lines numbered from `first_line`, as lines of the list named `list_file_name`.
+  static ListStream of_text(platform::Os& os, std::string text, std::string_view list_file_name,
+                            std::size_t first_line);
+
   ListStream(ListStream&&) noexcept = default;
   ListStream(const ListStream&) = delete;
   ListStream& operator=(const ListStream&) = delete;
@@ -71,9 +76,13 @@ class ListStream final : public ListLineSource {
 
   bool ended() const override { return ended_; }
 
+  // The bytes read and not yet handed on as lines: before the first next_line, what has been
+  // read of the list so far (read_more adds to it).
+  std::string_view held() const { return std::string_view(buffer_).substr(start_); }
+
  private:
   // `file` holds the list's descriptor, or none for standard input.
-  ListStream(platform::Os& os, platform::FileHandle file, std::string_view list_file_name);
+  ListStream(platform::Os& os, platform::FileHandle file, std::string_view list_file_name, std::size_t first_line = 1);
 
   // The line from `start_` to `end` (without its line feed) as the list holds it.
   std::optional<ListLine> take(std::size_t end, bool whole);

@@ -22,9 +22,28 @@ ListTable::ListTable(ChecksumList list, std::string source_digest)
   }
 }
 
-std::uint32_t ListTable::text_index(const std::string& text) {
-  const auto [found, fresh] = text_indexes_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
-  if (fresh) texts_.push_back(text);
+namespace {
+
+// Tells errors apart by everything they say: text, code, values, and what caused them.
+std::string error_key(const failures::Failure& error) {
+  std::string key = error.message;
+  key += '\x1f';
+  if (error.code) key += failures::code_name(*error.code);
+  for (const failures::Parameter& parameter : error.parameters) {
+    key += '\x1f';
+    key += parameter.name;
+    key += '=';
+    key += parameter.value;
+  }
+  if (error.cause) key += "\x1e" + error_key(*error.cause);
+  return key;
+}
+
+}  // namespace
+
+std::uint32_t ListTable::error_index(const failures::Failure& error) {
+  const auto [found, fresh] = error_indexes_.try_emplace(error_key(error), static_cast<std::uint32_t>(errors_.size()));
+  if (fresh) errors_.push_back(error);
   return found->second;
 }
 
@@ -46,8 +65,9 @@ void ListTable::record(std::size_t index, const EntryResult& result) {
     stored.detail = static_cast<std::uint32_t>(actual_.size() + 1);
     actual_ += static_cast<char>(result.actual.size());
     actual_ += result.actual;
-  } else if ((result.status == EntryStatus::missing || result.status == EntryStatus::error) && !result.error.empty()) {
-    stored.detail = text_index(result.error) + 1;
+  } else if ((result.status == EntryStatus::missing || result.status == EntryStatus::error) &&
+             !result.error.message.empty()) {
+    stored.detail = error_index(result.error) + 1;
   }
   by_status_[status].insert(index);
   ++counts_[status];
@@ -60,8 +80,8 @@ void ListTable::clear_results() {
   counts_ = {};
   longest_by_status_ = {};
   actual_.clear();
-  texts_.clear();
-  text_indexes_.clear();
+  errors_.clear();
+  error_indexes_.clear();
 }
 
 void ListTable::take_results_from(const ListTable& other) {
@@ -70,8 +90,8 @@ void ListTable::take_results_from(const ListTable& other) {
   counts_ = other.counts_;
   longest_by_status_ = other.longest_by_status_;
   actual_ = other.actual_;
-  texts_ = other.texts_;
-  text_indexes_ = other.text_indexes_;
+  errors_ = other.errors_;
+  error_indexes_ = other.error_indexes_;
 }
 
 std::optional<EntryStatus> ListTable::status(std::size_t index) const {
@@ -92,7 +112,7 @@ std::optional<EntryResult> ListTable::result(std::size_t index) const {
       const std::size_t at = stored.detail - 1;
       result.actual = actual_.substr(at + 1, static_cast<unsigned char>(actual_[at]));
     } else {
-      result.error = texts_[stored.detail - 1];
+      result.error = errors_[stored.detail - 1];
     }
   }
   return result;
@@ -100,7 +120,7 @@ std::optional<EntryResult> ListTable::result(std::size_t index) const {
 
 std::size_t ListTable::held_bytes() const {
   std::size_t texts = 0;
-  for (const std::string& text : texts_) texts += 2 * (text.capacity() + sizeof text) + 16;
+  for (const failures::Failure& error : errors_) texts += 2 * (error.message.capacity() + sizeof error) + 16;
   return entries().held_bytes() + stored_.capacity() * sizeof(Stored) + actual_.capacity() + texts +
          (status_count + 1) * outside_.words().capacity() * sizeof(std::uint64_t);
 }

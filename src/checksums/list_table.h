@@ -1,6 +1,6 @@
 #pragma once
 // A list's entries with the results of their verification, as the page looks at them: held
-// compactly (a few bytes a result beside the entries' own; the texts of errors once each), with
+// compactly (a few bytes a result beside the entries' own; each error once), with
 // the entries of each status as a bit set, so that the rows a page shows are found by counting
 // bits rather than by walking a million results. Not synchronised: its holder guards it.
 
@@ -75,10 +75,10 @@ class ListTable {
   struct Stored {
     std::uint8_t status = 0;     // 0: none, else 1 + EntryStatus
     std::uint8_t algorithm = 0;  // 0: none, else 1 + catalogue index
-    std::uint32_t detail = 0;    // failed: 1 + offset of the actual digest; missing, error: 1 + text index
+    std::uint32_t detail = 0;    // failed: 1 + offset of the actual digest; missing, error: 1 + error index
   };
 
-  std::uint32_t text_index(const std::string& text);
+  std::uint32_t error_index(const failures::Failure& error);
 
   ChecksumList list_;
   std::string source_digest_;
@@ -90,9 +90,9 @@ class ListTable {
   std::size_t longest_ = 0;
   // Computed digests of failed entries, end to end, each after a byte that gives its length.
   std::string actual_;
-  // The texts of errors, each once.
-  std::vector<std::string> texts_;
-  std::unordered_map<std::string, std::uint32_t> text_indexes_;
+  // The errors of missing and unreadable entries, each once (most lists have a handful).
+  std::vector<failures::Failure> errors_;
+  std::unordered_map<std::string, std::uint32_t> error_indexes_;
 };
 
 }  // namespace tarnwick::checksums

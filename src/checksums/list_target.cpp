@@ -6,7 +6,7 @@
 namespace tarnwick::checksums {
 
 ListTarget::ListTarget(platform::Os& os, const std::string& target) : os_(os) {
-  const auto add = [&](const std::string& path, std::string_view reason) -> bool {
+  const auto add = [&](const std::string& path, failures::Code reason) -> bool {
     platform::FileStatus status;
     const bool exists = os_.stat_path(path, status) == 0;
     const bool identified = exists && has_identity(status);
@@ -14,14 +14,14 @@ ListTarget::ListTarget(platform::Os& os, const std::string& target) : os_(os) {
     any_identity_ = any_identity_ || identified;
     return exists;
   };
-  const bool replacing = add(target, list_being_written);
+  const bool replacing = add(target, failures::Code::list_being_written);
   if (!replacing) return;
   for (const std::string_view extension : signature_extensions) {
-    add(target + std::string(extension), signature_being_replaced);
+    add(target + std::string(extension), failures::Code::signature_being_replaced);
   }
 }
 
-std::optional<std::string_view> ListTarget::reason_to_leave_out(const std::string& path) const {
+std::optional<failures::Code> ListTarget::reason_to_leave_out(const std::string& path) const {
   const std::string normal = normal_path(path);
   for (const LeftOut& file : left_out_) {
     if (file.normal_path == normal) return file.reason;

@@ -5,32 +5,29 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "failures/failure.h"
 #include "platform/os.h"
 
 namespace tarnwick::checksums {
-
-inline constexpr std::string_view list_being_written = "The list being written";
-inline constexpr std::string_view signature_being_replaced = "A signature of the list being replaced";
 
 class ListTarget {
  public:
   // Looks at the target and its signatures once, through `os`, which must outlive this.
   ListTarget(platform::Os& os, const std::string& target);
 
-  // Why the file at `path` stays out of the list (list_being_written, signature_being_replaced),
-  // or nothing. A path names one of those files when it is the same file (device and inode, so a
-  // link or another spelling of the path counts), or, where that cannot be told, when both
-  // spell the same absolute path once "." and ".." are taken out.
-  std::optional<std::string_view> reason_to_leave_out(const std::string& path) const;
+  // Why the file at `path` stays out of the list (list_being_written, "The list being written",
+  // or signature_being_replaced), or nothing. A path names one of those files when it is the
+  // same file (device and inode, so a link or another spelling of the path counts), or, where
+  // that cannot be told, when both spell the same absolute path once "." and ".." are taken out.
+  std::optional<failures::Code> reason_to_leave_out(const std::string& path) const;
 
  private:
   struct LeftOut {
     std::string normal_path;
     std::optional<platform::FileStatus> status;  // when it exists and tells its identity
-    std::string_view reason;
+    failures::Code reason;
   };
 
   platform::Os& os_;

@@ -69,7 +69,7 @@ EntryResult judge_entry(const ListEntry& entry, const std::string& path, const h
   if (const auto* error = std::get_if<hasher::JobError>(&outcome)) {
     // Missing at the first look, or gone by the time its job looked.
     result.status = error->cause == ENOENT ? EntryStatus::missing : EntryStatus::error;
-    result.error = error->message;
+    result.error = *error;
   } else if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
     result.status = EntryStatus::error;
     result.error = hasher::hash_task_failed(*failed);

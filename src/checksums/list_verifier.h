@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "checksums/checksum_list.h"
+#include "failures/failure.h"
 #include "hasher/cancel_registry.h"
 #include "hasher/catalogue.h"
 #include "hasher/job_outcome.h"
@@ -41,7 +42,9 @@ struct EntryResult {
   // The entry's name leads out of the list's folder (leaves_list_folder): its digest is not kept.
   bool outside = false;
   std::string actual;  // failed, unless outside: the digest computed with `algorithm`
-  std::string error;   // missing and error: the file job's text
+  // missing and error: the file job's error ("Failed to open file: ...", file_open_failed), or
+  // the text of a job that failed ("Hash task failed: ...")
+  failures::Failure error;
   // The path that was opened: the name resolved against the list's folder, that of the first
   // entry naming the file when several do.
   std::string path;

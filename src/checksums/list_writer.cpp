@@ -36,7 +36,7 @@ std::string render_list(const std::vector<ListedFile>& files, ListStyle style, h
                         const std::string& list_folder) {
   std::string text;
   for (const ListedFile& file : files) {
-    if (file.error.empty()) text += format_list_line(style, algorithm, name_relative_to(list_folder, file.path), file.digest);
+    if (file.error.message.empty()) text += format_list_line(style, algorithm, name_relative_to(list_folder, file.path), file.digest);
   }
   return text;
 }
@@ -59,7 +59,7 @@ ListHashOutcome hash_files_for_list(const std::vector<std::string>& paths, hashe
     if (const auto* done = std::get_if<hasher::FileHashes>(&outcome)) {
       listed[index].digest = done->hashes.at(0).hash;
     } else if (const auto* error = std::get_if<hasher::JobError>(&outcome)) {
-      listed[index].error = error->message;
+      listed[index].error = *error;
     } else if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
       listed[index].error = hasher::hash_task_failed(*failed);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checksums/file_batch.h"
+#include "failures/failure.h"
 #include "hasher/catalogue.h"
 
 namespace tarnwick::checksums {
@@ -29,7 +30,8 @@ std::string name_relative_to(const std::string& list_folder, const std::string& 
 struct ListedFile {
   std::string path;    // as collected
   std::string digest;  // lower-case hexadecimal; empty when `error` says why there is none
-  std::string error;   // the file job's text for a file that could not be hashed
+  // For a file that could not be hashed: the file job's error, or the text of a job that failed
+  failures::Failure error;
 };
 
 // Hashes every file with one algorithm (in parallel, like verification), in the order given.

@@ -13,14 +13,11 @@ namespace {
 
 namespace sig = signatures;
 
-// The list's signature checked, and, for one the list carries, the text it covers.
-struct Checked {
-  ListSignature signature;
-  std::optional<sig::SignedText> signed_text;
-};
-
-sig::SignatureCheck unreadable(const sig::SignatureCheck& made, const std::string& what, const std::string& error) {
-  return sig::problem_check(made.scheme, made.form, sig::Verdict::invalid, "The " + what + " cannot be read: " + error);
+// `made` with the verdict that a file it needs cannot be read: the error `code` ("The key file
+// cannot be read: ..."), whose reason is the file's error.
+sig::SignatureCheck unreadable(const sig::SignatureCheck& made, failures::Code code, failures::Failure error) {
+  return sig::problem_check(made.scheme, made.form, sig::Verdict::invalid,
+                            failures::failure_caused_by(code, std::move(error)));
 }
 
 std::vector<UnsignedListLine> unsigned_lines_of(const sig::SignedText& signed_text, std::string_view content) {
@@ -30,61 +27,6 @@ std::vector<UnsignedListLine> unsigned_lines_of(const sig::SignedText& signed_te
     lines.push_back({line.line, bad_line_text(content.substr(line.offset, line.length)), line.after});
   }
   return lines;
-}
-
-// Finds and checks the signature of the list at `path` whose bytes are `content`; nothing when
-// it has none.
-std::optional<Checked> check_list_signature(platform::Os& os, const std::string& path, std::string_view content,
-                                            const ListSignatureRequest& request) {
-  const bool names_itself = request.signature_path && *request.signature_path == path;
-  const bool carried = (!request.signature_path || names_itself) && sig::carries_signature(content);
-  ListSignature signature;
-  if (carried) {
-    signature.signature_path = path;
-  } else if (request.signature_path) {
-    signature.signature_path = *request.signature_path;
-  } else {
-    if (path == "-") return std::nullopt;  // standard input has nothing beside it
-    std::vector<std::string> found = sig::find_signature_files(os, path, sig::SignedKind::list);
-    if (found.empty()) return std::nullopt;
-    signature.signature_path = std::move(found.front());
-    signature.other_signatures.assign(std::make_move_iterator(found.begin() + 1), std::make_move_iterator(found.end()));
-  }
-
-  // A key file that cannot be read leaves the check to be made without it, for the form and the
-  // text it covers, and its verdict says why it is none.
-  sig::CheckOptions options{request.pins, std::nullopt, request.openpgp};
-  std::optional<std::string> key_error;
-  if (request.key_path) {
-    auto key = sig::read_small_file(os, *request.key_path, sig::max_key_file_bytes, "Key file");
-    if (auto* error = std::get_if<sig::SmallFileError>(&key)) {
-      key_error = std::move(error->message);
-    } else {
-      options.key_file = std::move(std::get<sig::SmallFile>(key).bytes);
-    }
-  }
-
-  Checked checked;
-  if (carried) {
-    sig::CarriedCheck made = sig::check_carried(content, options);
-    signature.check = std::move(made.check);
-    if (made.signed_text) {
-      signature.unsigned_lines = unsigned_lines_of(*made.signed_text, content);
-      signature.unsigned_line_count = made.signed_text->unsigned_line_count;
-    }
-    checked.signed_text = std::move(made.signed_text);
-  } else {
-    auto file = sig::read_small_file(os, signature.signature_path, sig::max_signature_file_bytes, "Signature file");
-    if (auto* error = std::get_if<sig::SmallFileError>(&file)) {
-      signature.check = unreadable(sig::SignatureCheck{}, "signature file", error->message);
-      checked.signature = std::move(signature);
-      return checked;
-    }
-    signature.check = sig::check_detached(std::get<sig::SmallFile>(file).bytes, sig::SignedData(content), options);
-  }
-  if (key_error) signature.check = unreadable(signature.check, "key file", *key_error);
-  checked.signature = std::move(signature);
-  return checked;
 }
 
 // The list in the text a carried signature covers, its lines numbered as in the file, with the
@@ -128,6 +70,62 @@ std::string source_digest(std::string_view path, std::string_view signature_path
 
 }  // namespace
 
+std::optional<CheckedListSignature> check_list_signature(platform::Os& os, const std::string& path,
+                                                         std::string_view content, const ListSignatureRequest& request) {
+  const bool names_itself = request.signature_path && *request.signature_path == path;
+  const bool carried = (!request.signature_path || names_itself) && sig::carries_signature(content);
+  ListSignature signature;
+  if (carried) {
+    signature.signature_path = path;
+  } else if (request.signature_path) {
+    signature.signature_path = *request.signature_path;
+  } else {
+    if (path == "-") return std::nullopt;  // standard input has nothing beside it
+    std::vector<std::string> found = sig::find_signature_files(os, path, sig::SignedKind::list);
+    if (found.empty()) return std::nullopt;
+    signature.signature_path = std::move(found.front());
+    signature.other_signatures.assign(std::make_move_iterator(found.begin() + 1), std::make_move_iterator(found.end()));
+  }
+
+  // A key file that cannot be read leaves the check to be made without it, for the form and the
+  // text it covers, and its verdict says why it is none.
+  sig::CheckOptions options{request.pins, std::nullopt, request.openpgp};
+  std::optional<failures::Failure> key_error;
+  if (request.key_path) {
+    auto key = sig::read_small_file(os, *request.key_path, sig::max_key_file_bytes, failures::Code::key_file_too_large);
+    if (auto* error = std::get_if<sig::SmallFileError>(&key)) {
+      key_error = std::move(*error);
+    } else {
+      options.key_file = std::move(std::get<sig::SmallFile>(key).bytes);
+    }
+  }
+
+  CheckedListSignature checked;
+  if (carried) {
+    sig::CarriedCheck made = sig::check_carried(content, options);
+    signature.check = std::move(made.check);
+    if (made.signed_text) {
+      signature.unsigned_lines = unsigned_lines_of(*made.signed_text, content);
+      signature.unsigned_line_count = made.signed_text->unsigned_line_count;
+    }
+    checked.signed_text = std::move(made.signed_text);
+  } else {
+    auto file = sig::read_small_file(os, signature.signature_path, sig::max_signature_file_bytes,
+                                     failures::Code::signature_file_too_large);
+    if (auto* error = std::get_if<sig::SmallFileError>(&file)) {
+      signature.check = unreadable(sig::SignatureCheck{}, failures::Code::signature_file_unreadable, std::move(*error));
+      checked.signature = std::move(signature);
+      return checked;
+    }
+    signature.check = sig::check_detached(std::get<sig::SmallFile>(file).bytes, sig::SignedData(content), options);
+  }
+  if (key_error) {
+    signature.check = unreadable(signature.check, failures::Code::key_file_unreadable, std::move(*key_error));
+  }
+  checked.signature = std::move(signature);
+  return checked;
+}
+
 SignedListLoad load_signed_checksum_list(platform::Os& os, const std::string& path, const ListReadLimits& limits,
                                          const ListSignatureRequest& request, const hasher::CancelToken& token,
                                          const std::string& parsed_before) {
@@ -136,7 +134,7 @@ SignedListLoad load_signed_checksum_list(platform::Os& os, const std::string& pa
   if (std::holds_alternative<hasher::JobCancelled>(read) || token.is_set()) return hasher::JobCancelled{};
   const std::string& content = std::get<std::string>(read);
 
-  std::optional<Checked> checked = check_list_signature(os, path, content, request);
+  std::optional<CheckedListSignature> checked = check_list_signature(os, path, content, request);
   if (token.is_set()) return hasher::JobCancelled{};
 
   SignedList signed_list;

@@ -19,6 +19,7 @@
 #include "hasher/job_outcome.h"
 #include "platform/os.h"
 #include "signatures/openpgp_setup.h"
+#include "signatures/signed_text.h"
 #include "signatures/verdict.h"
 
 namespace tarnwick::checksums {
@@ -67,6 +68,19 @@ struct SignedList {
 };
 
 using SignedListLoad = std::variant<SignedList, ListReadError, hasher::JobCancelled>;
+
+// A list's signature checked over its bytes, and, for one the list carries, the text it covers:
+// what is to be parsed.
+struct CheckedListSignature {
+  ListSignature signature;
+  std::optional<signatures::SignedText> signed_text;
+};
+
+// Finds and checks the signature of the list at `path` whose bytes are `content`, as
+// load_signed_checksum_list does; nothing when it has none. For a reader that parses the bytes
+// as it goes rather than holding the list parsed (tarnwick-cli -c).
+std::optional<CheckedListSignature> check_list_signature(platform::Os& os, const std::string& path,
+                                                         std::string_view content, const ListSignatureRequest& request);
 
 // Reads the list at `path` as read_list_file does, checks its signature, and parses what the
 // signature covers (the whole list for a detached one, or when a carried one cannot be taken

@@ -11,6 +11,7 @@
 #include "checksums/list_stream_verifier.h"
 #include "cli/exit_status.h"
 #include "cli/figures.h"
+#include "cli/list_signature.h"
 #include "cli/progress_meter.h"
 #include "cli/shell_quoting.h"
 #include "hasher/job_outcome.h"
@@ -64,6 +65,7 @@ struct ListCounts {
   std::size_t entries = 0;
   std::size_t bad_lines = 0;
   bool signed_message = false;  // a clear-signed message began
+  bool signature_checked = false;  // the list's signature was looked at before its lines
 };
 
 class ListCheck {
@@ -71,9 +73,10 @@ class ListCheck {
   ListCheck(const CliOptions& options, const hasher::CancelToken& token, ProgressMeter& meter)
       : options_(options), token_(token), meter_(meter) {}
 
-  // The exit status of one list; its counts go into `tally`. The list is verified as it is
-  // read: each line's verdict or warning comes as soon as it and every line before it are
-  // known, so that a list of any length takes the memory of a few thousand lines.
+  // The exit status of one list; its counts go into `tally`. The list's signature is checked
+  // first (list_signature.h); then the list is verified as it is read: each line's verdict or
+  // warning comes as soon as it and every line before it are known, so that a list of any length
+  // takes the memory of a few thousand lines (and a list with a signature, its bytes).
   int run(const std::string& path, Tally& tally) {
     platform::Os& os = platform::interruptible_os();
     const std::string shown = quoted_name(display_list_name(path));
@@ -84,10 +87,26 @@ class ListCheck {
       std::cerr << program << shown << ": " << error->message << "\n";
       return exit_failed;
     }
-    checksums::ListStream& list = std::get<checksums::ListStream>(opened);
+    auto signed_first = check_signature_first(std::get<checksums::ListStream>(std::move(opened)), path, shown,
+                                              options_.signature, token_);
+    if (const auto* error = std::get_if<checksums::ListReadError>(&signed_first)) {
+      if (token_.is_set()) return exit_interrupted;
+      std::cerr << program << shown << ": " << error->message << "\n";
+      return exit_failed;
+    }
+    if (std::holds_alternative<hasher::JobCancelled>(signed_first)) return exit_interrupted;
+    ListSignatureStep& step = std::get<ListSignatureStep>(signed_first);
+    const ListSignatureReport& signature = step.report;
+    const bool talk = !options_.check.status;
+    // --status leaves only what fails the list to be said.
+    if (signature.message && (talk || signature.fails)) std::cerr << *signature.message;
+    if (signature.stop) return exit_failed;
+    checksums::ListStream& list = step.lines;
     if (options_.algorithms_given) list.keep_only(options_.algorithms);
+    report_unsigned(signature, shown, false);
 
     ListCounts counts;
+    counts.signature_checked = signature.checked;
     // The entries' files are regular files, whose reads never wait for input: only the list's
     // reads need to stop waiting at an interrupt.
     const checksums::StreamEnvironment environment{
@@ -117,15 +136,20 @@ class ListCheck {
       std::cerr << program << shown << ": " << error->message << "\n";
       return exit_failed;
     }
+    report_unsigned(signature, shown, true);
     if (counts.entries == 0) {
       std::cerr << program << shown << ": no properly formatted checksum lines found\n";
       return exit_failed;
     }
 
-    const bool talk = !options_.check.status;
     if (talk) {
       if (counts.bad_lines != 0) {
         std::cerr << program << count_warning(counts.bad_lines, "line is improperly formatted", "lines are improperly formatted");
+      }
+      if (signature.unsigned_line_count != 0) {
+        std::cerr << program
+                  << count_warning(signature.unsigned_line_count, "line is not covered by the signature",
+                                   "lines are not covered by the signature");
       }
       const std::size_t unread = verdicts.unreadable + (options_.check.ignore_missing ? 0 : verdicts.missing);
       if (unread != 0) {
@@ -140,7 +164,8 @@ class ListCheck {
     if (verdicts.failed != 0 || verdicts.unreadable != 0 || (verdicts.missing != 0 && !options_.check.ignore_missing)) {
       status = exit_failed;
     }
-    if (options_.check.strict && counts.bad_lines != 0) status = exit_failed;
+    if (options_.check.strict && counts.bad_lines + signature.unsigned_line_count != 0) status = exit_failed;
+    if (signature.fails) status = exit_failed;
     if (options_.check.ignore_missing && verdicts.ok + verdicts.failed + verdicts.unreadable == 0) {
       if (talk) std::cerr << program << shown << ": no file was verified\n";
       status = exit_failed;
@@ -157,6 +182,15 @@ class ListCheck {
     return std::cerr;
   }
 
+  // With -w, each line outside what the list's own signature covers, in file order: those
+  // before the signed text, or those after it.
+  void report_unsigned(const ListSignatureReport& signature, const std::string& shown, bool after) {
+    if (!options_.check.warn || options_.check.status) return;
+    for (const checksums::UnsignedListLine& line : signature.unsigned_lines) {
+      if (line.after == after) warnings() << program << shown << ": " << line.line << ": not covered by the signature\n";
+    }
+  }
+
   void report(const checksums::ListLine& line, const checksums::EntryResult* result, const std::string& shown,
               ListCounts& counts) {
     const bool talk = !options_.check.status;
@@ -167,13 +201,18 @@ class ListCheck {
       }
       return;
     }
-    if (std::holds_alternative<checksums::SignedMessageStart>(line)) {
+    if (const auto* start = std::get_if<checksums::SignedMessageStart>(&line)) {
       counts.signed_message = true;
+      // A message that begins after entries was not looked for: say so at once.
+      if (counts.entries != 0 && !counts.signature_checked && talk) {
+        warnings() << program << shown << ": " << start->line_number
+                   << ": a PGP signed message begins after checksum lines: its signature was not checked\n";
+      }
       return;
     }
     // Said once, before the first verdict: a signed message without entries is a list without
     // a properly formatted line, and no more.
-    if (counts.entries++ == 0 && counts.signed_message && talk) {
+    if (counts.entries++ == 0 && counts.signed_message && !counts.signature_checked && talk) {
       warnings() << program << shown << ": the PGP signature was not checked\n";
     }
     report(std::get<checksums::ListEntry>(line), *result, counts.verdicts);
@@ -190,7 +229,7 @@ class ListCheck {
                         (result.status == EntryStatus::missing && !options_.check.ignore_missing);
     const std::string line = check_result_line(entry, result, options_.check);
     if (unread && !options_.check.status) {
-      warnings() << program << quoted_name(entry.name) << ": " << result.error << "\n";
+      warnings() << program << quoted_name(entry.name) << ": " << result.error.message << "\n";
     }
     if (line.empty()) return;
     meter_.finish();

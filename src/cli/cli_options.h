@@ -12,8 +12,9 @@
 namespace tarnwick::cli {
 
 enum class Mode {
-  hash,   // hash the inputs and print the results
-  check,  // -c: verify the checksum lists given as inputs
+  hash,              // hash the inputs and print the results
+  check,             // -c: verify the checksum lists given as inputs
+  verify_signature,  // --verify-signature: check the signature of the one input
 };
 
 enum class InputKind { files, text };
@@ -28,6 +29,19 @@ struct CheckOptions {
   bool warn = false;            // -w: a warning for each improperly formatted line
 };
 
+// The signature options of -c and --verify-signature.
+struct SignatureOptions {
+  std::optional<std::string> signature;  // --signature SIG: the one to check, not the one found
+  std::optional<std::string> key;        // --key KEY: a key file for this run only
+  std::vector<std::string> pins;         // --fingerprint FPR, normalised (signatures/verdict.h)
+  bool require = false;                  // --require-signature
+  bool none = false;                     // --no-signature: none is looked for
+
+  bool any_given() const { return signature || key || !pins.empty() || require || none; }
+  // Only a good signature lets a list's files be checked.
+  bool good_required() const { return require || !pins.empty(); }
+};
+
 struct CliOptions {
   Mode mode = Mode::hash;
   hasher::HashOptions algorithms;
@@ -39,11 +53,12 @@ struct CliOptions {
   bool uppercase = false;
   std::optional<std::string> compare;
   InputKind input_kind = InputKind::files;
-  // The paths ("-" is standard input), the lists with -c, or the one text (whose checksum-list
-  // line names it "-", as sha256sum names standard input).
+  // The paths ("-" is standard input), the lists with -c, the file of --verify-signature, or
+  // the one text (whose checksum-list line names it "-", as sha256sum names standard input).
   std::vector<std::string> inputs;
   bool recursive = false;
   CheckOptions check;
+  SignatureOptions signature;
   bool show_help = false;
   bool show_version = false;
 

@@ -58,7 +58,7 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
   for (const std::string& input : named) {
     checksums::FileCollection collection = checksums::collect_files(os, {input}, options.recursive);
     for (const checksums::SkippedPath& skipped : collection.skipped) {
-      std::cerr << "tarnwick-cli: " << quoted_name(skipped.path) << ": " << skipped.reason << "\n";
+      std::cerr << "tarnwick-cli: " << quoted_name(skipped.path) << ": " << skipped.reason.message << "\n";
       // A list without what was asked for fails; a link not followed or a FIFO left out does not.
       if (skipped.named || skipped.unread_folder) status = exit_failed;
     }
@@ -95,7 +95,7 @@ int run_list_output(const CliOptions& options, const hasher::CancelToken& token)
   for (const std::string& input : options.inputs) {
     if (!unnamed(input)) {
       const auto [begin, end] = range_of_input[named_index++];
-      for (std::size_t i = begin; i < end; ++i) print(listed[i].path, listed[i].digest, listed[i].error);
+      for (std::size_t i = begin; i < end; ++i) print(listed[i].path, listed[i].digest, listed[i].error.message);
     } else {
       const hasher::FileJobOutcome& outcome_of_input = unnamed_outcomes[unnamed_index++];
       const auto* done = std::get_if<hasher::FileHashes>(&outcome_of_input);

@@ -13,6 +13,7 @@
 #include "cli/list_output.h"
 #include "cli/single_hash.h"
 #include "cli/standard_output.h"
+#include "cli/verify_signature.h"
 #include "platform/process.h"
 
 #ifndef TARNWICK_VERSION
@@ -38,6 +39,9 @@ int main_with(const std::vector<std::string>& arguments) {
     std::cout << "tarnwick-cli " << TARNWICK_VERSION << "\n";
     return exit_ok;
   }
+
+  // gpg runs to its end: a check is not cancelled, and an interrupt ends it by the signal.
+  if (options.mode == Mode::verify_signature) return run_verify_signature(options);
 
   static hasher::CancelRegistry registry;  // outlives the thread that hears interrupts
   // The one calculation is admitted before the interrupts are heard: a cancel that came before

@@ -142,4 +142,19 @@ std::string quoted_name(std::string_view name) {
 
 std::string quoted_always(std::string_view text) { return in_quotes(text); }
 
+std::string printable_text(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = printable_sequence(text, i);
+    if (length == 0) {
+      out += escaped(text[i]);
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
 }  // namespace tarnwick::cli

@@ -22,4 +22,8 @@ std::string quoted_name(std::string_view name);
 // Always quoted, for a value put between quotes in a message ("unknown algorithm 'sha999'").
 std::string quoted_always(std::string_view text);
 
+// A sentence that may carry outside text (a signature's problem, in words that quote the file),
+// unquoted, with each character a terminal would obey spelt out as its C escape ("\033").
+std::string printable_text(std::string_view text);
+
 }  // namespace tarnwick::cli

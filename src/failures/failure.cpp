@@ -16,7 +16,7 @@ struct Row {
 
 // The one table of the engine's error codes; docs/commands.md and the page's message tables
 // follow it, and tests hold them to it.
-constexpr std::array<Row, 11> table{{
+constexpr std::array<Row, 47> table{{
     {Code::file_open_failed, "file_open_failed", "Failed to open file: {reason}"},
     {Code::file_metadata_failed, "file_metadata_failed", "Failed to read file metadata: {reason}"},
     {Code::file_read_failed, "file_read_failed", "Failed to read file: {reason}"},
@@ -29,6 +29,58 @@ constexpr std::array<Row, 11> table{{
      "Failed to export file: could not create temporary file"},
     {Code::help_not_found, "help_not_found", "Help documentation file (docs/help.pdf) could not be found"},
     {Code::help_open_failed, "help_open_failed", "Failed to open help documentation: {reason}"},
+    {Code::folder_read_failed, "folder_read_failed", "Failed to read folder: {reason}"},
+    {Code::folder_link_not_followed, "folder_link_not_followed", "Symbolic link to a folder, not followed"},
+    {Code::list_being_written, "list_being_written", "The list being written"},
+    {Code::signature_being_replaced, "signature_being_replaced", "A signature of the list being replaced"},
+    {Code::signature_file_too_large, "signature_file_too_large", "Signature file is larger than {mebibytes} MiB"},
+    {Code::key_file_too_large, "key_file_too_large", "Key file is larger than {mebibytes} MiB"},
+    {Code::file_too_large, "file_too_large", "File is larger than {mebibytes} MiB"},
+    {Code::signature_file_unreadable, "signature_file_unreadable", "The signature file cannot be read: {reason}"},
+    {Code::key_file_unreadable, "key_file_unreadable", "The key file cannot be read: {reason}"},
+    {Code::gpg_missing, "gpg_missing", "OpenPGP signatures cannot be checked: gpg is not installed"},
+    {Code::signatures_not_built, "signatures_not_built", "{scheme} signatures cannot be checked in this build"},
+    {Code::not_a_signature, "not_a_signature",
+     "This is no signature: it is neither OpenPGP data nor a minisign or signify signature"},
+    {Code::signature_is_clear_signed, "signature_is_clear_signed",
+     "This is a clear-signed message, not a detached signature: check the message itself"},
+    {Code::openpgp_signature_damaged, "openpgp_signature_damaged", "This is no detached OpenPGP signature: {reason}"},
+    {Code::openpgp_signature_other_block, "openpgp_signature_other_block",
+     "This is no detached OpenPGP signature: its armour holds a PGP {label}, not a PGP SIGNATURE"},
+    {Code::openpgp_signature_blocks, "openpgp_signature_blocks",
+     "This is no detached OpenPGP signature: its armour holds a series of blocks, not a PGP SIGNATURE"},
+    {Code::openpgp_signature_other_data, "openpgp_signature_other_data",
+     "This is no detached OpenPGP signature: it holds other OpenPGP data than signatures, or none"},
+    {Code::gpg_found_no_signature, "gpg_found_no_signature", "gpg found no signature in it"},
+    {Code::clear_signed_damaged, "clear_signed_damaged", "This clear-signed message cannot be read: {reason}"},
+    {Code::clear_signed_other_data, "clear_signed_other_data",
+     "This clear-signed message cannot be read: its signature block holds other data than signatures"},
+    {Code::carried_list_too_large, "carried_list_too_large",
+     "The file is larger than {mebibytes} MiB, the most a list may be"},
+    {Code::signed_data_too_large, "signed_data_too_large",
+     "The file is larger than {mebibytes} MiB, the most this kind of signature is checked over"},
+    {Code::openpgp_key_damaged, "openpgp_key_damaged", "This is no OpenPGP public key: {reason}"},
+    {Code::openpgp_key_other_block, "openpgp_key_other_block",
+     "This is no OpenPGP public key: its armour holds a PGP {label}, not a PGP PUBLIC KEY BLOCK"},
+    {Code::openpgp_key_no_packets, "openpgp_key_no_packets",
+     "This is no OpenPGP public key: it holds no OpenPGP key packets"},
+    {Code::openpgp_key_not_found, "openpgp_key_not_found", "This is no OpenPGP public key: gpg found no key in it"},
+    {Code::secret_key_file, "secret_key_file",
+     "This file holds a secret key: only public keys are taken, and a secret key is best kept to yourself"},
+    {Code::key_file_given, "key_file_given", "The key file given: {reason}"},
+    {Code::key_file_unusable, "key_file_unusable", "The key file given holds no OpenPGP key gpg can use"},
+    {Code::keys_not_agreed, "keys_not_agreed",
+     "The key file does not hold the keys agreed to: it was changed since it was read, or another file was given"},
+    {Code::keys_not_importable, "keys_not_importable",
+     "minisign and signify keys are not imported: a check takes the key file itself"},
+    {Code::given_key_not_minisign_or_signify, "given_key_not_minisign_or_signify",
+     "The key given is no minisign or signify public key: {reason}"},
+    {Code::key_not_minisign_or_signify, "key_not_minisign_or_signify",
+     "This is no minisign or signify public key: {reason}"},
+    {Code::minisign_signature_invalid, "minisign_signature_invalid", "This is no minisign signature: {reason}"},
+    {Code::signify_signature_invalid, "signify_signature_invalid", "This is no signify signature: {reason}"},
+    {Code::signify_signature_embedded, "signify_signature_embedded",
+     "This signify signature carries the message it signs after it: check that file itself"},
 }};
 
 constexpr std::array<Code, table.size()> codes = [] {
@@ -143,6 +195,12 @@ Failure system_failure(Code code, platform::SystemError error) {
 
 Failure failure_with_reason(Code code, std::string reason) {
   return failure(code, {{"reason", std::move(reason)}});
+}
+
+Failure failure_caused_by(Code code, Failure cause) {
+  Failure made = failure_with_reason(code, cause.message);
+  if (cause.code) made.cause = std::make_shared<const Failure>(std::move(cause));
+  return made;
 }
 
 std::span<const Code> all_codes() { return codes; }

@@ -15,7 +15,8 @@ std::optional<Ed25519PublicKey> ed25519_key(const CheckOptions& options, Scheme 
   if (!options.key_file) return std::nullopt;
   auto read = read_ed25519_public_key(*options.key_file);
   if (auto* error = std::get_if<std::string>(&read)) {
-    problem = problem_check(scheme, form, Verdict::invalid, "The key given is no minisign or signify public key: " + *error);
+    problem = problem_check(scheme, form, Verdict::invalid,
+                            failures::failure_with_reason(failures::Code::given_key_not_minisign_or_signify, *error));
     return std::nullopt;
   }
   return std::get<Ed25519PublicKey>(read);
@@ -43,7 +44,9 @@ CarriedCheck check_carried(std::string_view content, const CheckOptions& options
   if (content.size() > max_whole_message_bytes) {
     const Scheme scheme = is_signify_embedded(content) ? Scheme::signify : Scheme::openpgp;
     const Form form = scheme == Scheme::signify ? Form::embedded : Form::clear_signed;
-    return {problem_check(scheme, form, Verdict::invalid, "The file is larger than 64 MiB, the most a list may be"),
+    const std::string mebibytes = std::to_string(max_whole_message_bytes >> 20);
+    return {problem_check(scheme, form, Verdict::invalid,
+                          failures::failure(failures::Code::carried_list_too_large, {{"mebibytes", mebibytes}})),
             std::nullopt};
   }
   if (is_signify_embedded(content)) {

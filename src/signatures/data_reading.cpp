@@ -12,35 +12,36 @@
 namespace tarnwick::signatures {
 namespace {
 
+using failures::Code;
+
 constexpr std::size_t piece_bytes = std::size_t{256} << 10;
 
-std::string with_system_text(const char* prefix, platform::SystemError error) {
-  return prefix + platform::error_text(error);
+// The error `code` about a file larger than `max_bytes`, which its text says in MiB.
+failures::Failure too_large(Code code, std::uint64_t max_bytes) {
+  return failures::failure(code, {{"mebibytes", std::to_string(max_bytes >> 20)}});
 }
-
-std::string size_text(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 struct OpenFile {
   platform::FileHandle handle;
   std::uint64_t size = 0;
 };
 
-std::variant<OpenFile, std::string> open_regular_file(platform::Os& os, const std::string& path) {
+std::variant<OpenFile, failures::Failure> open_regular_file(platform::Os& os, const std::string& path) {
   // The system calls take a C string: a name with a NUL in it would silently name another file.
-  if (path.find('\0') != std::string::npos) return with_system_text("Failed to open file: ", EINVAL);
+  if (path.find('\0') != std::string::npos) return failures::system_failure(Code::file_open_failed, EINVAL);
   int fd = -1;
   if (const platform::SystemError error = os.open_read_sequential(path, fd)) {
-    return with_system_text("Failed to open file: ", error);
+    return failures::system_failure(Code::file_open_failed, error);
   }
   OpenFile file{platform::FileHandle(os, fd), 0};
   platform::FileStatus status;
   if (const platform::SystemError error = os.stat_fd(fd, status)) {
-    return with_system_text("Failed to read file metadata: ", error);
+    return failures::system_failure(Code::file_metadata_failed, error);
   }
-  if (status.is_directory) return std::string("Selected path is a directory, not a file");
+  if (status.is_directory) return failures::failure(Code::path_is_directory);
   // Signatures and their data are files someone published: a pipe or a device is refused rather
   // than waited on.
-  if (!status.is_regular) return std::string("Selected path is not a regular file");
+  if (!status.is_regular) return failures::failure(Code::path_not_regular);
   file.size = status.size;
   return file;
 }
@@ -48,7 +49,7 @@ std::variant<OpenFile, std::string> open_regular_file(platform::Os& os, const st
 // Reads to the end into `out`, holding at most max_bytes + 1 bytes: a file may grow after its
 // size was read. False with `error` set on a failed read; true with more than max_bytes held
 // when the file is larger.
-bool read_bounded(platform::Os& os, int fd, std::uint64_t max_bytes, std::string& out, std::string& error) {
+bool read_bounded(platform::Os& os, int fd, std::uint64_t max_bytes, std::string& out, failures::Failure& error) {
   const std::size_t limit = static_cast<std::size_t>(max_bytes) + 1;
   for (;;) {
     const std::size_t held = out.size();
@@ -58,7 +59,7 @@ bool read_bounded(platform::Os& os, int fd, std::uint64_t max_bytes, std::string
         hasher::fill_buffer(os, fd, std::span(reinterpret_cast<std::uint8_t*>(out.data()) + held, wanted));
     out.resize(held + result.filled);
     if (result.error != 0) {
-      error = with_system_text("Failed to read file: ", result.error);
+      error = failures::system_failure(Code::file_read_failed, result.error);
       return false;
     }
     if (result.filled < wanted || out.size() > max_bytes) return true;
@@ -79,7 +80,7 @@ std::ptrdiff_t DataPuller::pull(void* buffer, std::size_t size) {
   const SignedFile& signed_file = std::get<SignedFile>(data_);
   if (!file_) {
     auto opened = open_regular_file(signed_file.os, signed_file.path);
-    if (auto* error = std::get_if<std::string>(&opened)) {
+    if (auto* error = std::get_if<failures::Failure>(&opened)) {
       error_ = std::move(*error);
       return -1;
     }
@@ -88,14 +89,15 @@ std::ptrdiff_t DataPuller::pull(void* buffer, std::size_t size) {
   const hasher::FillResult result =
       hasher::fill_buffer(signed_file.os, file_->fd(), std::span(static_cast<std::uint8_t*>(buffer), size));
   if (result.error != 0) {
-    error_ = with_system_text("Failed to read file: ", result.error);
+    error_ = failures::system_failure(Code::file_read_failed, result.error);
     return -1;
   }
   if (result.filled < size) ended_ = true;
   return static_cast<std::ptrdiff_t>(result.filled);
 }
 
-std::optional<std::string> read_pieces(const SignedData& data, const std::function<void(std::string_view)>& take) {
+std::optional<failures::Failure> read_pieces(const SignedData& data,
+                                             const std::function<void(std::string_view)>& take) {
   if (const auto* bytes = std::get_if<std::string_view>(&data)) {
     take(*bytes);
     return std::nullopt;
@@ -110,40 +112,37 @@ std::optional<std::string> read_pieces(const SignedData& data, const std::functi
   }
 }
 
-std::variant<std::string_view, std::string> whole_data(const SignedData& data, std::uint64_t max_bytes,
-                                                       std::string& storage) {
-  const auto too_large = [max_bytes] {
-    return "The file is larger than " + size_text(max_bytes) + ", the most this kind of signature is checked over";
-  };
+std::variant<std::string_view, failures::Failure> whole_data(const SignedData& data, std::uint64_t max_bytes,
+                                                             std::string& storage) {
   if (const auto* bytes = std::get_if<std::string_view>(&data)) {
-    if (bytes->size() > max_bytes) return too_large();
+    if (bytes->size() > max_bytes) return too_large(Code::signed_data_too_large, max_bytes);
     return *bytes;
   }
   const SignedFile& signed_file = std::get<SignedFile>(data);
   auto opened = open_regular_file(signed_file.os, signed_file.path);
-  if (auto* error = std::get_if<std::string>(&opened)) return std::move(*error);
+  if (auto* error = std::get_if<failures::Failure>(&opened)) return std::move(*error);
   const OpenFile& file = std::get<OpenFile>(opened);
-  if (file.size > max_bytes) return too_large();
+  if (file.size > max_bytes) return too_large(Code::signed_data_too_large, max_bytes);
   storage.clear();
   storage.reserve(static_cast<std::size_t>(file.size));
-  std::string error;
+  failures::Failure error;
   if (!read_bounded(signed_file.os, file.handle.fd(), max_bytes, storage, error)) return error;
-  if (storage.size() > max_bytes) return too_large();
+  if (storage.size() > max_bytes) return too_large(Code::signed_data_too_large, max_bytes);
   return std::string_view(storage);
 }
 
 std::variant<SmallFile, SmallFileError> read_small_file(platform::Os& os, const std::string& path,
-                                                        std::uint64_t max_bytes, std::string_view what) {
+                                                        std::uint64_t max_bytes, Code too_large_code) {
   auto opened = open_regular_file(os, path);
-  if (auto* error = std::get_if<std::string>(&opened)) return SmallFileError{std::move(*error)};
+  if (auto* error = std::get_if<failures::Failure>(&opened)) return SmallFileError{std::move(*error)};
   const OpenFile& file = std::get<OpenFile>(opened);
-  const SmallFileError too_large{std::string(what) + " is larger than " + size_text(max_bytes)};
-  if (file.size > max_bytes) return too_large;
+  const SmallFileError larger{too_large(too_large_code, max_bytes)};
+  if (file.size > max_bytes) return larger;
   SmallFile small;
   small.bytes.reserve(static_cast<std::size_t>(file.size));
-  std::string error;
+  failures::Failure error;
   if (!read_bounded(os, file.handle.fd(), max_bytes, small.bytes, error)) return SmallFileError{std::move(error)};
-  if (small.bytes.size() > max_bytes) return too_large;
+  if (small.bytes.size() > max_bytes) return larger;
   return small;
 }
 

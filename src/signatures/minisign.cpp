@@ -89,12 +89,12 @@ SignatureCheck check_minisign(std::string_view signature_file, const SignedData&
                               const std::vector<std::string>& pins) {
   if (!ed25519_available()) {
     return problem_check(Scheme::minisign, Form::detached, Verdict::unavailable,
-                         "minisign signatures cannot be checked in this build");
+                         failures::failure(failures::Code::signatures_not_built, {{"scheme", "minisign"}}));
   }
   auto read = read_minisign_signature(signature_file);
   if (auto* error = std::get_if<std::string>(&read)) {
     return problem_check(Scheme::minisign, Form::detached, Verdict::invalid,
-                         "This is no minisign signature: " + *error);
+                         failures::failure_with_reason(failures::Code::minisign_signature_invalid, *error));
   }
   const MinisignSignature& signature = std::get<MinisignSignature>(read);
   SignatureCheck check;
@@ -124,7 +124,7 @@ SignatureCheck check_minisign(std::string_view signature_file, const SignedData&
       message = digest;
     } else {
       auto whole = whole_data(data, max_whole_message_bytes, storage);
-      if (auto* error = std::get_if<std::string>(&whole)) {
+      if (auto* error = std::get_if<failures::Failure>(&whole)) {
         return problem_check(Scheme::minisign, Form::detached, Verdict::failed, std::move(*error));
       }
       message = std::get<std::string_view>(whole);

@@ -11,6 +11,8 @@
 namespace tarnwick::signatures {
 namespace {
 
+using failures::Code;
+
 Verdict verdict_of(ProblemKind kind) {
   switch (kind) {
     case ProblemKind::invalid: return Verdict::invalid;
@@ -22,46 +24,45 @@ Verdict verdict_of(ProblemKind kind) {
 
 // The packets of a detached signature file, binary or armoured.
 std::variant<std::string, Problem> signature_packets(std::string_view file) {
-  constexpr std::string_view no_signature = "This is no detached OpenPGP signature: ";
   std::string packets;
   if (looks_armoured(file)) {
     auto blocks = dearmour(file);
-    if (auto* error = std::get_if<ArmourError>(&blocks)) return invalid_input(std::string(no_signature) + error->message);
+    if (auto* error = std::get_if<ArmourError>(&blocks)) {
+      return invalid_input(failures::failure_with_reason(Code::openpgp_signature_damaged, error->message));
+    }
     auto& found = std::get<std::vector<ArmouredBlock>>(blocks);
-    if (found.size() != 1 || found.front().label != "SIGNATURE") {
-      return invalid_input(std::string(no_signature) + "its armour holds a " +
-                     (found.size() == 1 ? "PGP " + found.front().label : std::string("series of blocks")) +
-                     ", not a PGP SIGNATURE");
+    if (found.size() != 1) return invalid_input(failures::failure(Code::openpgp_signature_blocks));
+    if (found.front().label != "SIGNATURE") {
+      return invalid_input(failures::failure(Code::openpgp_signature_other_block, {{"label", found.front().label}}));
     }
     packets = std::move(found.front().packets);
   } else if (file.find(clear_signed_begin) != std::string_view::npos) {
-    return invalid_input("This is a clear-signed message, not a detached signature: check the message itself");
+    return invalid_input(failures::failure(Code::signature_is_clear_signed));
   } else if (!packet_tags(file)) {
-    return invalid_input("This is no signature: it is neither OpenPGP data nor a minisign or signify signature");
+    return invalid_input(failures::failure(Code::not_a_signature));
   } else {
     packets = std::string(file);
   }
   // A signed message (signature and literal data packets) would be checked by gpg on its own
   // content, whatever data lies beside it: only signature packets are taken.
   if (!holds_only_signatures(packets)) {
-    return invalid_input(std::string(no_signature) + "it holds other OpenPGP data than signatures, or none");
+    return invalid_input(failures::failure(Code::openpgp_signature_other_data));
   }
   return packets;
 }
 
 // The public keys of a key file, binary or armoured (one or more blocks).
 std::variant<std::string, Problem> public_key_packets(std::string_view file) {
-  constexpr std::string_view no_key = "This is no OpenPGP public key: ";
   std::string packets;
   if (looks_armoured(file)) {
     auto blocks = dearmour(file);
-    if (auto* error = std::get_if<ArmourError>(&blocks)) return invalid_input(std::string(no_key) + error->message);
+    if (auto* error = std::get_if<ArmourError>(&blocks)) {
+      return invalid_input(failures::failure_with_reason(Code::openpgp_key_damaged, error->message));
+    }
     for (ArmouredBlock& block : std::get<std::vector<ArmouredBlock>>(blocks)) {
-      if (block.label == "PRIVATE KEY BLOCK") {
-        return invalid_input("This file holds a secret key: only public keys are taken, and a secret key is best kept to yourself");
-      }
+      if (block.label == "PRIVATE KEY BLOCK") return invalid_input(failures::failure(Code::secret_key_file));
       if (block.label != "PUBLIC KEY BLOCK") {
-        return invalid_input(std::string(no_key) + "its armour holds a PGP " + block.label + ", not a PGP PUBLIC KEY BLOCK");
+        return invalid_input(failures::failure(Code::openpgp_key_other_block, {{"label", block.label}}));
       }
       packets += block.packets;
     }
@@ -70,11 +71,10 @@ std::variant<std::string, Problem> public_key_packets(std::string_view file) {
   }
   switch (key_packets(packets)) {
     case KeyPackets::public_keys: return packets;
-    case KeyPackets::secret_keys:
-      return invalid_input("This file holds a secret key: only public keys are taken, and a secret key is best kept to yourself");
+    case KeyPackets::secret_keys: return invalid_input(failures::failure(Code::secret_key_file));
     case KeyPackets::not_keys: break;
   }
-  return invalid_input(std::string(no_key) + "it holds no OpenPGP key packets");
+  return invalid_input(failures::failure(Code::openpgp_key_no_packets));
 }
 
 SignatureCheck checked(std::string_view packets, const SignedData& data, const std::string* key_file,
@@ -83,13 +83,14 @@ SignatureCheck checked(std::string_view packets, const SignedData& data, const s
   if (key_file != nullptr) {
     auto keys = public_key_packets(*key_file);
     if (auto* problem = std::get_if<Problem>(&keys)) {
-      return problem_check(Scheme::openpgp, form, verdict_of(problem->kind), "The key file given: " + problem->message);
+      return problem_check(Scheme::openpgp, form, verdict_of(problem->kind),
+                           failures::failure_caused_by(Code::key_file_given, std::move(problem->failure)));
     }
     key_packets = std::move(std::get<std::string>(keys));
   }
   auto reports = engine::verify(packets, data, key_file != nullptr ? &key_packets : nullptr, setup);
   if (auto* problem = std::get_if<Problem>(&reports)) {
-    return problem_check(Scheme::openpgp, form, verdict_of(problem->kind), std::move(problem->message));
+    return problem_check(Scheme::openpgp, form, verdict_of(problem->kind), std::move(problem->failure));
   }
   SignatureCheck check;
   check.scheme = Scheme::openpgp;
@@ -107,7 +108,7 @@ SignatureCheck check_openpgp_detached(std::string_view signature_file, const Sig
                                       const OpenPgpSetup& setup) {
   auto packets = signature_packets(signature_file);
   if (auto* problem = std::get_if<Problem>(&packets)) {
-    return problem_check(Scheme::openpgp, Form::detached, verdict_of(problem->kind), std::move(problem->message));
+    return problem_check(Scheme::openpgp, Form::detached, verdict_of(problem->kind), std::move(problem->failure));
   }
   return checked(std::get<std::string>(packets), data, key_file, pins, setup, Form::detached);
 }
@@ -117,13 +118,13 @@ ClearSignedCheck check_clear_signed(std::string_view content, const std::string*
   auto split = split_clear_signed(content);
   if (auto* error = std::get_if<ClearSignedError>(&split)) {
     return {problem_check(Scheme::openpgp, Form::clear_signed, Verdict::invalid,
-                          "This clear-signed message cannot be read: " + error->message),
+                          failures::failure_with_reason(Code::clear_signed_damaged, error->message)),
             std::nullopt};
   }
   ClearSignedMessage& message = std::get<ClearSignedMessage>(split);
   if (!holds_only_signatures(message.signature)) {
     return {problem_check(Scheme::openpgp, Form::clear_signed, Verdict::invalid,
-                          "This clear-signed message cannot be read: its signature block holds other data than signatures"),
+                          failures::failure(Code::clear_signed_other_data)),
             std::move(message.signed_text)};
   }
   SignatureCheck check =
@@ -154,7 +155,7 @@ std::variant<ImportSummary, Problem> import_openpgp_keys(std::string_view key_fi
   std::sort(agreed.begin(), agreed.end());
   agreed.erase(std::unique(agreed.begin(), agreed.end()), agreed.end());
   if (held != agreed) {
-    return invalid_input("The key file does not hold the keys agreed to: it was changed since it was read, or another file was given");
+    return invalid_input(failures::failure(Code::keys_not_agreed));
   }
   return engine::import_keys(keys, setup);
 }

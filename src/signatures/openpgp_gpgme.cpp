@@ -13,8 +13,6 @@
 namespace tarnwick::signatures::engine {
 namespace {
 
-constexpr const char* gpg_missing = "OpenPGP signatures cannot be checked: gpg is not installed";
-
 struct ReleaseContext {
   void operator()(gpgme_ctx_t context) const { gpgme_release(context); }
 };
@@ -68,7 +66,7 @@ std::variant<Context, Problem> new_context(const OpenPgpSetup& setup, const std:
   // errors that do not say so: gpg must be a program this process may run.
   const gpgme_engine_info_t info = gpgme_ctx_get_engine_info(raw);
   if (info == nullptr || info->file_name == nullptr || info->version == nullptr || !is_program(info->file_name)) {
-    return Problem{ProblemKind::unavailable, gpg_missing};
+    return Problem{ProblemKind::unavailable, failures::failure(failures::Code::gpg_missing)};
   }
   gpgme_set_offline(raw, 1);
   gpgme_set_armor(raw, 0);
@@ -98,7 +96,7 @@ std::optional<Problem> import_into(gpgme_ctx_t context, std::string_view key_pac
   }
   const gpgme_import_result_t result = gpgme_op_import_result(context);
   if (result == nullptr || result->imported + result->unchanged == 0) {
-    return invalid_input("The key file given holds no OpenPGP key gpg can use");
+    return invalid_input(failures::failure(failures::Code::key_file_unusable));
   }
   return std::nullopt;
 }
@@ -189,7 +187,7 @@ std::variant<std::vector<SignatureReport>, Problem> verify(std::string_view sign
   for (gpgme_signature_t s = result != nullptr ? result->signatures : nullptr; s != nullptr; s = s->next) {
     reports.push_back(report_of(context, s));
   }
-  if (reports.empty()) return invalid_input("gpg found no signature in it");
+  if (reports.empty()) return invalid_input(failures::failure(failures::Code::gpg_found_no_signature));
   return reports;
 }
 
@@ -219,7 +217,7 @@ std::variant<std::vector<KeyDescription>, Problem> list_keys(std::string_view ke
     descriptions.push_back(description_of(key.get()));
   }
   gpgme_op_keylist_end(context);
-  if (descriptions.empty()) return invalid_input("This is no OpenPGP public key: gpg found no key in it");
+  if (descriptions.empty()) return invalid_input(failures::failure(failures::Code::openpgp_key_not_found));
   for (KeyDescription& description : descriptions) {
     gpgme_key_t raw = nullptr;
     if (gpgme_get_key(context, description.fingerprint.c_str(), &raw, 0) == 0 && raw != nullptr) {

@@ -6,7 +6,8 @@ namespace tarnwick::signatures::engine {
 namespace {
 
 Problem unavailable() {
-  return Problem{ProblemKind::unavailable, "OpenPGP signatures cannot be checked in this build"};
+  return Problem{ProblemKind::unavailable,
+                 failures::failure(failures::Code::signatures_not_built, {{"scheme", "OpenPGP"}})};
 }
 
 }  // namespace

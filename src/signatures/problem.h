@@ -1,8 +1,9 @@
 #pragma once
 // Why an operation on signatures or keys could not be made.
 
-#include <string>
 #include <utility>
+
+#include "failures/failure.h"
 
 namespace tarnwick::signatures {
 
@@ -14,10 +15,12 @@ enum class ProblemKind {
 
 struct Problem {
   ProblemKind kind = ProblemKind::failed;
-  std::string message;  // a sentence for the user
+  // A sentence for the user, with its code when it is one of the engine's errors ("This file holds
+  // a secret key: ...", secret_key_file); the failures of gpg's machinery have none.
+  failures::Failure failure;
 };
 
-inline Problem invalid_input(std::string message) { return Problem{ProblemKind::invalid, std::move(message)}; }
-inline Problem failure(std::string message) { return Problem{ProblemKind::failed, std::move(message)}; }
+inline Problem invalid_input(failures::Failure failure) { return Problem{ProblemKind::invalid, std::move(failure)}; }
+inline Problem failure(failures::Failure failure) { return Problem{ProblemKind::failed, std::move(failure)}; }
 
 }  // namespace tarnwick::signatures

@@ -8,8 +8,16 @@
 namespace tarnwick::signatures {
 namespace {
 
+failures::Failure not_built() {
+  return failures::failure(failures::Code::signatures_not_built, {{"scheme", "signify"}});
+}
 
-SignatureCheck signify_problem(Form form, Verdict verdict, std::string text) {
+// `detail` says what in the signature is not as signify writes it.
+failures::Failure not_a_signify_signature(const std::string& detail) {
+  return failures::failure_with_reason(failures::Code::signify_signature_invalid, detail);
+}
+
+SignatureCheck signify_problem(Form form, Verdict verdict, failures::Failure text) {
   return problem_check(Scheme::signify, form, verdict, std::move(text));
 }
 
@@ -77,20 +85,22 @@ bool is_signify_embedded(std::string_view content) {
 SignatureCheck check_signify_detached(std::string_view signature_file, const SignedData& data,
                                       const Ed25519PublicKey* key, const std::vector<std::string>& pins) {
   if (!ed25519_available()) {
-    return signify_problem(Form::detached, Verdict::unavailable, "signify signatures cannot be checked in this build");
+    return signify_problem(Form::detached, Verdict::unavailable, not_built());
   }
   auto read = read_signify_signature(signature_file);
   if (auto* error = std::get_if<std::string>(&read)) {
-    return signify_problem(Form::detached, Verdict::invalid, "This is no signify signature: " + *error);
+    return signify_problem(Form::detached, Verdict::invalid, not_a_signify_signature(*error));
   }
   const SignifySignature& signature = std::get<SignifySignature>(read);
   if (signature.embedded) {
     return signify_problem(Form::detached, Verdict::invalid,
-                   "This signify signature carries the message it signs after it: check that file itself");
+                           failures::failure(failures::Code::signify_signature_embedded));
   }
   std::string storage;
   auto whole = whole_data(data, max_whole_message_bytes, storage);
-  if (auto* error = std::get_if<std::string>(&whole)) return signify_problem(Form::detached, Verdict::failed, std::move(*error));
+  if (auto* error = std::get_if<failures::Failure>(&whole)) {
+    return signify_problem(Form::detached, Verdict::failed, std::move(*error));
+  }
   return check_message(signature, std::get<std::string_view>(whole), key, pins, Form::detached);
 }
 
@@ -98,15 +108,14 @@ SignifyMessageCheck check_signify_embedded(std::string_view content, const Ed255
                                            const std::vector<std::string>& pins) {
   auto read = read_signify_signature(content);
   if (auto* error = std::get_if<std::string>(&read)) {
-    return {signify_problem(Form::embedded, Verdict::invalid, "This is no signify signature: " + *error), {}};
+    return {signify_problem(Form::embedded, Verdict::invalid, not_a_signify_signature(*error)), {}};
   }
   const SignifySignature& signature = std::get<SignifySignature>(read);
   SignedText signed_text;
   signed_text.text = std::string(content.substr(signature.message_offset));
   signed_text.first_line = 3;
   if (!ed25519_available()) {
-    return {signify_problem(Form::embedded, Verdict::unavailable, "signify signatures cannot be checked in this build"),
-            std::move(signed_text)};
+    return {signify_problem(Form::embedded, Verdict::unavailable, not_built()), std::move(signed_text)};
   }
   SignatureCheck check = check_message(signature, signed_text.text, key, pins, Form::embedded);
   return {std::move(check), std::move(signed_text)};

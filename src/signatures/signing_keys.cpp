@@ -20,7 +20,7 @@ std::variant<std::vector<KeyDescription>, Problem> describe_key_file(std::string
   if (!looks_like_ed25519_key(key_file)) return describe_openpgp_keys(key_file, setup);
   auto read = read_ed25519_public_key(key_file);
   if (auto* error = std::get_if<std::string>(&read)) {
-    return Problem{ProblemKind::invalid, "This is no minisign or signify public key: " + *error};
+    return invalid_input(failures::failure_with_reason(failures::Code::key_not_minisign_or_signify, *error));
   }
   const Ed25519PublicKey& key = std::get<Ed25519PublicKey>(read);
   KeyDescription description;
@@ -34,7 +34,7 @@ std::variant<ImportSummary, Problem> import_key_file(std::string_view key_file,
                                                      const std::vector<std::string>& agreed_fingerprints,
                                                      const OpenPgpSetup& setup) {
   if (looks_like_ed25519_key(key_file)) {
-    return invalid_input("minisign and signify keys are not imported: a check takes the key file itself");
+    return invalid_input(failures::failure(failures::Code::keys_not_importable));
   }
   return import_openpgp_keys(key_file, agreed_fingerprints, setup);
 }

@@ -27,7 +27,7 @@ Verdict overall_verdict(const std::vector<SignatureReport>& signatures, bool pin
   return Verdict::invalid;  // no signature at all
 }
 
-SignatureCheck problem_check(Scheme scheme, Form form, Verdict verdict, std::string problem) {
+SignatureCheck problem_check(Scheme scheme, Form form, Verdict verdict, failures::Failure problem) {
   SignatureCheck check;
   check.scheme = scheme;
   check.form = form;

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "failures/failure.h"
+
 namespace tarnwick::signatures {
 
 enum class Scheme { openpgp, minisign, signify };
@@ -77,14 +79,16 @@ struct SignatureCheck {
   Scheme scheme = Scheme::openpgp;
   Form form = Form::detached;
   Verdict verdict = Verdict::invalid;
-  std::string problem;  // for invalid, unavailable and failed: a sentence for the user
+  // For invalid, unavailable and failed: a sentence for the user, with its code when it is one of
+  // the engine's errors.
+  failures::Failure problem;
   std::vector<SignatureReport> signatures;  // in the order they come in the signature data
 };
 
 Verdict overall_verdict(const std::vector<SignatureReport>& signatures, bool pins_given);
 
 // A record that says no signature could be checked.
-SignatureCheck problem_check(Scheme scheme, Form form, Verdict verdict, std::string problem);
+SignatureCheck problem_check(Scheme scheme, Form form, Verdict verdict, failures::Failure problem);
 
 // Fingerprints and key ids as they are compared: hexadecimal digits only, upper case; nothing
 // when `text` holds anything but hexadecimal digits and spaces, or is not 16 (a minisign or

@@ -18,6 +18,7 @@
 #include "fake_host.h"
 #include "support/abc_digests.h"
 #include "support/forwarding_os.h"
+#include "support/held_midway_os.h"
 #include "support/rushing_clock.h"
 #include "support/scratch_dir.h"
 
@@ -147,7 +148,8 @@ TEST_F(ChecksumCommandsTest, AListIsReadForShowingAndVerifiedWithProgress) {
   EXPECT_EQ(results[2]["result"].dump(),
             std::string(R"({"status":"failed","algorithm":"SHA-256","actual":")") + testing::abd_sha256 + "\"}");
   EXPECT_EQ(results[3]["result"].dump(),
-            R"({"status":"missing","algorithm":null,"error":"Failed to open file: No such file or directory"})");
+            R"({"status":"missing","algorithm":null,"error":"Failed to open file: No such file or directory",)"
+            R"("errorCode":"file_open_failed","errorParams":{"reason":"No such file or directory","errno":"ENOENT"}})");
   EXPECT_EQ(results[1]["name"], "\xEF\xBF\xBD-odd");
 
   // The first message names the list before any result; then the counts only grow, always
@@ -264,12 +266,25 @@ TEST_F(ChecksumCommandsTest, ABadLineIsSentCutToAFewHundredBytes) {
 }
 
 // The entries whose file is being read come in each message with that file's progress.
+// Whether a message names entry `index` with its file half read.
+bool names_half_read(const std::vector<Json>& messages, std::uint64_t index) {
+  return std::any_of(messages.begin(), messages.end(), [&](const Json& message) {
+    const Json& active = message["active"];
+    return std::any_of(active.begin(), active.end(), [&](const Json& entry) {
+      return entry["index"] == index && entry["bytesDone"] > 0 && entry["bytesDone"] < entry["bytesTotal"];
+    });
+  });
+}
+
 TEST(ChecksumCommandsProgress, MessagesNameTheEntriesBeingReadWithTheirFilesBytes) {
   testing::ScratchDir dir;
   testing::RushingClock clock;
   FakeHost host;
-  Dispatcher dispatcher{host, DispatcherEnvironment{.clock = clock, .flatpak_marker = dir.path() / ".flatpak-info"}};
-  constexpr std::size_t size = (1 << 20) + 1;  // five reads
+  // "big" is held after its first piece until a message says so, however the threads run.
+  testing::HeldMidwayOs os({(dir.path() / "big").string()}, std::uint64_t{256} << 10,
+                           [&](const std::string&) { return names_half_read(host.messages(9), 0); });
+  Dispatcher dispatcher{host, DispatcherEnvironment{.os = os, .clock = clock, .flatpak_marker = dir.path() / ".flatpak-info"}};
+  constexpr std::size_t size = (1 << 20) + 1;  // five reads of 256 KiB at most
   write_file(dir.path() / "big", std::string(size, 'x'));
   write_file(dir.path() / "abc", "abc");
   write_file(dir.path() / "SHA256SUMS", std::string(64, '0') + "  big\n" + abc_sha256 + "  abc\n" +
@@ -305,6 +320,7 @@ TEST(ChecksumCommandsProgress, MessagesNameTheEntriesBeingReadWithTheirFilesByte
     EXPECT_EQ(first, third) << message.dump();
   }
   EXPECT_TRUE(big_midway) << "no message while big was half read";
+  EXPECT_EQ(os.never_released(), std::set<std::string>{});
   EXPECT_EQ(messages.back()["active"], Json::array());
 }
 
@@ -347,7 +363,8 @@ TEST_F(ChecksumCommandsTest, ACreatedListIsSavedWhereTheDialogSaysWithNamesRelat
   EXPECT_EQ(created.value["fileCount"], 2);
   EXPECT_EQ(created.value["listPath"], at("data/SHA256SUMS"));
   EXPECT_EQ(created.value["skipped"].dump(),
-            R"([{"path":")" + at("missing") + R"(","reason":"Failed to open file: No such file or directory"}])");
+            R"([{"path":")" + at("missing") + R"(","reason":"Failed to open file: No such file or directory",)"
+            R"("reasonCode":"file_open_failed","reasonParams":{"reason":"No such file or directory","errno":"ENOENT"}}])");
   EXPECT_EQ(read_file(at("data/SHA256SUMS")), std::string(abc_sha256) + "  abc\n" + abc_sha256 + "  sub/abc\n");
   const auto requests = host_.dialog_requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -388,13 +405,17 @@ TEST_F(ChecksumCommandsTest, ACreatedListLeavesOutItselfAndTheSignaturesOfTheLis
                                                             {"onProgress", {{"__channel", 1}}}});
   ASSERT_TRUE(replaced.ok) << replaced.error;
   EXPECT_EQ(replaced.value["fileCount"], 4);  // MD5SUMS.gpg, a.iso, b.iso, other.sig
-  const auto skipped = [&](const char* name, const char* reason) {
-    return Json{{"path", at(std::string("data/") + name)}, {"reason", reason}};
+  const auto skipped = [&](const char* name, const char* reason, const char* code) {
+    return Json{{"path", at(std::string("data/") + name)},
+                {"reason", reason},
+                {"reasonCode", code},
+                {"reasonParams", Json::object()}};
   };
-  EXPECT_EQ(replaced.value["skipped"], Json::array({skipped("SHA256SUMS", "The list being written"),
-                                                    skipped("SHA256SUMS.asc", "A signature of the list being replaced"),
-                                                    skipped("SHA256SUMS.gpg", "A signature of the list being replaced"),
-                                                    skipped("link", "The list being written")}));
+  EXPECT_EQ(replaced.value["skipped"],
+            Json::array({skipped("SHA256SUMS", "The list being written", "list_being_written"),
+                         skipped("SHA256SUMS.asc", "A signature of the list being replaced", "signature_being_replaced"),
+                         skipped("SHA256SUMS.gpg", "A signature of the list being replaced", "signature_being_replaced"),
+                         skipped("link", "The list being written", "list_being_written")}));
   EXPECT_EQ(replaced.value["failed"], Json::array());
   const std::string line = std::string(abc_sha256) + "  ";
   EXPECT_EQ(read_file(at("data/SHA256SUMS")),
@@ -862,7 +883,11 @@ TEST_F(ListRowsCommandTest, RowsComeProblemsFirstAndAsThePageFiltersThem) {
                             {"expected", abc_sha256},
                             {"outside", false},
                             {"result",
-                             {{"status", "error"}, {"algorithm", nullptr}, {"error", "Selected path is a directory, not a file"}}}}));
+                             {{"status", "error"},
+                              {"algorithm", nullptr},
+                              {"error", "Selected path is a directory, not a file"},
+                              {"errorCode", "path_is_directory"},
+                              {"errorParams", Json::object()}}}}));
   EXPECT_EQ(every[5]["name"], "\xEF\xBF\xBDok-2");
   EXPECT_EQ(every[5]["result"]["status"], "ok");
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -11,7 +14,9 @@
 #include "app/path_text.h"
 #include "export/fault_os.h"
 #include "fake_host.h"
+#include "support/abc_digests.h"
 #include "support/fake_os.h"
+#include "support/forwarding_os.h"
 #include "support/scratch_dir.h"
 
 namespace tarnwick::app {
@@ -132,6 +137,121 @@ TEST(EngineErrors, EachComesWithItsCodeAndValuesBesideItsEnglishText) {
   }
   // The export left the file as it was: nothing half-written.
   EXPECT_FALSE(fs::exists(dir.path() / "saved.txt"));
+}
+
+// The real system, where a file named "locked" cannot be opened and a folder named "closed"
+// cannot be listed (as for a user without the right, which the tests' root user always has).
+class RefusingOs final : public testing::ForwardingOs {
+ public:
+  SystemError open_read_sequential(const std::string& path, int& fd) override {
+    if (fs::path(path).filename() == "locked") return EACCES;
+    return real().open_read_sequential(path, fd);
+  }
+  SystemError list_directory(const std::string& path, std::vector<platform::DirectoryEntry>& entries) override {
+    if (fs::path(path).filename() == "closed") return EACCES;
+    return real().list_directory(path, entries);
+  }
+};
+
+Json system_params(const char* reason, const char* name) { return Json{{"reason", reason}, {"errno", name}}; }
+
+// A verification's results, and a creation's skipped and failed files, are answers that succeed:
+// their errors come inside them, each text with its code and values beside it.
+TEST(EngineErrors, ErrorsInsideAnswersComeWithTheirCodesAndValues) {
+  testing::ScratchDir dir;
+  fs::create_directories(dir.path() / "data" / "folder");
+  fs::create_directories(dir.path() / "data" / "closed");
+  write_file(dir.path() / "data" / "abc", "abc");
+  write_file(dir.path() / "data" / "locked", "abc");
+  write_file(dir.path() / "data" / "SHA256SUMS.asc", "an old signature");
+  fs::create_directory_symlink(dir.path() / "data" / "folder", dir.path() / "data" / "linked");
+  ASSERT_EQ(::mkfifo((dir.path() / "data" / "fifo").c_str(), 0600), 0);
+  const std::string line = std::string(testing::abc_sha256) + "  ";
+  write_file(dir.path() / "data" / "SHA256SUMS",
+             line + "abc\n" + line + "gone\n" + line + "folder\n" + line + "/dev/null\n" + line + "locked\n");
+  RefusingOs os;
+
+  // The results stay in the core, which sends the rows a page asks for: in list order here, as
+  // missing files are left out of the problems and every other kind is asked for in turn.
+  Json rows = Json::array();
+  {
+    FakeHost host;
+    Dispatcher dispatcher(host, DispatcherEnvironment{.os = os});
+    dispatcher.dispatch(1, "verify_checksum_list",
+                        Json{{"listPath", (dir.path() / "data" / "SHA256SUMS").string()},
+                             {"calcId", 1},
+                             {"onProgress", {{"__channel", 1}}}});
+    const Answer verified = host.wait_for(1);
+    ASSERT_TRUE(verified.ok) << verified.error;
+    dispatcher.dispatch(2, "checksum_list_rows",
+                        Json{{"listId", verified.value["listId"]}, {"first", 0}, {"count", 10}});
+    const Answer page = host.wait_for(2);
+    ASSERT_TRUE(page.ok) << page.error;
+    for (const Json& row : page.value["rows"]) rows.push_back(row["result"]);
+  }
+  const Json results[] = {
+      {{"status", "ok"}, {"algorithm", "SHA-256"}},
+      {{"status", "missing"},
+       {"algorithm", nullptr},
+       {"error", "Failed to open file: No such file or directory"},
+       {"errorCode", "file_open_failed"},
+       {"errorParams", system_params("No such file or directory", "ENOENT")}},
+      {{"status", "error"},
+       {"algorithm", nullptr},
+       {"error", "Selected path is a directory, not a file"},
+       {"errorCode", "path_is_directory"},
+       {"errorParams", Json::object()}},
+      {{"status", "error"},
+       {"algorithm", nullptr},
+       {"outside", true},
+       {"error", "Selected path is not a regular file"},
+       {"errorCode", "path_not_regular"},
+       {"errorParams", Json::object()}},
+      {{"status", "error"},
+       {"algorithm", nullptr},
+       {"error", "Failed to open file: Permission denied"},
+       {"errorCode", "file_open_failed"},
+       {"errorParams", system_params("Permission denied", "EACCES")}},
+  };
+  // Shown problems first: the unreadable entries, then the missing one, then the intact one.
+  const Json shown = Json::array({results[2], results[3], results[4], results[1], results[0]});
+  EXPECT_EQ(rows, shown);
+
+  const Answer created = answer_of(os, "create_checksum_list",
+                                   Json{{"paths", {(dir.path() / "data").string(), (dir.path() / "gone").string()}},
+                                        {"algorithm", "sha256"},
+                                        {"style", "gnu"},
+                                        {"calcId", 1},
+                                        {"onProgress", {{"__channel", 1}}}},
+                                   [&](FakeHost& host) {
+                                     host.queue_dialog_answer((dir.path() / "data" / "SHA256SUMS").string());
+                                   });
+  ASSERT_TRUE(created.ok) << created.error;
+  const auto skipped = [&](const fs::path& path, const char* reason, const char* code, Json params) {
+    return Json{{"path", path.string()}, {"reason", reason}, {"reasonCode", code}, {"reasonParams", std::move(params)}};
+  };
+  const fs::path data = dir.path() / "data";
+  const Json expected_skipped[] = {
+      skipped(data / "SHA256SUMS", "The list being written", "list_being_written", Json::object()),
+      skipped(data / "SHA256SUMS.asc", "A signature of the list being replaced", "signature_being_replaced",
+              Json::object()),
+      skipped(data / "closed", "Failed to read folder: Permission denied", "folder_read_failed",
+              system_params("Permission denied", "EACCES")),
+      skipped(data / "fifo", "Selected path is not a regular file", "path_not_regular", Json::object()),
+      skipped(data / "linked", "Symbolic link to a folder, not followed", "folder_link_not_followed", Json::object()),
+      skipped(dir.path() / "gone", "Failed to open file: No such file or directory", "file_open_failed",
+              system_params("No such file or directory", "ENOENT")),
+  };
+  // In the order of the paths: the walk's own order is the system's order of a folder's entries.
+  std::vector<Json> got_skipped(created.value["skipped"].begin(), created.value["skipped"].end());
+  std::sort(got_skipped.begin(), got_skipped.end(),
+            [](const Json& a, const Json& b) { return a["path"].get<std::string>() < b["path"].get<std::string>(); });
+  EXPECT_EQ(Json(got_skipped), Json(expected_skipped));
+  EXPECT_EQ(created.value["failed"], Json::array({{{"path", (data / "locked").string()},
+                                                    {"error", "Failed to open file: Permission denied"},
+                                                    {"errorCode", "file_open_failed"},
+                                                    {"errorParams", system_params("Permission denied", "EACCES")}}}));
+  EXPECT_EQ(created.value["fileCount"], 1);  // abc
 }
 
 TEST(EngineErrors, OtherFailuresHaveTheirTextAlone) {

@@ -42,11 +42,20 @@ TEST(OpenRequest, AFileGoesToTheFilePageAListToTheChecksumsPageAFolderToTheCreat
       {plain, std::nullopt, {{"page", "file"}, {"path", plain}}},
       {list, std::nullopt, {{"page", "checksums"}, {"path", list}}},
       {plain, StartPage::text, {{"page", "file"}, {"path", plain}}},
-      // A file that cannot be opened is still handed over, with the file job's own words for why.
+      // A file that cannot be opened is still handed over, with the file job's own words for why,
+      // and beside them the error's code and values for the page to say them in its language.
       {missing, std::nullopt,
-       {{"page", "file"}, {"path", missing}, {"error", "Failed to open file: No such file or directory"}}},
+       {{"page", "file"},
+        {"path", missing},
+        {"error", "Failed to open file: No such file or directory"},
+        {"errorCode", "file_open_failed"},
+        {"errorParams", {{"reason", "No such file or directory"}, {"errno", "ENOENT"}}}}},
       {through_a_file, std::nullopt,
-       {{"page", "file"}, {"path", through_a_file}, {"error", "Failed to open file: Not a directory"}}},
+       {{"page", "file"},
+        {"path", through_a_file},
+        {"error", "Failed to open file: Not a directory"},
+        {"errorCode", "file_open_failed"},
+        {"errorParams", {{"reason", "Not a directory"}, {"errno", "ENOTDIR"}}}}},
       // A list by its name goes to the Checksums page, whose reading of it says that it is not there.
       {missing_list, std::nullopt, {{"page", "checksums"}, {"path", missing_list}}},
       // A folder, however it is named or reached, is for a new list of its files.

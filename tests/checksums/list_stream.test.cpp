@@ -303,7 +303,7 @@ TEST_P(ListStreamVerifierTest, HandsOnEveryLineInListOrderWithItsResult) {
     EXPECT_EQ(entry->line_number, expected[i].line_number);
     EXPECT_EQ(got.result->status, *expected[i].status);
     EXPECT_EQ(got.result->algorithm, expected[i].algorithm);
-    EXPECT_EQ(got.result->error, expected[i].error);
+    EXPECT_EQ(got.result->error.message, expected[i].error);
   }
   EXPECT_TRUE(std::holds_alternative<SignedMessageStart>(run.lines[0].line));
   EXPECT_EQ(run.lines[1].result->path, (dir.path() / "abc").string());

@@ -225,7 +225,7 @@ std::string about(const std::optional<EntryResult>& result) {
   if (!result) return "none";
   return std::string(status_code(result->status)) + " " +
          (result->algorithm ? std::string(hasher::info(*result->algorithm).label) : std::string("-")) +
-         (result->outside ? " outside" : "") + " actual '" + result->actual + "' error '" + result->error +
+         (result->outside ? " outside" : "") + " actual '" + result->actual + "' error '" + result->error.message +
          "' path '" + result->path + "'";
 }
 
@@ -434,8 +434,8 @@ TEST(ListTable, AnErrorTextSharedByManyResultsIsHeldOnce) {
   missing.error = "Failed to open file: Permission denied";
   table.record(5, missing);
   EXPECT_GT(table.held_bytes(), with_one);
-  EXPECT_EQ(table.result(4)->error, "Failed to open file: No such file or directory");
-  EXPECT_EQ(table.result(5)->error, "Failed to open file: Permission denied");
+  EXPECT_EQ(table.result(4)->error.message, "Failed to open file: No such file or directory");
+  EXPECT_EQ(table.result(5)->error.message, "Failed to open file: Permission denied");
 }
 
 // --- list_rows -----------------------------------------------------------------------------

@@ -11,6 +11,7 @@ namespace tarnwick::checksums {
 namespace {
 
 namespace fs = std::filesystem;
+using failures::Code;
 using testing::ScratchDir;
 
 // The real system, but one that tells no file's identity, as some do not: paths alone decide.
@@ -49,22 +50,22 @@ class ListTargetTest : public ::testing::Test {
 TEST_F(ListTargetTest, TheListAndWhenReplacedItsSignaturesAreLeftOutHoweverTheyAreReached) {
   struct Row {
     std::string path;
-    std::optional<std::string_view> reason;
+    std::optional<Code> reason;
   };
   const Row cases[] = {
-      {at("SHA256SUMS"), list_being_written},
-      {at("./sub/../SHA256SUMS"), list_being_written},
-      {at("sub/hard-link-to-list"), list_being_written},
-      {at("sub/hard-link-to-signature"), signature_being_replaced},
+      {at("SHA256SUMS"), Code::list_being_written},
+      {at("./sub/../SHA256SUMS"), Code::list_being_written},
+      {at("sub/hard-link-to-list"), Code::list_being_written},
+      {at("sub/hard-link-to-signature"), Code::signature_being_replaced},
 #ifndef _WIN32
-      {at("link-to-list"), list_being_written},
-      {at("sub/link-to-signature"), signature_being_replaced},
+      {at("link-to-list"), Code::list_being_written},
+      {at("sub/link-to-signature"), Code::signature_being_replaced},
 #endif
-      {at("SHA256SUMS.gpg"), signature_being_replaced},
-      {at("SHA256SUMS.asc"), signature_being_replaced},
-      {at("SHA256SUMS.sig"), signature_being_replaced},
-      {at("SHA256SUMS.sign"), signature_being_replaced},
-      {at("SHA256SUMS.minisig"), signature_being_replaced},
+      {at("SHA256SUMS.gpg"), Code::signature_being_replaced},
+      {at("SHA256SUMS.asc"), Code::signature_being_replaced},
+      {at("SHA256SUMS.sig"), Code::signature_being_replaced},
+      {at("SHA256SUMS.sign"), Code::signature_being_replaced},
+      {at("SHA256SUMS.minisig"), Code::signature_being_replaced},
       {at("other.sig"), std::nullopt},
       {at("SHA256SUMS.txt"), std::nullopt},
       {at("SHA256SUMS.gpg.old"), std::nullopt},
@@ -79,15 +80,15 @@ TEST_F(ListTargetTest, ANewListLeavesOutOnlyItself) {
   // Nothing is replaced, so a signature beside it belongs to no list of ours.
   const ListTarget target(platform::system_os(), at("NEW"));
   EXPECT_EQ(target.reason_to_leave_out(at("NEW.gpg")), std::nullopt);
-  EXPECT_EQ(target.reason_to_leave_out(at("sub/../NEW")), list_being_written);
+  EXPECT_EQ(target.reason_to_leave_out(at("sub/../NEW")), Code::list_being_written);
   EXPECT_EQ(target.reason_to_leave_out(at("SHA256SUMS")), std::nullopt);
 }
 
 TEST_F(ListTargetTest, WithoutIdentitiesTheSpellingOfThePathDecides) {
   NoIdentityOs os;
   const ListTarget target(os, at("SHA256SUMS"));
-  EXPECT_EQ(target.reason_to_leave_out(at("sub/../SHA256SUMS")), list_being_written);
-  EXPECT_EQ(target.reason_to_leave_out(at("./SHA256SUMS.asc")), signature_being_replaced);
+  EXPECT_EQ(target.reason_to_leave_out(at("sub/../SHA256SUMS")), Code::list_being_written);
+  EXPECT_EQ(target.reason_to_leave_out(at("./SHA256SUMS.asc")), Code::signature_being_replaced);
   // A link is another file as far as the path tells.
   EXPECT_EQ(target.reason_to_leave_out(at("sub/hard-link-to-list")), std::nullopt);
 }

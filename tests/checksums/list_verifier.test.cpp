@@ -153,7 +153,7 @@ TEST_P(ListVerifierTest, EachEntryEndsWithItsStatus) {
     EXPECT_EQ(results[i].status, expected[i].status);
     EXPECT_EQ(results[i].algorithm, expected[i].algorithm);
     EXPECT_EQ(results[i].actual, expected[i].actual);
-    EXPECT_EQ(results[i].error, expected[i].error);
+    EXPECT_EQ(results[i].error.message, expected[i].error);
   }
   EXPECT_EQ(results[0].path, (dir.path() / "abc").string());
 
@@ -202,7 +202,8 @@ TEST_P(ListVerifierTest, AReadErrorInOneFileLeavesTheOthersVerified) {
   ASSERT_EQ(results.size(), 4u);
   EXPECT_EQ(results[0].status, EntryStatus::ok);
   EXPECT_EQ(results[1].status, EntryStatus::error);
-  EXPECT_EQ(results[1].error, "Failed to read file: Input/output error");
+  EXPECT_EQ(results[1].error.message, "Failed to read file: Input/output error");
+  EXPECT_EQ(results[1].error.code, failures::Code::file_read_failed);
   EXPECT_EQ(results[2].status, EntryStatus::ok);
   EXPECT_EQ(results[3].status, EntryStatus::ok);
   EXPECT_EQ(os.opens((dir.path() / "one").string()), 1);
@@ -334,7 +335,7 @@ TEST_P(ListVerifierTest, AFileRemovedAfterTheFirstLookIsMissing) {
   const auto& results = results_of(run);
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[0].status, EntryStatus::missing);
-  EXPECT_EQ(results[0].error, "Failed to open file: " + testing::text_of(testing::file_not_found));
+  EXPECT_EQ(results[0].error.message, "Failed to open file: " + testing::text_of(testing::file_not_found));
   EXPECT_EQ(results[1].status, EntryStatus::ok);
 }
 

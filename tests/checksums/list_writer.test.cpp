@@ -91,18 +91,28 @@ TEST_F(FileCollectionTest, WalksFoldersInPathByteOrderAndSkipsWhatItShould) {
   EXPECT_EQ(found.files, (std::vector<std::string>{tree + "/B", tree + "/a-c", tree + "/a/b", tree + "/a/deep/z",
                                                    tree + "/file-link", tree + "/\xff-name"}));
   std::map<std::string, std::pair<std::string, bool>> skipped;
-  for (const SkippedPath& path : found.skipped) skipped[path.path] = {path.reason, path.named};
+  std::map<std::string, std::optional<failures::Code>> codes;
+  for (const SkippedPath& path : found.skipped) {
+    skipped[path.path] = {path.reason.message, path.named};
+    codes[path.path] = path.reason.code;
+  }
   EXPECT_EQ(skipped.size(), 4u);
   EXPECT_EQ(skipped[tree + "/linked"], std::make_pair(std::string("Symbolic link to a folder, not followed"), false));
   EXPECT_EQ(skipped[tree + "/fifo"], std::make_pair(std::string("Selected path is not a regular file"), false));
   EXPECT_EQ(skipped[tree + "/dangling"], std::make_pair(std::string("Selected path is not a regular file"), false));
   EXPECT_EQ(skipped[at("missing")],
             std::make_pair(std::string("Failed to open file: No such file or directory"), true));
+  EXPECT_EQ(codes, (std::map<std::string, std::optional<failures::Code>>{
+                       {tree + "/linked", failures::Code::folder_link_not_followed},
+                       {tree + "/fifo", failures::Code::path_not_regular},
+                       {tree + "/dangling", failures::Code::path_not_regular},
+                       {at("missing"), failures::Code::file_open_failed}}));
 
   const FileCollection flat = collect_files(platform::system_os(), {at("tree"), at("tree/B")}, false);
   EXPECT_EQ(flat.files, std::vector<std::string>{at("tree/B")});
   ASSERT_EQ(flat.skipped.size(), 1u);
-  EXPECT_EQ(flat.skipped[0].reason, "Selected path is a directory, not a file");
+  EXPECT_EQ(flat.skipped[0].reason.message, "Selected path is a directory, not a file");
+  EXPECT_EQ(flat.skipped[0].reason.code, failures::Code::path_is_directory);
   EXPECT_TRUE(flat.skipped[0].named);
 }
 #endif
@@ -143,7 +153,10 @@ TEST_F(FileCollectionTest, AFolderThatCannotBeReadIsAnErrorAndWhatIsLeftOutOnPur
   ASSERT_EQ(skipped.size(), 2u);
 #endif
   ASSERT_NE(skipped["closed"], nullptr);
-  EXPECT_EQ(skipped["closed"]->reason, "Failed to read folder: " + platform::error_text(EACCES));
+  EXPECT_EQ(skipped["closed"]->reason.message, "Failed to read folder: " + platform::error_text(EACCES));
+  EXPECT_EQ(skipped["closed"]->reason.code, failures::Code::folder_read_failed);
+  EXPECT_EQ(skipped["closed"]->reason.parameters,
+            (std::vector<failures::Parameter>{{"reason", platform::error_text(EACCES)}, {"errno", "EACCES"}}));
   EXPECT_TRUE(skipped["closed"]->unread_folder);
   EXPECT_FALSE(skipped["closed"]->named);
   ASSERT_NE(skipped["missing"], nullptr);
@@ -263,7 +276,8 @@ TEST_F(FileCollectionTest, AWrittenListVerifiesAndLeavesOutWhatCouldNotBeHashed)
     const ListHashOutcome outcome = hash_files_for_list(paths, Algorithm::sha512, *token, environment);
     const auto& listed = std::get<std::vector<ListedFile>>(outcome);
     ASSERT_EQ(listed.size(), 4u);
-    EXPECT_EQ(listed[3].error, "Failed to open file: " + testing::text_of(testing::file_not_found));
+    EXPECT_EQ(listed[3].error.message, "Failed to open file: " + testing::text_of(testing::file_not_found));
+    EXPECT_EQ(listed[3].error.code, failures::Code::file_open_failed);
     EXPECT_EQ(listed[0].digest,
               testing::reference_hashes(testing::generated_bytes(70'000, 1), testing::options_of({Algorithm::sha512}))[0].hash);
 

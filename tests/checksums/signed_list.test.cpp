@@ -121,14 +121,14 @@ TEST_F(SignedListTest, ADetachedSignatureBesideTheListIsCheckedOverTheBytesParse
     EXPECT_FALSE(read.list.pgp_signed);
     ASSERT_TRUE(read.signature);
     const ListSignature& signature = *read.signature;
-    EXPECT_EQ(signature.check.verdict, c.verdict) << signature.check.problem;
+    EXPECT_EQ(signature.check.verdict, c.verdict) << signature.check.problem.message;
     EXPECT_EQ(signature.check.scheme, Scheme::openpgp);
     EXPECT_EQ(signature.check.form, Form::detached);
     EXPECT_EQ(signature.signature_path, list_path() + ".gpg");
     EXPECT_EQ(signature.other_signatures, std::vector<std::string>{list_path() + ".sign"});
     EXPECT_FALSE(signature.unsigned_lines);
     if (c.verdict == Verdict::unavailable) {
-      EXPECT_EQ(signature.check.problem, "OpenPGP signatures cannot be checked: gpg is not installed");
+      EXPECT_EQ(signature.check.problem.message, "OpenPGP signatures cannot be checked: gpg is not installed");
     } else {
       // A bad signature names its key by the long key id gpg gives, a good one by its fingerprint.
       ASSERT_EQ(signature.check.signatures.size(), 1u);
@@ -150,16 +150,23 @@ TEST_F(SignedListTest, NothingAboutTheSignatureStopsTheListFromBeingRead) {
     std::optional<std::string> key_path;
     Verdict verdict;
     std::string problem;
+    failures::Code code;
+    std::optional<failures::Code> cause;  // the error the problem's reason is
   };
+  using failures::Code;
   const Case cases[] = {
       {"a signature that is not there", work.file("gone.sig"), std::nullopt, Verdict::invalid,
-       "The signature file cannot be read: Failed to open file: No such file or directory"},
+       "The signature file cannot be read: Failed to open file: No such file or directory",
+       Code::signature_file_unreadable, Code::file_open_failed},
       {"a signature that is a folder", work.path(), std::nullopt, Verdict::invalid,
-       "The signature file cannot be read: Selected path is a directory, not a file"},
+       "The signature file cannot be read: Selected path is a directory, not a file", Code::signature_file_unreadable,
+       Code::path_is_directory},
       {"a key file that is not there", std::nullopt, work.file("gone.pub"), Verdict::invalid,
-       "The key file cannot be read: Failed to open file: No such file or directory"},
+       "The key file cannot be read: Failed to open file: No such file or directory", Code::key_file_unreadable,
+       Code::file_open_failed},
       {"the list itself, which is no signature", list_path(), std::nullopt, Verdict::invalid,
-       "This is no signature: it is neither OpenPGP data nor a minisign or signify signature"},
+       "This is no signature: it is neither OpenPGP data nor a minisign or signify signature", Code::not_a_signature,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,7 +177,14 @@ TEST_F(SignedListTest, NothingAboutTheSignatureStopsTheListFromBeingRead) {
     EXPECT_EQ(names_of(read.list), (std::vector<std::string>{"a.iso", "b.iso"}));
     ASSERT_TRUE(read.signature);
     EXPECT_EQ(read.signature->check.verdict, c.verdict);
-    EXPECT_EQ(read.signature->check.problem, c.problem);
+    const failures::Failure& problem = read.signature->check.problem;
+    EXPECT_EQ(problem.message, c.problem);
+    EXPECT_EQ(problem.code, c.code);
+    EXPECT_EQ(problem.cause ? problem.cause->code : std::nullopt, c.cause);
+    // The cause's text is the problem's reason.
+    if (problem.cause) {
+      EXPECT_EQ(problem.parameters, (std::vector<failures::Parameter>{{"reason", problem.cause->message}}));
+    }
     EXPECT_TRUE(read.signature->check.signatures.empty());
     EXPECT_EQ(read.signature->signature_path, c.signature_path.value_or(list_path() + ".asc"));
   }
@@ -196,7 +210,7 @@ TEST_F(SignedListTest, TheLinesAClearSignedListsSignatureDoesNotCoverAreBadLines
 
   const SignedList read = load(signed_path, request());
   ASSERT_TRUE(read.signature);
-  EXPECT_EQ(read.signature->check.verdict, Verdict::good) << read.signature->check.problem;
+  EXPECT_EQ(read.signature->check.verdict, Verdict::good) << read.signature->check.problem.message;
   EXPECT_EQ(read.signature->check.form, Form::clear_signed);
   EXPECT_EQ(read.signature->signature_path, signed_path);
   EXPECT_TRUE(read.list.pgp_signed);
@@ -255,7 +269,7 @@ TEST_F(SignedListTest, ASignifyMessageIsReadFromItsThirdLine) {
   with_key.key_path = pub;
   const SignedList read = load(signed_path, with_key);
   ASSERT_TRUE(read.signature);
-  EXPECT_EQ(read.signature->check.verdict, Verdict::good) << read.signature->check.problem;
+  EXPECT_EQ(read.signature->check.verdict, Verdict::good) << read.signature->check.problem.message;
   EXPECT_EQ(read.signature->check.scheme, Scheme::signify);
   EXPECT_EQ(read.signature->check.form, Form::embedded);
   EXPECT_EQ(names_of(read.list), (std::vector<std::string>{"a.iso", "b.iso"}));

@@ -72,12 +72,21 @@ class ChecksumListTest(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         self.dir = self.tmp.name.encode()
+        # The signatures beside the lists are checked with a keyring of the test's own: an empty one.
+        self.keyring = tempfile.TemporaryDirectory()
+        self.environment = os.environ.get("GNUPGHOME")
+        os.environ["GNUPGHOME"] = self.keyring.name
         os.mkdir(os.path.join(self.dir, b"sub"))
         for i, name in enumerate(PLAIN + ODD):
             with open(os.path.join(self.dir, name), "wb") as f:
                 f.write(os.urandom(1000 * i + 3))
 
     def tearDown(self):
+        if self.environment is None:
+            del os.environ["GNUPGHOME"]
+        else:
+            os.environ["GNUPGHOME"] = self.environment
+        self.keyring.cleanup()
         self.tmp.cleanup()
 
     def write_list(self, list_name, content):
@@ -151,10 +160,17 @@ class ChecksumListTest(unittest.TestCase):
         signed = (b"-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n# Fedora-style CHECKSUM\n" + body +
                   b"-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n=abcd\n-----END PGP SIGNATURE-----\n")
         self.write_list("CHECKSUM", signed)
-        out = self.check("CHECKSUM")
+        # With --no-signature none is looked at, and the list's own is said to be unchecked.
+        out = self.check("--no-signature", "CHECKSUM")
         self.assertEqual(out.returncode, 0, out.stderr)
         self.assertEqual(out.stdout.count(b": OK\n"), len(PLAIN))
         self.assertIn(b"tarnwick-cli: CHECKSUM: the PGP signature was not checked\n", out.stderr)
+        # By default it is checked before any file (tests/cli/signatures.test.py): this one, damaged,
+        # cannot be read, which is said, and the files still decide the status.
+        out = self.check("CHECKSUM")
+        self.assertEqual((out.returncode, out.stdout.count(b": OK\n")), (0, len(PLAIN)), out.stderr)
+        self.assertEqual(out.stderr, b"tarnwick-cli: CHECKSUM: unreadable signature: This clear-signed message cannot be "
+                                     b"read: its signature: the armour's checksum does not match its data: it is damaged\n")
 
     def test_a_detached_signature_is_refused_with_a_pointer_to_its_list(self):
         # Made by gpg, minisign and signify (tests/data/checksums/signatures/make_signatures.sh).

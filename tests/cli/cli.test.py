@@ -330,6 +330,14 @@ class CliTest(unittest.TestCase):
             (["-f", "csv", self.path, self.path], "several files and -r need -f sums or --tag (one line per file)"),
             (["--bogus"], "unknown option --bogus"),
             (["-a"], "-a needs a value"),
+            (["--require-signature", self.path], "--signature, --key, --fingerprint, --require-signature and "
+                                                 "--no-signature go with -c or --verify-signature"),
+            (["-c", "--no-signature", "--require-signature", "-"],
+             "--no-signature cannot be combined with --signature, --key, --fingerprint or --require-signature"),
+            (["-c", "--verify-signature", self.path], "give -c or --verify-signature, not both"),
+            (["-c", "--fingerprint", "0xDEADBEEF", "-"],
+             "--fingerprint takes an OpenPGP fingerprint (40 or 64 hexadecimal digits, spaces allowed) or a "
+             "minisign or signify key id (16), not '0xDEADBEEF'"),
         ]
         for args, message in cases:
             with self.subTest(args):

@@ -128,6 +128,28 @@ TEST(CliOptions, ATextMakesAChecksumLineNamedAsStandardInput) {
   }
 }
 
+TEST(CliOptions, ReadsTheSignatureOptions) {
+  const std::string fingerprint = "0123456789ABCDEF0123456789ABCDEF01234567";
+  const CliOptions check = parse_cli_options({"-c", "--signature", "S.asc", "--key", "k.pub", "--fingerprint",
+                                              "0123 4567 89ab cdef 0123  4567 89AB CDEF 0123 4567", "--fingerprint",
+                                              "3a1d5f00c0ffee01", "--require-signature", "SUMS"});
+  EXPECT_EQ(check.mode, Mode::check);
+  EXPECT_EQ(check.signature.signature, "S.asc");
+  EXPECT_EQ(check.signature.key, "k.pub");
+  EXPECT_EQ(check.signature.pins, (std::vector<std::string>{fingerprint, "3A1D5F00C0FFEE01"}));
+  EXPECT_TRUE(check.signature.require && check.signature.good_required());
+  EXPECT_EQ(check.inputs, std::vector<std::string>{"SUMS"});
+  // A pinned key alone requires a good signature; a plain -c requires none.
+  EXPECT_TRUE(parse_cli_options({"-c", "--fingerprint", fingerprint, "SUMS"}).signature.good_required());
+  EXPECT_FALSE(parse_cli_options({"-c", "SUMS"}).signature.good_required());
+  EXPECT_TRUE(parse_cli_options({"-c", "--no-signature", "a", "b"}).signature.none);
+
+  const CliOptions verify = parse_cli_options({"--key", "k.asc", "--verify-signature", "ubuntu.iso"});
+  EXPECT_EQ(verify.mode, Mode::verify_signature);
+  EXPECT_EQ(verify.inputs, std::vector<std::string>{"ubuntu.iso"});
+  EXPECT_EQ(verify.signature.key, "k.asc");
+}
+
 TEST(CliOptions, RejectsWhatItCannotRun) {
   struct Case {
     std::vector<std::string> arguments;
@@ -161,6 +183,24 @@ TEST(CliOptions, RejectsWhatItCannotRun) {
       {{"-a", ",", "f"}, "-a needs at least one algorithm key, or all"},
       {{"-f"}, "-f needs a value"},
       {{"--bogus", "f"}, "unknown option --bogus"},
+      // The signature options: each with -c or --verify-signature, none without effect.
+      {{"--signature", "s", "f"}, "--signature, --key, --fingerprint, --require-signature and --no-signature go with"},
+      {{"--require-signature", "--text", "t"}, "--signature, --key, --fingerprint, --require-signature and"},
+      {{"-c", "--no-signature", "--require-signature", "l"}, "--no-signature cannot be combined with --signature, --key"},
+      {{"-c", "--key", "k", "--no-signature", "l"}, "--no-signature cannot be combined with --signature, --key"},
+      {{"-c", "--fingerprint", "abcd", "l"}, "--fingerprint takes an OpenPGP fingerprint (40 or 64 hexadecimal"},
+      {{"-c", "--fingerprint", std::string(40, 'g'), "l"}, "--fingerprint takes an OpenPGP fingerprint"},
+      {{"-c", "--signature", "s", "a", "b"}, "--signature is the signature of one list: give one LIST with it"},
+      {{"-c", "--signature", "-", "l"}, "--signature takes a file, not standard input (-)"},
+      {{"-c", "--key", "a", "--key", "b", "l"}, "--key takes one FILE; give it once"},
+      {{"-c", "--verify-signature", "f"}, "give -c or --verify-signature, not both"},
+      {{"--verify-signature", "f", "-c"}, "give -c or --verify-signature, not both"},
+      {{"--verify-signature", "f", "g"}, "--verify-signature checks one FILE: give no other"},
+      {{"--verify-signature", "-"}, "--verify-signature takes a file, not standard input (-)"},
+      {{"--verify-signature", "f", "--require-signature"}, "--require-signature and --no-signature go with -c"},
+      {{"--verify-signature", "f", "-a", "md5"}, "--verify-signature checks a signature only"},
+      {{"--verify-signature", "f", "--quiet"}, "--verify-signature checks a signature only"},
+      {{"--verify-signature"}, "--verify-signature needs a value"},
   };
   for (const Case& c : cases) {
     try {

@@ -40,6 +40,10 @@ class CompletionTest(unittest.TestCase):
             (["--st"], ["--status", "--strict"]),
             (["--ignore"], ["--ignore-missing"]),
             (["-c", "--q"], ["--quiet"]),
+            (["-c", "--fingerprint", ""], []),
+            (["-c", "--require"], ["--require-signature"]),
+            (["--verify"], ["--verify-signature"]),
+            (["-c", "--sig"], ["--signature"]),
         ]
         for words, expected in cases:
             self.assertEqual(complete(*words), expected, words)
@@ -57,6 +61,9 @@ class CompletionTest(unittest.TestCase):
                 open(os.path.join(folder, name), "w").close()
             self.assertEqual(sorted(complete("-c", "SHA", cwd=folder)), ["SHA256SUMS", "SHA512SUMS"])
             self.assertEqual(complete("p", cwd=folder), ["photo.jpg"])
+            # The files of --signature, --key and --verify-signature.
+            for option in ("--signature", "--key", "--verify-signature"):
+                self.assertEqual(complete("-c", option, "ph", cwd=folder), ["photo.jpg"], option)
 
 
 if __name__ == "__main__":

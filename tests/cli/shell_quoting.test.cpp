@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 namespace tarnwick::cli {
 namespace {
 
@@ -75,11 +78,23 @@ TEST(ShellQuoting, NoByteOfAnyNameReachesTheTerminalAsAControl) {
     for (const char second : {'\0', 'a', '\x1b', '\x80', '\x9b', '\xbf'}) {
       std::string name(1, static_cast<char>(first));
       if (second != '\0') name.push_back(second);
-      for (const std::string& shown : {quoted_name(name), quoted_always(name)}) {
+      for (const std::string& shown : {quoted_name(name), quoted_always(name), printable_text(name)}) {
         EXPECT_TRUE(holds_no_control(shown)) << ::testing::PrintToString(shown);
       }
     }
   }
+}
+
+// Sentences that quote outside text keep their words and spell out only what a terminal would obey.
+TEST(ShellQuoting, PrintableTextSpellsOutOnlyControls) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"line 3 is \"-----END PGP SIGNATURE-----\"", "line 3 is \"-----END PGP SIGNATURE-----\""},
+      {"its key is for \"\x1b[2J\"", "its key is for \"\\033[2J\""},
+      {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+      {"Gr\xc3\xbc\xc3\x9f" "e \xff \xc2\x9b", "Gr\xc3\xbc\xc3\x9f" "e \\377 \\302\\233"},
+      {"", ""},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(printable_text(text), shown) << text;
 }
 
 }  // namespace

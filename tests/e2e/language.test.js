@@ -1,14 +1,16 @@
 // The language of the real program: a first start takes the desktop session's language and stores
 // nothing for it; the core's errors are said in the language chosen, their English text and code
-// travelling side by side through the bridge.
+// travelling side by side through the bridge, also inside the answers that succeed (a verified
+// list's entries).
 import { test, describe, after } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { freshHome, invokeFailure, removeHome, startApp } from "./harness.js";
 import { answerOpenDialog } from "./desktop.js";
-import { By, button, click, dialog, field, find, goTo, text } from "./ui.js";
+import { By, button, click, dialog, field, find, goTo, text, waitForFieldValue } from "./ui.js";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const table = (code) => JSON.parse(readFileSync(path.resolve(here, `../../ui/src/locales/${code}.json`), "utf8"));
@@ -142,5 +144,52 @@ describe("the core's errors", () => {
       `not in Japanese: ${lines.join(" | ")}`,
     );
     assert.ok(lines.includes("消える-file.bin"), `the file is not named: ${lines.join(" | ")}`);
+  });
+});
+
+describe("a verified list's entries", () => {
+  let app;
+  after(async () => {
+    await app?.close();
+  });
+
+  test("say why a file is missing or unreadable in the session's language, German", async () => {
+    app = await startApp({ env: session("de_DE.UTF-8") });
+    const { driver, home } = app;
+    const folder = path.join(home.root, "Liste");
+    mkdirSync(folder);
+    for (const name of ["da.txt", "weg.txt", "ordner"]) writeFileSync(path.join(folder, name), `${name}\n`);
+    // The reference: sha256sum writes the list; then one file goes and another becomes a folder.
+    writeFileSync(path.join(folder, "SHA256SUMS"), execFileSync("sha256sum", ["da.txt", "weg.txt", "ordner"], { cwd: folder }));
+    rmSync(path.join(folder, "weg.txt"));
+    rmSync(path.join(folder, "ordner"));
+    mkdirSync(path.join(folder, "ordner"));
+
+    await click(driver, button(german.checksums), 15000);
+    const list = path.join(folder, "SHA256SUMS");
+    await answerOpenDialog(list, () => click(driver, button(german.chooseList)));
+    await waitForFieldValue(driver, german.checksumList, list);
+    await click(driver, By.xpath(`//button[not(@role='tab')][normalize-space(.)='${german.verify}']`));
+
+    // Each reason with the entry's row: the core's code said in German.
+    const reasonOf = async (name, reason) => {
+      const row = await find(
+        driver,
+        By.xpath(`//*[@role='row'][.//*[@role='cell'][normalize-space(.)='${name}']][.//*[normalize-space(text())='${reason}']]`),
+        60000,
+      );
+      assert.equal(await (await row.findElement(By.xpath(`.//*[normalize-space(text())='${reason}']`))).getAttribute("title"), reason);
+    };
+    // A missing file's reason is the title of its status.
+    const gone = "Die Datei konnte nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden";
+    await find(
+      driver,
+      By.xpath(`//*[@role='row'][.//*[@role='cell'][normalize-space(.)='weg.txt']]//*[@role='cell'][1]//*[@title='${gone}']`),
+      60000,
+    );
+    await reasonOf("ordner", german["error.path_is_directory"]);
+    // Nowhere the English the core sent beside the code.
+    const shown = await driver.executeScript("return document.body.textContent");
+    assert.ok(!shown.includes("No such file or directory"), "the English reason is shown");
   });
 });

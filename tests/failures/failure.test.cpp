@@ -42,7 +42,7 @@ TEST(Failures, EveryCodeHasItsOwnNameAndAnEnglishForm) {
     EXPECT_TRUE(names.insert(name).second) << name << " twice";
     EXPECT_FALSE(english_form(code).empty()) << name;
   }
-  EXPECT_EQ(names.size(), 11u);
+  EXPECT_EQ(names.size(), 47u);
 }
 
 TEST(Failures, TheTextIsTheEnglishFormWithItsValuesInPlace) {
@@ -58,6 +58,24 @@ TEST(Failures, TheTextIsTheEnglishFormWithItsValuesInPlace) {
   EXPECT_EQ(failure(Code::list_too_large, {{"megabytes", "64"}}).message, "Checksum list is larger than 64 MB");
   EXPECT_EQ(failure_with_reason(Code::file_read_failed, "std::bad_alloc").parameters,
             (std::vector<Parameter>{{"reason", "std::bad_alloc"}}));
+}
+
+TEST(Failures, AnErrorWhoseReasonIsAnotherKeepsItAsItsCause) {
+  const Failure unreadable = failure_caused_by(Code::key_file_unreadable, system_failure(Code::file_open_failed, EACCES));
+  const std::string inner = "Failed to open file: " + platform::error_text(EACCES);
+  EXPECT_EQ(unreadable.message, "The key file cannot be read: " + inner);
+  EXPECT_EQ(unreadable.code, Code::key_file_unreadable);
+  EXPECT_EQ(unreadable.parameters, (std::vector<Parameter>{{"reason", inner}}));
+  ASSERT_NE(unreadable.cause, nullptr);
+  EXPECT_EQ(unreadable.cause->code, Code::file_open_failed);
+  EXPECT_EQ(unreadable.cause->parameters,
+            (std::vector<Parameter>{{"reason", platform::error_text(EACCES)}, {"errno", "EACCES"}}));
+
+  // A reason outside the table is the text alone.
+  const Failure given = failure_caused_by(Code::key_file_given, Failure("gpg could not read the key file: EOF"));
+  EXPECT_EQ(given.message, "The key file given: gpg could not read the key file: EOF");
+  EXPECT_EQ(given.parameters, (std::vector<Parameter>{{"reason", "gpg could not read the key file: EOF"}}));
+  EXPECT_EQ(given.cause, nullptr);
 }
 
 TEST(Failures, ASystemErrorGivesItsTextAndItsName) {

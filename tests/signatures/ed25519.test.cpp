@@ -98,7 +98,7 @@ TEST_F(Ed25519Checks, MinisignSignaturesGetTheVerdictsMinisignGives) {
 
     const SignatureCheck check = check_detached(signature, std::string_view(data), with_key(key(c.key)));
     EXPECT_EQ(check.scheme, Scheme::minisign);
-    EXPECT_EQ(check.verdict, c.verdict) << check.problem;
+    EXPECT_EQ(check.verdict, c.verdict) << check.problem.message;
     ASSERT_EQ(check.signatures.size(), 1U);
     EXPECT_NE(check.signatures[0].detail.find(c.detail), std::string::npos) << check.signatures[0].detail;
     const Ran minisign = run("minisign -V -p " + quoted(work.file(c.key)) + " -m " + quoted(data_file) + " -x " +
@@ -148,7 +148,7 @@ TEST_F(Ed25519Checks, TheKeyIdIsTheOneMinisignShowsAndWithoutAKeyTheSignerIsUnkn
   // A key file that is none.
   const SignatureCheck no_key = check_detached(signature, std::string_view(list), with_key(signature));
   EXPECT_EQ(no_key.verdict, Verdict::invalid);
-  EXPECT_TRUE(no_key.problem.starts_with("The key given is no minisign or signify public key")) << no_key.problem;
+  EXPECT_TRUE(no_key.problem.message.starts_with("The key given is no minisign or signify public key")) << no_key.problem.message;
 }
 
 TEST_F(Ed25519Checks, ALargeFileIsReadInPiecesForThePrehashedForm) {
@@ -198,7 +198,7 @@ TEST_F(Ed25519Checks, SignifySignaturesGetTheVerdictsSignifyGives) {
     write_file(data_file, data);
     const SignatureCheck check = check_detached(signature, std::string_view(data), with_key(key(c.key)));
     EXPECT_EQ(check.scheme, Scheme::signify);
-    EXPECT_EQ(check.verdict, c.verdict) << check.problem;
+    EXPECT_EQ(check.verdict, c.verdict) << check.problem.message;
     const Ran signify = run("signify-openbsd -V -q -p " + quoted(work.file(c.key)) + " -m " + quoted(data_file) +
                             " -x " + quoted(signature_file));
     EXPECT_EQ(signify.status == 0, c.verdict == Verdict::good) << signify.output;
@@ -221,7 +221,7 @@ TEST_F(Ed25519Checks, ASignifyMessageIsCheckedAndGivenBackAsTheListToRead) {
   const CarriedCheck check = check_carried(content, with_key(key("mine-signify.pub")));
   EXPECT_EQ(check.check.scheme, Scheme::signify);
   EXPECT_EQ(check.check.form, Form::embedded);
-  EXPECT_EQ(check.check.verdict, Verdict::good) << check.check.problem;
+  EXPECT_EQ(check.check.verdict, Verdict::good) << check.check.problem.message;
   ASSERT_TRUE(check.signed_text);
   EXPECT_EQ(check.signed_text->text, bsd_list);
   EXPECT_EQ(check.signed_text->first_line, 3U);
@@ -244,7 +244,7 @@ TEST_F(Ed25519Checks, ASignifyMessageIsCheckedAndGivenBackAsTheListToRead) {
   // The embedded form given as a detached signature is refused: what it signs is inside it.
   const SignatureCheck detached = check_detached(content, std::string_view(bsd_list), with_key(key("mine-signify.pub")));
   EXPECT_EQ(detached.verdict, Verdict::invalid);
-  EXPECT_NE(detached.problem.find("carries the message it signs"), std::string::npos) << detached.problem;
+  EXPECT_NE(detached.problem.message.find("carries the message it signs"), std::string::npos) << detached.problem.message;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace tarnwick::signatures {
 namespace {
 
 namespace fs = std::filesystem;
+using failures::Code;
 using testing::ScratchDir;
 
 std::string in(const ScratchDir& dir, const std::string& name) { return (dir.path() / name).string(); }
@@ -60,32 +61,44 @@ TEST(SmallFiles, AreReadWholeOrRefusedWithTheReason) {
   platform::Os& os = platform::system_os();
   const std::string signature = in(dir, "SHA256SUMS.gpg");
   testing::write_file(signature, "signature bytes");
-  auto read = read_small_file(os, signature, max_signature_file_bytes, "Signature file");
+  auto read = read_small_file(os, signature, max_signature_file_bytes, Code::signature_file_too_large);
   ASSERT_TRUE(std::holds_alternative<SmallFile>(read));
   EXPECT_EQ(std::get<SmallFile>(read).bytes, "signature bytes");
 
   const std::string large = in(dir, "large.asc");
   testing::write_file(large, "");
   fs::resize_file(large, max_signature_file_bytes + 1);
-  std::vector<std::pair<std::string, std::string>> cases{
-      {in(dir, "missing.gpg"), "Failed to open file: " + testing::text_of(testing::file_not_found)},
-      {dir.path().string(), "Selected path is a directory, not a file"},
-      {large, "Signature file is larger than 1 MiB"},
+  struct Case {
+    std::string path;
+    std::string message;
+    Code code;
+  };
+  std::vector<Case> cases{
+      {in(dir, "missing.gpg"), "Failed to open file: " + testing::text_of(testing::file_not_found),
+       Code::file_open_failed},
+      {dir.path().string(), "Selected path is a directory, not a file", Code::path_is_directory},
+      {large, "Signature file is larger than 1 MiB", Code::signature_file_too_large},
   };
 #ifndef _WIN32
   ASSERT_EQ(::mkfifo(in(dir, "fifo").c_str(), 0600), 0);
-  cases.emplace_back(in(dir, "fifo"), "Selected path is not a regular file");
+  cases.push_back({in(dir, "fifo"), "Selected path is not a regular file", Code::path_not_regular});
 #endif
-  for (const auto& [path, message] : cases) {
-    SCOPED_TRACE(path);
-    auto refused = read_small_file(os, path, max_signature_file_bytes, "Signature file");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto refused = read_small_file(os, c.path, max_signature_file_bytes, Code::signature_file_too_large);
     ASSERT_TRUE(std::holds_alternative<SmallFileError>(refused));
-    EXPECT_EQ(std::get<SmallFileError>(refused).message, message);
+    EXPECT_EQ(std::get<SmallFileError>(refused).message, c.message);
+    EXPECT_EQ(std::get<SmallFileError>(refused).code, c.code);
   }
+  // The bound the text names is its value, for the page to say it in its words.
+  const auto key = read_small_file(os, large, max_signature_file_bytes, Code::key_file_too_large);
+  ASSERT_TRUE(std::holds_alternative<SmallFileError>(key));
+  EXPECT_EQ(std::get<SmallFileError>(key).message, "Key file is larger than 1 MiB");
+  EXPECT_EQ(std::get<SmallFileError>(key).parameters, (std::vector<failures::Parameter>{{"mebibytes", "1"}}));
 
   testing::FakeOs failing;
   failing.before_read = [](std::size_t) { return EIO; };
-  auto failed = read_small_file(failing, signature, max_signature_file_bytes, "Signature file");
+  auto failed = read_small_file(failing, signature, max_signature_file_bytes, Code::signature_file_too_large);
   ASSERT_TRUE(std::holds_alternative<SmallFileError>(failed));
   EXPECT_EQ(std::get<SmallFileError>(failed).message, "Failed to read file: " + platform::error_text(EIO));
   EXPECT_EQ(failing.open_descriptors(), 0);
@@ -107,7 +120,7 @@ TEST(SignedDataReading, AFileIsHandedOverInPiecesAsItIs) {
       read += piece;
       ++pieces;
     });
-    EXPECT_FALSE(error) << *error;
+    EXPECT_FALSE(error) << error->message;
     EXPECT_EQ(read, content);
     EXPECT_GT(pieces, 2U);
   }
@@ -118,7 +131,8 @@ TEST(SignedDataReading, AFileIsHandedOverInPiecesAsItIs) {
   failing.before_read = [](std::size_t number) { return number == 1 ? EIO : 0; };
   const auto error = read_pieces(SignedFile{failing, file}, [](std::string_view) {});
   ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "Failed to read file: " + platform::error_text(EIO));
+  EXPECT_EQ(error->message, "Failed to read file: " + platform::error_text(EIO));
+  EXPECT_EQ(error->code, Code::file_read_failed);
   EXPECT_EQ(failing.open_descriptors(), 0);
 
   // Bytes held are handed over as they are, at once.
@@ -138,12 +152,13 @@ TEST(SignedDataReading, AWholeMessageIsBoundedByTheLargestList) {
 
   fs::resize_file(file, max_whole_message_bytes + 1);
   auto refused = whole_data(SignedFile{platform::system_os(), file}, max_whole_message_bytes, storage);
-  ASSERT_TRUE(std::holds_alternative<std::string>(refused));
-  EXPECT_EQ(std::get<std::string>(refused),
+  ASSERT_TRUE(std::holds_alternative<failures::Failure>(refused));
+  EXPECT_EQ(std::get<failures::Failure>(refused).message,
             "The file is larger than 64 MiB, the most this kind of signature is checked over");
+  EXPECT_EQ(std::get<failures::Failure>(refused).code, Code::signed_data_too_large);
   const std::string held(16, 'x');
   auto held_refused = whole_data(std::string_view(held), 15, storage);
-  EXPECT_TRUE(std::holds_alternative<std::string>(held_refused));
+  EXPECT_TRUE(std::holds_alternative<failures::Failure>(held_refused));
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST(ClearSigned, ContentLargerThanTheLargestListIsRefusedUnread) {
   huge.resize(max_whole_message_bytes + 1, '\n');
   const CarriedCheck check = check_carried(huge, CheckOptions{});
   EXPECT_EQ(check.check.verdict, Verdict::invalid);
-  EXPECT_EQ(check.check.problem, "The file is larger than 64 MiB, the most a list may be");
+  EXPECT_EQ(check.check.problem.message, "The file is larger than 64 MiB, the most a list may be");
   EXPECT_FALSE(check.signed_text);
 }
 

@@ -145,7 +145,7 @@ TEST_F(OpenPgpChecks, DetachedSignaturesGetTheVerdictsGpgGives) {
     const SignatureCheck check = check_detached(signature, std::string_view(data), options(user.path()));
     EXPECT_EQ(check.scheme, Scheme::openpgp);
     EXPECT_EQ(check.form, Form::detached);
-    EXPECT_EQ(check.verdict, c.verdict) << check.problem;
+    EXPECT_EQ(check.verdict, c.verdict) << check.problem.message;
     EXPECT_EQ(states_of(check), c.states);
     EXPECT_EQ(states_of(check), gpg_says(user, work.file(c.name), list_path()));
     // The same check with the list read from its file, as a large file is.
@@ -161,7 +161,7 @@ TEST_F(OpenPgpChecks, AGoodSignatureNamesItsSignerAndWhetherTheKeyIsCertified) {
 
   // The user has the key but never certified it: the fingerprint is for the user to compare.
   const SignatureCheck present = check_detached(signature, std::string_view(list), options(user.path()));
-  ASSERT_EQ(present.verdict, Verdict::good) << present.problem;
+  ASSERT_EQ(present.verdict, Verdict::good) << present.problem.message;
   ASSERT_EQ(present.signatures.size(), 1U);
   const SignatureReport& report = present.signatures.front();
   EXPECT_EQ(report.primary_fingerprint, alice.primary);
@@ -175,7 +175,7 @@ TEST_F(OpenPgpChecks, AGoodSignatureNamesItsSignerAndWhetherTheKeyIsCertified) {
 
   // In the signer's own keyring the key is ultimately trusted: certified.
   const SignatureCheck own = check_detached(signature, std::string_view(list), options(signer.path()));
-  ASSERT_EQ(own.verdict, Verdict::good) << own.problem;
+  ASSERT_EQ(own.verdict, Verdict::good) << own.problem.message;
   EXPECT_TRUE(own.signatures.front().key_certified);
 
   // Signed by the primary key itself: both fingerprints are the primary key's.
@@ -211,7 +211,7 @@ TEST_F(OpenPgpChecks, ExpiredAndRevokedKeysAndExpiredSignaturesAreNotGood) {
     SCOPED_TRACE(c.name);
     const std::string signature = sign(c.name, c.gpg_options);
     const SignatureCheck check = check_detached(signature, std::string_view(list), options(user.path()));
-    EXPECT_EQ(check.verdict, c.verdict) << check.problem;
+    EXPECT_EQ(check.verdict, c.verdict) << check.problem.message;
     EXPECT_EQ(states_of(check), std::vector<SignatureState>{c.state});
     EXPECT_EQ(states_of(check), gpg_says(user, work.file(c.name), list_path()));
   }
@@ -247,7 +247,7 @@ TEST_F(OpenPgpChecks, OnlyAGoodSignatureByAPinnedKeyCounts) {
     CheckOptions pinned = options(user.path());
     pinned.pins = c.pins;
     const SignatureCheck check = check_detached(*c.signature, std::string_view(list), pinned);
-    EXPECT_EQ(check.verdict, c.verdict) << check.problem;
+    EXPECT_EQ(check.verdict, c.verdict) << check.problem.message;
     std::vector<bool> marks;
     for (const SignatureReport& report : check.signatures) marks.push_back(report.pinned);
     EXPECT_EQ(marks, c.pinned);
@@ -269,7 +269,7 @@ TEST_F(OpenPgpChecks, AKeyFileServesOneCheckAndLeavesTheKeyringAsItWas) {
       CheckOptions with_key = options(home);
       with_key.key_file = key;
       const SignatureCheck check = check_detached(signature, std::string_view(list), with_key);
-      EXPECT_EQ(check.verdict, Verdict::good) << check.problem;
+      EXPECT_EQ(check.verdict, Verdict::good) << check.problem.message;
       ASSERT_EQ(check.signatures.size(), 1U);
       EXPECT_EQ(check.signatures.front().primary_fingerprint, bob.primary);
       EXPECT_FALSE(check.signatures.front().key_certified);
@@ -300,7 +300,7 @@ TEST_F(OpenPgpChecks, TheUsersGpgConfCannotMakeACheckFetchOrImportAKey) {
   const auto before = contents(user.path());
 
   const SignatureCheck check = check_detached(signature, std::string_view(list), options(user.path()));
-  EXPECT_EQ(check.verdict, Verdict::unknown_key) << check.problem;
+  EXPECT_EQ(check.verdict, Verdict::unknown_key) << check.problem.message;
   EXPECT_EQ(contents(user.path()), before);
 
   // The premise: the same home makes gpg's own --verify import Bob's key.
@@ -331,7 +331,7 @@ TEST_F(OpenPgpChecks, ClearSignedListsGiveBackExactlyTheTextTheirSignatureCovers
 
     const CarriedCheck check = check_carried(content, options(user.path()));
     EXPECT_EQ(check.check.form, Form::clear_signed);
-    EXPECT_EQ(check.check.verdict, Verdict::good) << check.check.problem;
+    EXPECT_EQ(check.check.verdict, Verdict::good) << check.check.problem.message;
     EXPECT_EQ(states_of(check.check), gpg_says(user, signed_file, ""));
     ASSERT_TRUE(check.signed_text);
     std::string expected;
@@ -410,7 +410,7 @@ TEST_F(OpenPgpChecks, WhatIsNoDetachedSignatureIsRefusedWithItsReason) {
     SCOPED_TRACE(c.what);
     const SignatureCheck check = check_detached(c.signature, std::string_view(list), options(user.path()));
     EXPECT_EQ(check.verdict, c.verdict);
-    EXPECT_NE(check.problem.find(c.problem_part), std::string::npos) << check.problem;
+    EXPECT_NE(check.problem.message.find(c.problem_part), std::string::npos) << check.problem.message;
     EXPECT_TRUE(check.signatures.empty());
   }
   // A signature over other data is bad, not refused.
@@ -426,7 +426,7 @@ TEST_F(OpenPgpChecks, WhatIsNoDetachedSignatureIsRefusedWithItsReason) {
     with_key.key_file = key;
     const SignatureCheck check = check_detached(binary, std::string_view(list), with_key);
     EXPECT_EQ(check.verdict, Verdict::invalid);
-    EXPECT_TRUE(check.problem.starts_with("The key file given: ")) << check.problem;
+    EXPECT_TRUE(check.problem.message.starts_with("The key file given: ")) << check.problem.message;
     EXPECT_TRUE(std::holds_alternative<Problem>(describe_key_file(key, setup(user.path()))));
   }
 }
@@ -441,15 +441,15 @@ TEST_F(OpenPgpChecks, WithoutGpgNothingCanBeCheckedAndTheUserIsToldWhy) {
 
   const SignatureCheck check = check_detached(signature, std::string_view(list), without);
   EXPECT_EQ(check.verdict, Verdict::unavailable);
-  EXPECT_EQ(check.problem, message);
+  EXPECT_EQ(check.problem.message, message);
   const std::string key = signer.export_key(alice.primary, false);
   const auto described = describe_key_file(key, missing);
   ASSERT_TRUE(std::holds_alternative<Problem>(described));
   EXPECT_EQ(std::get<Problem>(described).kind, ProblemKind::unavailable);
-  EXPECT_EQ(std::get<Problem>(described).message, message);
+  EXPECT_EQ(std::get<Problem>(described).failure.message, message);
   const auto imported = import_openpgp_keys(key, {alice.primary}, missing);
   ASSERT_TRUE(std::holds_alternative<Problem>(imported));
-  EXPECT_EQ(std::get<Problem>(imported).message, message);
+  EXPECT_EQ(std::get<Problem>(imported).failure.message, message);
 }
 
 TEST_F(OpenPgpChecks, AKeyIsDescribedFirstAndImportedOnlyAsAgreed) {
@@ -458,7 +458,7 @@ TEST_F(OpenPgpChecks, AKeyIsDescribedFirstAndImportedOnlyAsAgreed) {
   const auto before = contents(fresh_user.path());
 
   const auto described = describe_key_file(key, setup(fresh_user.path()));
-  ASSERT_TRUE(std::holds_alternative<std::vector<KeyDescription>>(described)) << std::get<Problem>(described).message;
+  ASSERT_TRUE(std::holds_alternative<std::vector<KeyDescription>>(described)) << std::get<Problem>(described).failure.message;
   const auto& keys = std::get<std::vector<KeyDescription>>(described);
   ASSERT_EQ(keys.size(), 1U);
   EXPECT_EQ(keys[0].scheme, Scheme::openpgp);
@@ -476,7 +476,7 @@ TEST_F(OpenPgpChecks, AKeyIsDescribedFirstAndImportedOnlyAsAgreed) {
   EXPECT_NE(fresh_user.gpg("--list-keys " + bob.primary).status, 0);
 
   const auto imported = import_openpgp_keys(key, {bob.primary}, setup(fresh_user.path()));
-  ASSERT_TRUE(std::holds_alternative<ImportSummary>(imported)) << std::get<Problem>(imported).message;
+  ASSERT_TRUE(std::holds_alternative<ImportSummary>(imported)) << std::get<Problem>(imported).failure.message;
   EXPECT_EQ(std::get<ImportSummary>(imported).fingerprints, std::vector<std::string>{bob.primary});
   EXPECT_EQ(std::get<ImportSummary>(imported).imported, 1U);
   EXPECT_EQ(fresh_user.gpg("--list-keys " + bob.primary).status, 0);

@@ -14,6 +14,7 @@
 #include "app/dispatcher.h"
 #include "app/fake_host.h"
 #include "signing_tools.h"
+#include "wire/failure_json.h"
 #include "support/system_texts.h"
 
 namespace tarnwick::app {
@@ -171,6 +172,88 @@ TEST_F(SignatureCommandsTest, AMinisignSignatureIsCheckedWithTheKeyGiven) {
                                                          {"fingerprints", {std::string(40, 'A')}}});
   ASSERT_FALSE(refused.ok);
   EXPECT_EQ(refused.error, "minisign and signify keys are not imported: a check takes the key file itself");
+}
+
+// Each problem of a check, and each failure of the commands, with its code and values beside its
+// English text; a problem whose reason is another error carries that error too.
+TEST_F(SignatureCommandsTest, ProblemsAndFailuresComeWithTheirCodesBesideTheirText) {
+  gpg_sign("--output " + quoted(list_path() + ".asc") + " --armor --detach-sign", list_path());
+  write_file(work.file("hello.txt"), "hello\n");
+  ASSERT_EQ(run("minisign -G -W -p " + quoted(work.file("m.pub")) + " -s " + quoted(work.file("m.key"))).status, 0);
+  write_file(work.file("short.pub"), "untrusted comment: cut short\n");
+  ASSERT_EQ(run("minisign -S -s " + quoted(work.file("m.key")) + " -m " + quoted(list_path())).status, 0);
+  const std::string gone = "Failed to open file: " + testing::text_of(testing::file_not_found);
+  const Json gone_params{{"reason", testing::text_of(testing::file_not_found)}, {"errno", "ENOENT"}};
+  const Json no_packets_cause{{"message", "This is no OpenPGP public key: it holds no OpenPGP key packets"},
+                              {"code", "openpgp_key_no_packets"},
+                              {"params", Json::object()}};
+
+  struct Case {
+    const char* what;
+    const char* command;
+    Json args;
+    const char* field;  // in the answer, where the problem is; nullptr for a failure of the call
+    Json expected;      // the text with its code, values and cause, as the page reads them
+  };
+  const Case cases[] = {
+      {"a signature named that is not there", "read_checksum_list",
+       Json{{"listPath", list_path()}, {"signaturePath", work.file("gone.asc")}}, "signature",
+       Json{{"problem", "The signature file cannot be read: " + gone},
+            {"problemCode", "signature_file_unreadable"},
+            {"problemParams", {{"reason", gone}}},
+            {"problemCause", {{"message", gone}, {"code", "file_open_failed"}, {"params", gone_params}}}}},
+      {"a text as the signature", "check_signature",
+       Json{{"path", list_path()}, {"signaturePath", work.file("hello.txt")}}, "",
+       Json{{"problem", "This is no signature: it is neither OpenPGP data nor a minisign or signify signature"},
+            {"problemCode", "not_a_signature"},
+            {"problemParams", Json::object()}}},
+      {"a text as the key file", "check_signature", Json{{"path", list_path()}, {"keyPath", work.file("hello.txt")}},
+       "",
+       Json{{"problem", "The key file given: This is no OpenPGP public key: it holds no OpenPGP key packets"},
+            {"problemCode", "key_file_given"},
+            {"problemParams", {{"reason", "This is no OpenPGP public key: it holds no OpenPGP key packets"}}},
+            {"problemCause", no_packets_cause}}},
+      {"a minisign key file cut short", "check_signature",
+       Json{{"path", list_path()}, {"signaturePath", list_path() + ".minisig"}, {"keyPath", work.file("short.pub")}},
+       "",
+       // The reader's own words for what is wrong, as the reason.
+       Json{{"problem", "The key given is no minisign or signify public key: the key file ends after its comment"},
+            {"problemCode", "given_key_not_minisign_or_signify"},
+            {"problemParams", {{"reason", "the key file ends after its comment"}}}}},
+      {"a file that is not there", "check_signature", Json{{"path", work.file("gone")}}, nullptr,
+       Json{{"message", gone}, {"code", "file_open_failed"}, {"params", gone_params}}},
+      {"a folder to check", "check_signature", Json{{"path", work.path()}}, nullptr,
+       Json{{"message", "Selected path is a directory, not a file"}, {"code", "path_is_directory"}, {"params", Json::object()}}},
+      {"a text as a key to read", "read_signing_key", Json{{"keyPath", work.file("hello.txt")}}, nullptr,
+       Json{{"message", "This is no OpenPGP public key: it holds no OpenPGP key packets"},
+            {"code", "openpgp_key_no_packets"},
+            {"params", Json::object()}}},
+      {"a minisign key file cut short to read", "read_signing_key", Json{{"keyPath", work.file("short.pub")}}, nullptr,
+       Json{{"message", "This is no minisign or signify public key: the key file ends after its comment"},
+            {"code", "key_not_minisign_or_signify"},
+            {"params", {{"reason", "the key file ends after its comment"}}}}},
+      {"a minisign key to import", "import_signing_key",
+       Json{{"keyPath", work.file("m.pub")}, {"fingerprints", {std::string(40, 'A')}}}, nullptr,
+       Json{{"message", "minisign and signify keys are not imported: a check takes the key file itself"},
+            {"code", "keys_not_importable"},
+            {"params", Json::object()}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Answer answer = call(c.command, c.args);
+    if (c.field == nullptr) {
+      ASSERT_FALSE(answer.ok);
+      EXPECT_EQ(failures::to_json(answer.failure), c.expected);
+      continue;
+    }
+    ASSERT_TRUE(answer.ok) << answer.error;
+    const Json& check = std::string_view(c.field).empty() ? answer.value : answer.value[c.field];
+    Json problem = Json::object();
+    for (const char* key : {"problem", "problemCode", "problemParams", "problemCause"}) {
+      if (check.contains(key)) problem[key] = check[key];
+    }
+    EXPECT_EQ(problem, c.expected);
+  }
 }
 
 TEST_F(SignatureCommandsTest, AKeyIsReadWithoutImportAndImportedAsAgreed) {

@@ -28,7 +28,7 @@ TEST(ChecksInThisBuild, SayTheyCannotBeMade) {
     SCOPED_TRACE(name);
     const SignatureCheck check = check_detached(signature_fixture(name), std::string_view(list), CheckOptions{});
     EXPECT_EQ(check.verdict, Verdict::unavailable);
-    EXPECT_EQ(check.problem, problem);
+    EXPECT_EQ(check.problem.message, problem);
   }
   for (const char* name : {"CLEARSIGNED.asc", "SHA256.sig"}) {
     SCOPED_TRACE(name);

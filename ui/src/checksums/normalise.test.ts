@@ -12,7 +12,14 @@ import type { EntryResult } from "./state";
 
 const OK: EntryResult = { status: "ok", algorithm: "SHA-256", actual: null, error: null };
 const FAILED: EntryResult = { status: "failed", algorithm: "SHA-256", actual: "ab", error: null };
-const MISSING: EntryResult = { status: "missing", algorithm: null, actual: null, error: "No such file or directory" };
+const GONE = "Failed to open file: No such file or directory";
+const GONE_PARAMS = { reason: "No such file or directory", errno: "ENOENT" };
+const MISSING: EntryResult = {
+  status: "missing",
+  algorithm: null,
+  actual: null,
+  error: { text: GONE, code: "file_open_failed", params: GONE_PARAMS, cause: null },
+};
 const COUNTS = { ok: 3, failed: 1, missing: 0, error: 2 };
 const NONE = { ok: 0, failed: 0, missing: 0, error: 0 };
 
@@ -71,7 +78,17 @@ describe("entry results", () => {
   it.each([
     ["an ok result", { status: "ok", algorithm: "SHA-256" }, OK],
     ["a failed result with its hash", { status: "failed", algorithm: "SHA-256", actual: "ab" }, FAILED],
-    ["a missing file with its error", { status: "missing", error: "No such file or directory" }, MISSING],
+    ["a missing file with its error", { status: "missing", error: GONE, errorCode: "file_open_failed", errorParams: GONE_PARAMS }, MISSING],
+    [
+      "an error without a code",
+      { status: "error", error: "Hash task failed: out of memory" },
+      { ...MISSING, status: "error", error: { text: "Hash task failed: out of memory", code: null, params: {}, cause: null } },
+    ],
+    [
+      "an error whose values are not all texts, as one without a code",
+      { status: "missing", error: GONE, errorCode: "file_open_failed", errorParams: { reason: 2 } },
+      { ...MISSING, error: { text: GONE, code: null, params: {}, cause: null } },
+    ],
     ["an actual hash beside a status that has none", { status: "ok", algorithm: "SHA-256", actual: "ab", error: "x" }, OK],
     ["a failed result outside the list's folder, whose hash is dropped", { status: "failed", algorithm: "SHA-256", outside: true, actual: "ab" }, { ...FAILED, actual: null }],
     ["a failed result outside the list's folder, without a hash", { status: "failed", algorithm: "SHA-256", outside: true, actual: null }, { ...FAILED, actual: null }],
@@ -289,15 +306,18 @@ describe("answers", () => {
         status: "completed",
         listPath: "/data/SHA256SUMS",
         fileCount: 2,
-        skipped: [{ path: "/data/fifo", reason: "not a regular file" }, { reason: "no path" }],
-        failed: [{ path: "/data/locked", error: "Permission denied" }],
+        skipped: [
+          { path: "/data/fifo", reason: "Selected path is not a regular file", reasonCode: "path_not_regular", reasonParams: {} },
+          { reason: "no path" },
+        ],
+        failed: [{ path: "/data/locked", error: "Hash task failed: out of memory" }],
       },
       {
         status: "completed",
         listPath: "/data/SHA256SUMS",
         fileCount: 2,
-        skipped: [{ path: "/data/fifo", text: "not a regular file" }],
-        failed: [{ path: "/data/locked", text: "Permission denied" }],
+        skipped: [{ path: "/data/fifo", reason: { text: "Selected path is not a regular file", code: "path_not_regular", params: {}, cause: null } }],
+        failed: [{ path: "/data/locked", reason: { text: "Hash task failed: out of memory", code: null, params: {}, cause: null } }],
       },
     ],
     ["a saved list without its path", { status: "completed", fileCount: 2 }, null],

@@ -3,6 +3,7 @@
  * neutral value, a row without a usable index is left out, and an answer without the parts that make it one is
  * reported as unreadable.
  */
+import { coreTextOf } from "../commands/coreText";
 import { listSignatureOf, type SignatureFinding } from "../signatures/signatureCheck";
 import {
   ENTRY_STATUSES,
@@ -90,7 +91,7 @@ export function normaliseEntryResult(value: unknown): EntryResult | undefined {
     status,
     algorithm: textOrNull(field(value, "algorithm")),
     actual: status === "failed" && field(value, "outside") !== true ? textOrNull(field(value, "actual")) : null,
-    error: status === "missing" || status === "error" ? textOrNull(field(value, "error")) : null,
+    error: status === "missing" || status === "error" ? coreTextOf(value, "error") : null,
   };
 }
 
@@ -233,7 +234,7 @@ export function normaliseCreateProgress(message: unknown): CreateProgress {
 function notesOf(value: unknown, textField: string): PathNote[] {
   if (!Array.isArray(value)) return [];
   return value
-    .map((item) => ({ path: text(field(item, "path")), text: text(field(item, textField)) }))
+    .map((item) => ({ path: text(field(item, "path")), reason: coreTextOf(item, textField) }))
     .filter((note) => note.path !== "");
 }
 

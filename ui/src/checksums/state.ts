@@ -1,3 +1,4 @@
+import type { CoreText } from "../commands/coreText";
 import type { AlgorithmKey, ChecksumListStyle } from "../commands/types";
 import type { MessageKey } from "../i18n/messages";
 import type { SignatureFinding } from "../signatures/signatureCheck";
@@ -57,8 +58,8 @@ export interface EntryResult {
   algorithm: string | null;
   /** The computed hash of a failed entry; null for one outside the list's folder, whose hash the core keeps back. */
   actual: string | null;
-  /** The file job's text of a missing or unreadable entry. */
-  error: string | null;
+  /** The file job's error of a missing or unreadable entry: shown in the user's language, reported in English. */
+  error: CoreText | null;
 }
 
 /** A row of the entry table: an entry, by its index in the list, with its result once it has one. */
@@ -100,10 +101,10 @@ export interface CreateProgress {
   bytesTotal: number;
 }
 
-/** A path the creation left out or could not hash, with the reason in the core's words. */
+/** A path the creation left out or could not hash, with the core's reason. */
 export interface PathNote {
   path: string;
-  text: string;
+  reason: CoreText | null;
 }
 
 export type CreateOutcome =

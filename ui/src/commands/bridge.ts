@@ -112,8 +112,13 @@ export interface OpenRequest {
   readonly tab?: "create";
   /** The file, list or folder, in the form paths travel in; absent when only a page was asked for. */
   readonly path?: string;
-  /** Why the file cannot be opened, in the core's words ("Failed to open file: ..."), for the File page to say. */
+  /**
+   * Why the file cannot be opened, in the core's words ("Failed to open file: ..."), for the File page to say; with
+   * the error's code and values beside it (`CoreText`), for the page to say it in the user's language.
+   */
   readonly error?: string;
+  readonly errorCode?: string;
+  readonly errorParams?: Readonly<Record<string, string>>;
 }
 
 /** The name of the errors a failed `invoke` rejects with. */

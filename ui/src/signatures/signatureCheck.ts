@@ -3,6 +3,7 @@
  * a field of the wrong type takes a neutral value, and a verdict the page does not know reads as a failed check, so
  * that an answer it cannot read never shows as a good signature, nor as none.
  */
+import { coreTextOf, type CoreText } from "../commands/coreText";
 import type { SignatureCheckAnswer, SigningKeyAnswer } from "../commands/types";
 
 export const SIGNATURE_VERDICTS = [
@@ -67,8 +68,8 @@ export interface SignatureCheck {
   /** The signature came inside the checked file (a clear-signed list), not beside it. */
   carried: boolean;
   verdict: SignatureVerdict;
-  /** Why no verdict about a signature could be reached, in the core's words. */
-  problem: string | null;
+  /** Why no verdict about a signature could be reached: the core's text, said in the user's language by its code. */
+  problem: CoreText | null;
   signatures: readonly SignatureReport[];
 }
 
@@ -129,7 +130,7 @@ export function normaliseSignatureCheck(answer: SignatureCheckAnswer | undefined
       signaturePath: text(field(answer, "signaturePath")),
       carried: field(answer, "form") === "clearSigned" || field(answer, "form") === "embedded",
       verdict: oneOf(SIGNATURE_VERDICTS, field(answer, "verdict")) ?? "failed",
-      problem: textOrNull(field(answer, "problem")),
+      problem: coreTextOf(answer, "problem"),
       signatures,
     },
   };

@@ -157,6 +157,55 @@ describe("the words and offers of each verdict", () => {
     expect(description).toMatchObject(expected);
   });
 
+  describe("a problem in the language chosen", () => {
+    const german = de as typeof ENGLISH_MESSAGES;
+    const denied = { reason: "Permission denied", errno: "EACCES" };
+    const unreadable = {
+      problem: "The signature file cannot be read: Failed to open file: Permission denied",
+      problemCode: "signature_file_unreadable",
+      problemParams: { reason: "Failed to open file: Permission denied" },
+      problemCause: { message: "Failed to open file: Permission denied", code: "file_open_failed", params: denied },
+    };
+    it.each<[string, Record<string, unknown>, string]>([
+      [
+        "from its code",
+        { problem: "OpenPGP signatures cannot be checked: gpg is not installed", problemCode: "gpg_missing", problemParams: {} },
+        "OpenPGP-Signaturen können nicht geprüft werden: gpg ist nicht installiert",
+      ],
+      [
+        "with its values",
+        { problem: "minisign signatures cannot be checked in this build", problemCode: "signatures_not_built", problemParams: { scheme: "minisign" } },
+        "minisign-Signaturen können mit dieser Programmversion nicht geprüft werden",
+      ],
+      [
+        "its reason in the words of the error it is",
+        unreadable,
+        "Die Signaturdatei kann nicht gelesen werden: Die Datei konnte nicht geöffnet werden: Keine Berechtigung",
+      ],
+      [
+        "its reason in the core's words when the page does not know the error it is",
+        { ...unreadable, problemCause: { ...unreadable.problemCause, code: "file_open_refused_anew" } },
+        "Die Signaturdatei kann nicht gelesen werden: Failed to open file: Permission denied",
+      ],
+      [
+        "the reader's description of the damage as it came",
+        {
+          problem: "This is no detached OpenPGP signature: the armour's base64 is damaged",
+          problemCode: "openpgp_signature_damaged",
+          problemParams: { reason: "the armour's base64 is damaged" },
+        },
+        "Dies ist keine abgetrennte OpenPGP-Signatur: the armour's base64 is damaged",
+      ],
+      [
+        "in the core's English for a code the page does not know",
+        { problem: "A signature of a newer kind", problemCode: "signature_of_a_newer_kind", problemParams: {} },
+        "A signature of a newer kind",
+      ],
+    ])("%s", (_name, problem, said) => {
+      expect(describeSignature(german, checked(checkAnswer("invalid", [], problem)), "list").notes).toEqual([said]);
+    });
+  });
+
   it("says of a bad signature of another file that the file, not a list, was changed", () => {
     const check = checked(checkAnswer("bad", [signatureAnswer("bad")]));
     expect(describeSignature(ENGLISH_MESSAGES, check, "file").headline).toBe(

@@ -2,6 +2,7 @@
  * What the page says of a signature: a tone, a headline, the lines under it and what it offers to do. The Checksums
  * page and the File page say it in the same words.
  */
+import { shownCoreText } from "../commands/coreText";
 import type { Messages } from "../i18n/messages";
 import { fillMessage } from "../i18n/placeholders";
 import { decidingSignature, type SignatureCheck, type SignatureReport, type SignatureVerdict } from "./signatureCheck";
@@ -24,7 +25,7 @@ export interface SignatureDescription {
   /** "Signer: NAME <EMAIL>", where the headline does not name the signer. */
   signer: string | null;
   key: ShownKey | null;
-  /** What to make of it: whose key it is, or why it cannot be used, in the core's words. */
+  /** What to make of it: whose key it is, or why it cannot be used, in the core's words or the user's language. */
   notes: readonly string[];
   /**
    * Offer to bring in the signer's key: "import" it into the keyring (OpenPGP), or "choose" its file for the check
@@ -113,7 +114,8 @@ export function describeSignature(t: Messages, check: SignatureCheck, subject: S
     return { tone, headline, signer: null, key: null, notes: [], ...NOTHING_OFFERED };
   }
   if (verdict === "invalid" || verdict === "unavailable" || verdict === "failed") {
-    return { tone, headline: t[HEADLINES[verdict]], signer: null, key: null, notes: present([check.problem]), ...NOTHING_OFFERED };
+    const problem = check.problem === null ? null : shownCoreText(t, check.problem);
+    return { tone, headline: t[HEADLINES[verdict]], signer: null, key: null, notes: present([problem]), ...NOTHING_OFFERED };
   }
   // A key that has expired may have been extended since: the publisher's newer copy brings the new date.
   const wantsKey = verdict === "unknownKey" || (verdict === "expiredKey" && check.scheme === "openpgp");

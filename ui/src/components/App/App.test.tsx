@@ -94,6 +94,24 @@ describe("what the program was started to show", () => {
     await waitFor(() => expect(dialog).toContainElement(document.activeElement as HTMLElement));
   });
 
+  it.each([
+    ["in the chosen language, from its code", "de", "file_open_failed", "Die Datei konnte nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden"],
+    ["in the core's English for a code the page does not know", "de", "file_gone_again", "Failed to open file: No such file or directory"],
+    ["in Japanese", "ja", "file_open_failed", "ファイルを開けませんでした：そのようなファイルやディレクトリはありません"],
+  ])("says why a file given cannot be opened %s", async (_name, locale, code, said) => {
+    localStorage.setItem("locale", locale);
+    startedWith({
+      page: "file",
+      path: "/data/distro.iso",
+      error: "Failed to open file: No such file or directory",
+      errorCode: code,
+      errorParams: { reason: "No such file or directory", errno: "ENOENT" },
+    });
+    await renderApp("/");
+    const alert = await screen.findByText(said);
+    expect(alert.closest('[role="dialog"]')).toHaveTextContent(`${said}distro.iso`);
+  });
+
   it("opens a folder on the Create tab of the Checksums page, chosen there and not yet hashed", async () => {
     startedWith({ page: "checksums", tab: "create", path: "/data/photos" });
     await renderApp("/file");

@@ -6,6 +6,7 @@ import { DropZone } from "../../components/DropZone";
 import { callFailure, deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
 import { installFakeListCore, type FakeList, type FakeListCore, type FakeResult } from "../../test-utils/fakeListCore";
 import { ENGLISH_MESSAGES } from "../../i18n";
+import { useSettingsActions } from "../../settings";
 import de from "../../locales/de.json";
 import fr from "../../locales/fr.json";
 import { ChecksumsPage } from "./ChecksumsPage";
@@ -651,6 +652,51 @@ describe("creating a list", () => {
     expect(role === "status" ? notice() : screen.getByRole("dialog")).toHaveTextContent(text);
     // About the list being written, whose name only the save dialog knew: nothing under the text.
     if (role === "dialog") expect(dialogLines()).toEqual([text]);
+  });
+
+  it("says why files were left out in the language chosen, also when it is chosen afterwards", async () => {
+    function German() {
+      const { setLocale } = useSettingsActions();
+      return <button onClick={() => setLocale("de")}>Deutsch</button>;
+    }
+    renderInApp(
+      <>
+        <German />
+        <Screen />
+      </>,
+      { route: "/checksums" },
+    );
+    await act(async () => {});
+    await userEvent.click(createTab());
+    await choose("Choose folders", ["/data"]);
+    await userEvent.click(createButton());
+    const denied = { reason: "Permission denied", errno: "EACCES" };
+    await answer("create_checksum_list", {
+      status: "completed",
+      listPath: "/data/SHA256SUMS",
+      fileCount: 1,
+      skipped: [
+        { path: "/data/closed", reason: "Failed to read folder: Permission denied", reasonCode: "folder_read_failed", reasonParams: denied },
+        { path: "/data/SHA256SUMS", reason: "The list being written", reasonCode: "list_being_written", reasonParams: {} },
+        // A code of a newer core: its English stands.
+        { path: "/data/new", reason: "Left out for a newer reason", reasonCode: "left_out_newly", reasonParams: {} },
+      ],
+      failed: [{ path: "/data/locked", error: "Failed to open file: Permission denied", errorCode: "file_open_failed", errorParams: denied }],
+    });
+    const skipped = () => screen.getByRole("group", { name: /^(Skipped|Übersprungen): 3$/ });
+    const failed = () => screen.getByRole("group", { name: /^(Could not be hashed|Nicht hashbar): 1$/ });
+    expect(skipped()).toHaveTextContent(
+      "/data/closed: Failed to read folder: Permission denied/data/SHA256SUMS: The list being written/data/new: Left out for a newer reason",
+    );
+    expect(failed()).toHaveTextContent("/data/locked: Failed to open file: Permission denied");
+
+    await userEvent.click(screen.getByRole("button", { name: "Deutsch" }));
+    await waitFor(() => expect(skipped()).toHaveAccessibleName("Übersprungen: 3"));
+    expect(skipped()).toHaveTextContent(
+      "/data/closed: Der Ordner konnte nicht gelesen werden: Keine Berechtigung" +
+        "/data/SHA256SUMS: Die Liste, die gerade geschrieben wird/data/new: Left out for a newer reason",
+    );
+    expect(failed()).toHaveTextContent("/data/locked: Die Datei konnte nicht geöffnet werden: Keine Berechtigung");
   });
 });
 

@@ -3,11 +3,13 @@ import { IconCheck, IconFiles, IconFolderOpen } from "@tabler/icons-react";
 import { useRef } from "react";
 import { useChecksumActions, useChecksums, type CreateOutcome, type PathNote } from "../../checksums";
 import { selectPaths } from "../../commands/client";
+import { shownCoreText } from "../../commands/coreText";
 import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
 import type { AlgorithmKey, ChecksumListStyle } from "../../commands/types";
 import { MessageDialog } from "../../components/MessageDialog";
 import { useFocusWhenLost, useIsShown } from "../../hooks";
+import type { Messages } from "../../i18n/messages";
 import { fillMessage } from "../../i18n/placeholders";
 import { formatCount } from "../../results";
 import { ALL_ALGORITHMS, useLocale } from "../../settings";
@@ -46,13 +48,15 @@ function PathLines({ lines, colour }: { lines: readonly string[]; colour?: strin
   );
 }
 
-function noteLines(notes: readonly PathNote[]): string[] {
-  return notes.map((note) => (note.text === "" ? displayPath(note.path) : `${displayPath(note.path)}: ${note.text}`));
+function noteLines(t: Messages, notes: readonly PathNote[]): string[] {
+  return notes.map(({ path, reason }) =>
+    reason === null ? displayPath(path) : `${displayPath(path)}: ${shownCoreText(t, reason)}`,
+  );
 }
 
 /** A titled group of the paths the creation left out (orange title) or could not read (red title and paths). */
 function PathNotes({ notes, template, colour }: { notes: readonly PathNote[]; template: string; colour: string }) {
-  const { locale } = useLocale();
+  const { locale, t } = useLocale();
   if (notes.length === 0) return null;
   const title = fillMessage(template, { n: formatCount(notes.length, locale) });
   return (
@@ -60,7 +64,7 @@ function PathNotes({ notes, template, colour }: { notes: readonly PathNote[]; te
       <Text size="sm" fw={500} c={colour}>
         {title}
       </Text>
-      <PathLines lines={noteLines(notes)} colour={colour === "red" ? "red" : undefined} />
+      <PathLines lines={noteLines(t, notes)} colour={colour === "red" ? "red" : undefined} />
     </Stack>
   );
 }

@@ -87,6 +87,57 @@ const rowCalls = () => bridge.callsOf("checksum_list_rows") as { listId: number;
 /** One line of hash each: every row of a list not laid out, whose digests fit one line. */
 const ROW = rowHeight(1);
 
+describe("the reason of a missing or unreadable entry", () => {
+  // As the core sends them: the English text, and beside it the code and its values.
+  const unreadableBecause = (error: string, errorCode?: string, errorParams?: Record<string, string>): FakeResult => ({
+    status: "error",
+    algorithm: "SHA-256",
+    error,
+    ...(errorCode === undefined ? {} : { errorCode, errorParams: errorParams ?? {} }),
+  });
+  it.each<[string, string, FakeResult, string]>([
+    [
+      "a known code in Japanese",
+      "ja",
+      unreadableBecause("Failed to read file: Input/output error", "file_read_failed", { reason: "Input/output error", errno: "EIO" }),
+      "ファイルを読み取れませんでした：入出力エラーです",
+    ],
+    [
+      "an errno without words of its own, in the system's text",
+      "de",
+      unreadableBecause("Failed to open file: Stale file handle", "file_open_failed", { reason: "Stale file handle", errno: "ESTALE" }),
+      "Die Datei konnte nicht geöffnet werden: Stale file handle",
+    ],
+    [
+      "a code the page does not know, in the core's English",
+      "de",
+      unreadableBecause("Failed to open file: a newer reason", "file_vanished_twice"),
+      "Failed to open file: a newer reason",
+    ],
+    ["a text without a code, as it came", "de", unreadableBecause("Hash task failed: out of memory"), "Hash task failed: out of memory"],
+  ])("shows %s", async (_name, locale, result, shown) => {
+    localStorage.setItem("locale", locale);
+    await shownTable([entry("a.iso")], [result]);
+    const reason = await screen.findByText(shown);
+    expect(reason).toHaveAttribute("title", shown);
+    expect(reason.closest('[role="cell"]')).toHaveTextContent(`${EXPECTED}${shown}`);
+  });
+
+  it("says a missing file's reason, a known code in German, in its status's title", async () => {
+    localStorage.setItem("locale", "de");
+    const gone: FakeResult = {
+      status: "missing",
+      algorithm: null,
+      error: "Failed to open file: No such file or directory",
+      errorCode: "file_open_failed",
+      errorParams: { reason: "No such file or directory", errno: "ENOENT" },
+    };
+    await shownTable([entry("a.iso")], [gone]);
+    const badge = screen.getByTitle("Die Datei konnte nicht geöffnet werden: Datei oder Verzeichnis nicht gefunden");
+    expect(badge.closest('[role="cell"]')).toBe(screen.getAllByRole("cell")[0]);
+  });
+});
+
 describe("a row per status", () => {
   it.each<[string, FakeResult | undefined, boolean, ActiveRead[], string[]]>([
     ["not verified", undefined, false, [], ["", "a.iso", EXPECTED, "SHA-256", ""]],

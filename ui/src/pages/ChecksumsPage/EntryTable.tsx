@@ -21,6 +21,7 @@ import type {
   RowSegment,
   StatusCounts,
 } from "../../checksums";
+import { shownCoreText } from "../../commands/coreText";
 import { wholePercent } from "../../components/ProgressRow";
 import { fillMessage } from "../../i18n/placeholders";
 import type { Messages } from "../../i18n";
@@ -124,7 +125,7 @@ function StatusCell({ result, reading, running, ignoreMissing }: Pick<EntryRowPr
         color={statusColour(result.status, ignoreMissing)}
         variant="light"
         tt="none"
-        title={result.status === "missing" ? (result.error ?? undefined) : undefined}
+        title={result.status === "missing" && result.error !== null ? shownCoreText(t, result.error) : undefined}
       >
         {statusLabel(t, result.status)}
       </Badge>
@@ -172,6 +173,7 @@ const EntryRow = memo(function EntryRow(props: EntryRowProps) {
   const { t } = useLocale();
   const { uppercaseHashes } = useHashDisplay();
   const cell = hashCellOf(entry, result);
+  const reason = cell.reason === null ? null : shownCoreText(t, cell.reason);
   const labels = { expected: t.expectedHashLine, actual: t.actualHashLine };
 
   const onContextMenu = (event: MouseEvent<HTMLDivElement>) => {
@@ -238,15 +240,15 @@ const EntryRow = memo(function EntryRow(props: EntryRowProps) {
             </Text>
           );
         })}
-        {cell.reason !== null && (
+        {reason !== null && (
           <Text
             size="xs"
             lh={`${TEXT_LINE_HEIGHT}px`}
             c={result?.status === "missing" && ignoreMissing ? "dimmed" : "orange"}
             truncate
-            title={cell.reason}
+            title={reason}
           >
-            {cell.reason}
+            {reason}
           </Text>
         )}
       </div>

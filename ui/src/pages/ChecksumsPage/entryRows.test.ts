@@ -17,8 +17,18 @@ const SHA512 = "b".repeat(128);
 const entry = (expected: string, outside = false): ListEntry => ({ line: 1, name: "x", algorithms: ["SHA-512"], expected, outside });
 const LABELS = { expected: textColumns("Expected: "), actual: textColumns("Actual: ") };
 const failed = (actual: string): EntryResult => ({ status: "failed", algorithm: "SHA-512", actual, error: null });
-const missing: EntryResult = { status: "missing", algorithm: null, actual: null, error: "Failed to open file: No such file or directory" };
-const unreadable: EntryResult = { status: "error", algorithm: "SHA-512", actual: null, error: "Input/output error" };
+const missing: EntryResult = {
+  status: "missing",
+  algorithm: null,
+  actual: null,
+  error: { text: "Failed to open file: No such file or directory", code: null, params: {}, cause: null },
+};
+const unreadable: EntryResult = {
+  status: "error",
+  algorithm: "SHA-512",
+  actual: null,
+  error: { text: "Input/output error", code: null, params: {}, cause: null },
+};
 
 describe("textColumns", () => {
   it.each([

@@ -8,6 +8,7 @@
  * shorter ones, never a digit hidden.
  */
 import { actualHashOf, type EntryResult, type ListEntry, type RowSegment } from "../../checksums";
+import type { CoreText } from "../../commands/coreText";
 
 /** The space above and below a row's lines, and its bottom border. */
 export const ROW_PADDING = 6;
@@ -24,7 +25,7 @@ export interface HashCell {
    */
   hashes: readonly { hash: string; labelled: "expected" | "actual" | null }[];
   /** The reason of an unreadable entry, on one line (a missing file's says no more than its status). */
-  reason: string | null;
+  reason: CoreText | null;
 }
 
 export function hashCellOf(entry: ListEntry, result: EntryResult | undefined): HashCell {

@@ -1,5 +1,6 @@
 import { Button, Group, Text } from "@mantine/core";
 import { useState } from "react";
+import { plainCoreText } from "../../commands/coreText";
 import { displayFileName } from "../../commands/paths";
 import { fillMessage } from "../../i18n/placeholders";
 import { useLocale, useSettings } from "../../settings";
@@ -15,7 +16,7 @@ export interface SignatureOfferProps {
 
 /** A check whose answer was a failure, shown as the notice shows a check that failed. */
 function failedCheck(problem: string): SignatureCheck {
-  return { scheme: null, signaturePath: "", carried: false, verdict: "failed", problem, signatures: [] };
+  return { scheme: null, signaturePath: "", carried: false, verdict: "failed", problem: plainCoreText(problem), signatures: [] };
 }
 
 /**
