@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "support/forwarding_os.h"
+#include "support/held_midway_os.h"
 #include "support/job_inputs.h"
 #include "support/rushing_clock.h"
 #include "support/scratch_dir.h"
@@ -385,15 +387,30 @@ TEST_P(ListVerifierTest, ProgressNamesEveryEntryWhoseFileIsBeingRead) {
 
   testing::RushingClock clock;
   std::vector<VerifyProgress> reports;
+  std::mutex reports_mutex;  // the reports are looked at while a read is held, from its thread
   std::set<std::size_t> handed_on;
   std::vector<EntryResult> results;
-  const VerifyEnvironment environment{platform::system_os(), clock, GetParam(),
+  // Each big file is held after its first piece of 256 KiB until a report names it half read,
+  // however the threads run.
+  std::set<std::string> big_files;
+  for (int i = 0; i < 4; ++i) big_files.insert((dir.path() / ("big" + std::to_string(i))).string());
+  testing::HeldMidwayOs os(big_files, std::uint64_t{256} << 10, [&](const std::string& path) {
+    const std::size_t index = static_cast<std::size_t>(path.back() - '0');
+    const std::lock_guard lock(reports_mutex);
+    return std::any_of(reports.begin(), reports.end(), [&](const VerifyProgress& report) {
+      return std::any_of(report.active.begin(), report.active.end(), [&](const ActiveEntry& active) {
+        return active.index == index && active.bytes_done > 0 && active.bytes_done < active.bytes_total;
+      });
+    });
+  });
+  const VerifyEnvironment environment{os, clock, GetParam(),
                                       [&](const VerifyProgress& p) {
                                         // Called under the verification's lock, like entry_done.
                                         for (const ActiveEntry& active : p.active) {
                                           EXPECT_EQ(handed_on.count(active.index), 0u)
                                               << "entry " << active.index << " is done but still read";
                                         }
+                                        const std::lock_guard lock(reports_mutex);
                                         reports.push_back(p);
                                       },
                                       [&](std::size_t index, const EntryResult& result) {
@@ -437,6 +454,7 @@ TEST_P(ListVerifierTest, ProgressNamesEveryEntryWhoseFileIsBeingRead) {
     EXPECT_LE(active_bytes, reports[r].bytes_done);
   }
   EXPECT_TRUE(seen_midway) << "no report came while a file was half read";
+  EXPECT_EQ(os.never_released(), std::set<std::string>{});
   for (const std::size_t index : {0u, 1u, 2u, 3u, 5u}) EXPECT_TRUE(last_bytes.count(index)) << "never active: " << index;
   ASSERT_FALSE(reports.empty());
   EXPECT_TRUE(reports.back().active.empty());

@@ -1,6 +1,6 @@
 #pragma once
 // The real system, holding the read of a chosen file that would go past its first piece until
-// the test says it may go on (a progress report named the file half read), for 60 s at most: a
+// the test says it may go on (a progress report named the file half read), for 30 s at most: a
 // test that must see a file reported while it is being read need not hope the machine is slow
 // or fast enough. Safe for the threads of a verification.
 
@@ -43,7 +43,7 @@ class HeldMidwayOs final : public ForwardingOs {
       }
     }
     if (!held.empty()) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       while (!may_go_on_(held)) {
         if (std::chrono::steady_clock::now() > deadline) {
           std::lock_guard lock(mutex_);
