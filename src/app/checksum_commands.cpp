@@ -122,21 +122,6 @@ const char* group_name(checksums::RowGroup group) {
   return "other";
 }
 
-// The name of the first entry with a result, and of the first whose file was there: the file a
-// verdict about one file names, as missing files count or not.
-Json judged_names(const checksums::ListTable& table) {
-  Json names{{"first", nullptr}, {"firstPresent", nullptr}};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const std::optional<EntryStatus> status = table.status(i);
-    if (!status) continue;
-    if (names["first"].is_null()) names["first"] = display_name(std::string(table.entries().name(i)));
-    if (*status != EntryStatus::missing) {
-      names["firstPresent"] = display_name(std::string(table.entries().name(i)));
-      break;
-    }
-  }
-  return names;
-}
 
 // {path, reason, reasonCode?, reasonParams?}: a path the new list leaves out, and why.
 Json skipped_json(const std::string& path, const failures::Failure& reason) {
@@ -163,35 +148,44 @@ checksums::SignedListLoad load_list(platform::Os& os, const std::string& path,
                                               parsed_before);
 }
 
-// The list at `path` to show, with its id: the one shown when its bytes have not changed (with
-// its results, or with `forget_results` anew without them: ShownList::shown_from), else the list
-// as read now, shown in its place (with the results of the one before when it names the same
-// entries, unless `forget_results`).
+// The list at `path` to show, with its id and the round of results it holds: the one shown when
+// its bytes have not changed (with its results, or with `forget_results` anew without them:
+// ShownList::shown_from), else the list as read now, shown in its place (with the results of the
+// one before when it names the same entries, unless `forget_results`). With `only`, the list the
+// page shows under that id, verified: the bytes must be those it was read from, else the list
+// changed since (list_changed).
 struct LoadedTable {
   std::uint64_t id = 0;
   std::shared_ptr<checksums::ListTable> table;
+  std::uint64_t round = 0;
   std::optional<checksums::ListSignature> signature;
 };
 using TableLoad = std::variant<LoadedTable, checksums::ListReadError, hasher::JobCancelled>;
 
+checksums::ListReadError list_changed() { return {failures::failure(failures::Code::list_changed)}; }
+
 TableLoad load_table(platform::Os& os, ShownList& shown, const std::string& path,
                      const checksums::ListSignatureRequest& signature, const hasher::CancelToken& token,
-                     bool forget_results) {
-  std::string before = shown.shown_source();
+                     bool forget_results, std::optional<std::uint64_t> only = std::nullopt) {
+  std::string before = only ? shown.source_of(*only) : shown.shown_source();
+  if (only && before.empty()) return list_changed();
   for (;;) {
     auto loaded = load_list(os, path, signature, token, before);
     if (auto* error = std::get_if<checksums::ListReadError>(&loaded)) return std::move(*error);
     if (std::holds_alternative<hasher::JobCancelled>(loaded) || token.is_set()) return hasher::JobCancelled{};
     auto& signed_list = std::get<checksums::SignedList>(loaded);
+    if (only && !signed_list.unchanged) return list_changed();
     if (signed_list.unchanged) {
-      auto [id, table] = shown.shown_from(before, forget_results);
-      if (table) return LoadedTable{id, std::move(table), std::move(signed_list.signature)};
+      ShownList::Shown found = shown.shown_from(before, forget_results);
+      if (found.table) return LoadedTable{found.id, std::move(found.table), found.round, std::move(signed_list.signature)};
+      if (only) return list_changed();
       before.clear();  // another list was shown meanwhile: this one is parsed after all
       continue;
     }
     auto table = std::make_shared<checksums::ListTable>(std::move(signed_list.list), signed_list.source_digest);
+    const std::uint64_t round = table->results_round();
     const std::uint64_t id = shown.show(table, !forget_results);
-    return LoadedTable{id, std::move(table), std::move(signed_list.signature)};
+    return LoadedTable{id, std::move(table), round, std::move(signed_list.signature)};
   }
 }
 
@@ -258,6 +252,9 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
   const std::uint64_t id = arguments.required_id("calcId");
   const ChannelId channel = arguments.required_channel("onProgress");
 
+  // The list the page shows: what it read is what is verified, or nothing when the file changed.
+  const std::optional<std::uint64_t> shown_id = arguments.optional_id("listId");
+
   Host& host = context.host;
   platform::Os& os = context.environment.os;
   ShownList& shown = context.shown_list;
@@ -265,25 +262,30 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
   hasher::MonotonicClock& clock = context.environment.clock;
   run_calculation(
       context, call, context.list_state.registry, id, checksum_task_failed,
-      [&host, &os, &clock, &shown, path = std::move(path), channel,
+      [&host, &os, &clock, &shown, path = std::move(path), channel, shown_id,
        signature = std::move(signature)](const hasher::CancelToken& token) {
-        TableLoad loaded = load_table(os, shown, path, signature, token, true);
+        TableLoad loaded = load_table(os, shown, path, signature, token, true, shown_id);
         if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(for_display(*error));
         if (std::holds_alternative<hasher::JobCancelled>(loaded)) return Reply::success(hasher::cancelled_answer());
-        // The list as read now is the one shown, and its results are kept as they come: the page
+        // The list verified is the one shown, and its results are kept as they come: the page
         // asks for the rows it draws.
         LoadedTable& shown_table = std::get<LoadedTable>(loaded);
         const std::uint64_t list_id = shown_table.id;
+        const std::uint64_t round = shown_table.round;
         const std::shared_ptr<checksums::ListTable> table = shown_table.table;
         const std::optional<checksums::ListSignature>& list_signature = shown_table.signature;
         const std::size_t total = table->size();
+
+        // This verification's own counts and judged names: the table may be verified or opened
+        // anew before it ends. Both callbacks run on one thread at a time.
+        checksums::StatusCounts counts{};
+        Json judged{{"first", nullptr}, {"firstPresent", nullptr}};
         const auto progress_message = [&](const checksums::VerifyProgress& progress) {
           Json active = Json::array();
           for (const checksums::ActiveEntry& entry : progress.active) {
             active.push_back(
                 {{"index", entry.index}, {"bytesDone", entry.bytes_done}, {"bytesTotal", entry.bytes_total}});
           }
-          const checksums::StatusCounts counts = shown.with(*table, [](const checksums::ListTable& t) { return t.counts(); });
           return Json{{"listId", list_id},
                       {"entriesDone", progress.entries_done},
                       {"entriesTotal", progress.entries_total},
@@ -299,21 +301,25 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
         const checksums::VerifyEnvironment environment{
             os, clock, hasher::logical_processor_count(os),
             [&](const checksums::VerifyProgress& progress) { host.send(channel, progress_message(progress)); },
-            [&](std::size_t index, const checksums::EntryResult& result) { shown.record(*table, index, result); }};
+            [&](std::size_t index, const checksums::EntryResult& result) {
+              ++counts[static_cast<std::size_t>(result.status)];
+              const auto name = [&] { return display_name(std::string(table->entries().name(index))); };
+              if (judged["first"].is_null()) judged["first"] = name();
+              if (judged["firstPresent"].is_null() && result.status != EntryStatus::missing) judged["firstPresent"] = name();
+              shown.record(*table, round, index, result);
+            }};
         const checksums::VerifyOutcome outcome =
             checksums::verify_list(table->entries(), checksums::list_folder(path), token, environment);
         if (std::holds_alternative<hasher::JobCancelled>(outcome)) return Reply::success(hasher::cancelled_answer());
         if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
           return Reply::failure(checksum_task_failed + failed->description);
         }
-        return shown.with(*table, [&](const checksums::ListTable& verified) {
-          return Reply::success({{"status", "completed"},
-                                 {"listId", list_id},
-                                 {"list", list_answer(verified.list(), list_signature, path)},
-                                 {"summary", counts_json(verified.counts())},
-                                 {"judgedNames", judged_names(verified)},
-                                 {"signature", list_signature ? list_signature_json(*list_signature) : Json()}});
-        });
+        return Reply::success({{"status", "completed"},
+                               {"listId", list_id},
+                               {"list", list_answer(table->list(), list_signature, path)},
+                               {"summary", counts_json(counts)},
+                               {"judgedNames", std::move(judged)},
+                               {"signature", list_signature ? list_signature_json(*list_signature) : Json()}});
       });
 }
 

@@ -22,28 +22,26 @@ std::string ShownList::shown_source() {
   return table_ ? table_->source_digest() : std::string();
 }
 
-std::pair<std::uint64_t, std::shared_ptr<checksums::ListTable>> ShownList::shown_from(const std::string& source_digest,
-                                                                                      bool forget_results) {
-  std::shared_ptr<checksums::ListTable> shown;
-  {
-    const std::lock_guard lock(mutex_);
-    if (!table_ || table_->source_digest() != source_digest) return {0, nullptr};
-    if (!forget_results) return {id_, table_};
-    shown = table_;
-  }
-  // Not cleared in place: a verification of it may still be recording into it. The copy is made
-  // without the lock, from what never changes (the list and its source).
-  auto fresh = std::make_shared<checksums::ListTable>(shown->list(), shown->source_digest());
+std::string ShownList::source_of(std::uint64_t id) {
   const std::lock_guard lock(mutex_);
-  if (table_ != shown) return {0, nullptr};
-  table_ = std::move(fresh);
-  matches_.reset();
-  return {++id_, table_};
+  return table_ && id == id_ ? table_->source_digest() : std::string();
 }
 
-void ShownList::record(checksums::ListTable& table, std::size_t index, const checksums::EntryResult& result) {
+ShownList::Shown ShownList::shown_from(const std::string& source_digest, bool forget_results) {
   const std::lock_guard lock(mutex_);
-  table.record(index, result);
+  if (!table_ || table_->source_digest() != source_digest) return {};
+  if (forget_results) {
+    table_->clear_results();
+    matches_.reset();
+    ++id_;
+  }
+  return {id_, table_, table_->results_round()};
+}
+
+void ShownList::record(checksums::ListTable& table, std::uint64_t round, std::size_t index,
+                       const checksums::EntryResult& result) {
+  const std::lock_guard lock(mutex_);
+  if (table.results_round() == round) table.record(index, result);
 }
 
 std::optional<std::shared_ptr<const checksums::EntrySet>> ShownList::names_matching(std::uint64_t id,

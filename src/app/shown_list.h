@@ -30,12 +30,19 @@ class ShownList {
   // is shown.
   std::string shown_source();
 
-  // The list shown, with its id, when it was parsed from `source_digest`; null when another is
-  // shown. `forget_results`: for a verification of it anew, or the list opened anew: it is shown
-  // again, as a table of its own without results and with a new id, while a verification of the
-  // one before goes on recording into that one.
-  std::pair<std::uint64_t, std::shared_ptr<checksums::ListTable>> shown_from(const std::string& source_digest,
-                                                                             bool forget_results);
+  // What the list shown with this id was parsed from; empty when another list is shown, or none.
+  std::string source_of(std::uint64_t id);
+
+  // The list shown, with its id and the round of results it holds, when it was parsed from
+  // `source_digest`; a null table when another is shown. `forget_results`: for a verification of
+  // it anew, or the list opened anew: its results are forgotten and it is shown under a new id,
+  // while a verification of it that still runs records into a round that is no longer shown.
+  struct Shown {
+    std::uint64_t id = 0;
+    std::shared_ptr<checksums::ListTable> table;
+    std::uint64_t round = 0;
+  };
+  Shown shown_from(const std::string& source_digest, bool forget_results);
 
   // Runs `use(id, table)` under the lock, with the list shown (a null table when none is).
   template <typename Use>
@@ -45,8 +52,8 @@ class ShownList {
   }
 
   // Keeps an entry's result in `table`, shown or not (a verification whose list was replaced
-  // goes on to its end).
-  void record(checksums::ListTable& table, std::size_t index, const checksums::EntryResult& result);
+  // goes on to its end), while it holds the round of results `round`.
+  void record(checksums::ListTable& table, std::uint64_t round, std::size_t index, const checksums::EntryResult& result);
 
   // Runs `use(table)` under the lock on `table`, shown or not.
   template <typename Use>

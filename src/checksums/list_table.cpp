@@ -75,6 +75,7 @@ void ListTable::record(std::size_t index, const EntryResult& result) {
 }
 
 void ListTable::clear_results() {
+  ++round_;
   std::fill(stored_.begin(), stored_.end(), Stored{});
   for (EntrySet& set : by_status_) set = EntrySet(size());
   counts_ = {};

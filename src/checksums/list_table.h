@@ -51,8 +51,11 @@ class ListTable {
 
   // Keeps `result` (its path is not kept) as the entry's, in place of any before.
   void record(std::size_t index, const EntryResult& result);
-  // Forgets every result.
+  // Forgets every result, and counts a new round of them (results_round).
   void clear_results();
+  // Which round of results the table holds: a verification records only into the round it began
+  // with, so that one still running when the list is verified or opened anew leaves no trace.
+  std::uint64_t results_round() const { return round_; }
   // The results of `other`, whose entries are these.
   void take_results_from(const ListTable& other);
 
@@ -88,6 +91,7 @@ class ListTable {
   StatusCounts counts_{};
   std::array<std::size_t, status_count> longest_by_status_{};
   std::size_t longest_ = 0;
+  std::uint64_t round_ = 0;
   // Computed digests of failed entries, end to end, each after a byte that gives its length.
   std::string actual_;
   // The errors of missing and unreadable entries, each once (most lists have a handful).

@@ -16,7 +16,7 @@ struct Row {
 
 // The one table of the engine's error codes; docs/commands.md and the page's message tables
 // follow it, and tests hold them to it.
-constexpr std::array<Row, 47> table{{
+constexpr std::array<Row, 48> table{{
     {Code::file_open_failed, "file_open_failed", "Failed to open file: {reason}"},
     {Code::file_metadata_failed, "file_metadata_failed", "Failed to read file metadata: {reason}"},
     {Code::file_read_failed, "file_read_failed", "Failed to read file: {reason}"},
@@ -24,6 +24,7 @@ constexpr std::array<Row, 47> table{{
     {Code::path_not_regular, "path_not_regular", "Selected path is not a regular file"},
     {Code::list_too_large, "list_too_large", "Checksum list is larger than {megabytes} MB"},
     {Code::list_is_signature, "list_is_signature", "This is a signature of {name}; open the list itself"},
+    {Code::list_changed, "list_changed", "The checksum list has changed since it was read; open it again"},
     {Code::export_failed, "export_failed", "Failed to export file: {reason}"},
     {Code::export_no_temporary_name, "export_no_temporary_name",
      "Failed to export file: could not create temporary file"},

@@ -26,6 +26,7 @@ enum class Code {
   path_not_regular,          // "Selected path is not a regular file"
   list_too_large,            // "Checksum list is larger than {megabytes} MB"
   list_is_signature,         // "This is a signature of {name}; open the list itself"
+  list_changed,              // "The checksum list has changed since it was read; open it again"
   export_failed,             // "Failed to export file: {reason}"
   export_no_temporary_name,  // "Failed to export file: could not create temporary file"
   help_not_found,            // "Help documentation file (docs/help.pdf) could not be found"

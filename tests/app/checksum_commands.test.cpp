@@ -184,6 +184,59 @@ TEST_F(ChecksumCommandsTest, AListIsReadForShowingAndVerifiedWithProgress) {
 // A list may name files outside its folder; their entries are marked, and the digest of such a
 // file is never sent, in an answer, a progress message, a row or a report the core fills: the
 // file holds "abc", and its SHA-256 is nowhere in what the page receives.
+// The page verifies the list it shows, by its id: what it read is what is verified. A list file
+// changed since it was read (or a list no longer shown) is refused, never verified in its place.
+TEST_F(ChecksumCommandsTest, AListChangedSinceItWasReadIsRefusedWhenThePageVerifiesIt) {
+  write_file(at("abc"), "abc");
+  write_file(at("SHA256SUMS"), std::string(abc_sha256) + "  abc\n");
+  const Answer read = call("read_checksum_list", Json{{"listPath", at("SHA256SUMS")}});
+  ASSERT_TRUE(read.ok) << read.error;
+  const auto verify_shown = [&](const Json& list_id) {
+    return call("verify_checksum_list", Json{{"listPath", at("SHA256SUMS")},
+                                             {"calcId", ++next_calc_},
+                                             {"onProgress", {{"__channel", 7}}},
+                                             {"listId", list_id}});
+  };
+
+  // Unchanged: verified, under a new id of its own.
+  const Answer verified = verify_shown(read.value["listId"]);
+  ASSERT_TRUE(verified.ok) << verified.error;
+  EXPECT_EQ(verified.value["summary"].dump(), R"({"ok":1,"failed":0,"missing":0,"error":0})");
+  const Json& verified_id = verified.value["listId"];
+  EXPECT_NE(verified_id, read.value["listId"]);
+
+  struct Case {
+    const char* name;
+    std::function<Json()> prepare;  // the id the page verifies
+  };
+  const Case cases[] = {
+      {"a line added", [&] {
+         write_file(at("SHA256SUMS"), std::string(abc_sha256) + "  abc\n" + abc_sha256 + "  abc\n");
+         return verified_id;
+       }},
+      {"one byte changed, the same length", [&] {
+         std::string text = std::string(abc_sha256) + "  abc\n";
+         text[0] = text[0] == '0' ? '1' : '0';
+         write_file(at("SHA256SUMS"), text);
+         return verified_id;
+       }},
+      {"an id no longer shown", [&] {
+         write_file(at("SHA256SUMS"), std::string(abc_sha256) + "  abc\n");
+         return read.value["listId"];
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json list_id = c.prepare();
+    const Answer refused = verify_shown(list_id);
+    ASSERT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "The checksum list has changed since it was read; open it again");
+    EXPECT_EQ(refused.failure.code, failures::Code::list_changed);
+    // Nothing was verified in its place: the list shown keeps its results.
+    EXPECT_EQ(rows(verified_id)["summary"], verified.value["summary"]);
+  }
+}
+
 TEST_F(ChecksumCommandsTest, TheDigestOfAFileOutsideTheListsFolderIsNotSent) {
   fs::create_directories(at("list/sub"));
   write_file(at("secret.txt"), "abc");

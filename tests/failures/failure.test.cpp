@@ -42,7 +42,7 @@ TEST(Failures, EveryCodeHasItsOwnNameAndAnEnglishForm) {
     EXPECT_TRUE(names.insert(name).second) << name << " twice";
     EXPECT_FALSE(english_form(code).empty()) << name;
   }
-  EXPECT_EQ(names.size(), 47u);
+  EXPECT_EQ(names.size(), 48u);
 }
 
 TEST(Failures, TheTextIsTheEnglishFormWithItsValuesInPlace) {

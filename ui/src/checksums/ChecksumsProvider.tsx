@@ -6,7 +6,7 @@ import {
   readChecksumList,
   verifyChecksumList,
 } from "../commands/client";
-import { errorText } from "../commands/errorText";
+import { errorText, isCallFailure } from "../commands/errorText";
 import type { CreateProgressMessage, VerifyProgressMessage } from "../commands/types";
 import { useLatest } from "../hooks";
 import { useLocale, useSettings } from "../settings/contexts";
@@ -209,7 +209,13 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       let undrawn: VerifyProgressUpdate[] = [];
       try {
         const answer = normaliseVerifyAnswer(
-          await verifyChecksumList(listPath, calcId, onProgress, { pinned: latestPins.current, keyPath }).finally(() => {
+          await verifyChecksumList(
+            listPath,
+            calcId,
+            onProgress,
+            { pinned: latestPins.current, keyPath },
+            list.listId,
+          ).finally(() => {
             undrawn = pacer.stop();
           }),
         );
@@ -240,13 +246,17 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         recheckIfAsked();
       } catch (failure) {
         if (!endRun(verifyRun, calcId)) return;
+        const changed = isCallFailure(failure) && failure.code === "list_changed";
         setVerify((previous) => ({
           ...previous,
           ...ENDED,
           active: [],
+          ...(changed ? { reading: true, counts: NO_RESULTS, outcome: null } : {}),
           error: { core: errorText(failure, latestMessages.current), path: listPath },
         }));
-        recheckIfAsked();
+        // The file changed since it was read: what it holds now is read and shown, to be verified next.
+        if (changed) readList(listPath, keyPath, false);
+        else recheckIfAsked();
       }
     };
 

@@ -123,8 +123,16 @@ export function verifyChecksumList(
   calcId: number,
   onProgress: (message: VerifyProgressMessage) => void,
   keys: SigningKeys = NO_SIGNING_KEYS,
+  listId?: number,
 ): Promise<VerifyAnswer> {
-  return invoke("verify_checksum_list", { listPath, calcId, onProgress: createChannel(onProgress), ...signingArgs(keys) });
+  return invoke("verify_checksum_list", {
+    listPath,
+    calcId,
+    onProgress: createChannel(onProgress),
+    ...signingArgs(keys),
+    // The list the page shows: the core verifies it, or refuses when the file has changed since.
+    ...(listId === undefined ? {} : { listId }),
+  });
 }
 
 /** Rows of the list the core holds, in the order the table shows them. */

@@ -20,7 +20,7 @@ const others = LOCALES.map(({ code }) => code).filter((code) => code !== "en");
 it("ships one table per locale and nothing else", () => {
   const files = readdirSync(LOCALES_DIR).map((name) => name.replace(/\.json$/, ""));
   expect(files.sort()).toEqual(LOCALES.map(({ code }) => code).sort());
-  expect(Object.keys(english)).toHaveLength(304);
+  expect(Object.keys(english)).toHaveLength(305);
 });
 
 describe.each(others)("the %s table", (code) => {

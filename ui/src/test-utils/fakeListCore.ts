@@ -248,8 +248,14 @@ export function installFakeListCore(bridge: FakeBridge): FakeListCore {
     if (lastRead === null) return Promise.reject(callFailure("The fake core read no list to verify"));
     const channel = args.onProgress as BridgeChannel;
     // The list as the verification reads it again: the one shown, its results forgotten, when the file has not
-    // changed; else the list read now, shown in its place.
+    // changed; else the list read now, shown in its place. Asked to verify the list it shows (`listId`), a
+    // changed file is refused.
     const unchanged = shownFrom(lastRead);
+    if (args.listId !== undefined && (unchanged === null || unchanged.id !== args.listId)) {
+      return Promise.reject(
+        callFailure("The checksum list has changed since it was read; open it again", "list_changed"),
+      );
+    }
     unchanged?.results.clear();
     const table = unchanged ?? showTable(lastRead.entries, lastRead);
     const settled = deferred();

@@ -495,21 +495,21 @@ describe("a verification", () => {
     },
   );
 
-  it("shows and reports the list as the verification read it, when the file changed after it was read", async () => {
-    bridge.respond("export_verification_report", () => true);
+  it("refuses to verify a list whose file changed after it was read, and shows what it holds now", async () => {
     await renderPage();
     const readId = await openList(listOf(["a.iso", "b.iso"]));
     core.rewrite(listOf(["a.iso", "b.iso", "c.iso"]));
     await userEvent.click(verifyButton());
-    const verification = core.verification();
-    expect(verification.listId).not.toBe(readId);
-    verification.progress({ 2: failed });
-    await statusesShown(["c.iso Failed", "a.iso Waiting", "b.iso Waiting"]);
-    await verification.complete([ok, ok]);
-    await statusesShown(["c.iso Failed", "a.iso OK", "b.iso OK"]);
-    await userEvent.click(screen.getByRole("button", { name: "Export (CSV, JSON, HTML, TXT)" }));
-    await userEvent.click(await screen.findByRole("menuitem", { name: "JSON" }));
-    expect(bridge.callsOf("export_verification_report")).toMatchObject([{ report: { listId: verification.listId } }]);
+    expect(bridge.callsOf("verify_checksum_list")).toMatchObject([{ listId: readId }]);
+    const dialog = await screen.findByRole("dialog", { name: "An error occurred" });
+    expect(dialog).toHaveTextContent("The checksum list has changed since it was read; open it again");
+    // Read again without the results it had: the three entries the file holds now, none verified.
+    await waitFor(() => expect(bridge.callsOf("read_checksum_list")).toHaveLength(2));
+    expect(bridge.callsOf("read_checksum_list")[1]).not.toHaveProperty("keepResults");
+    await answer("read_checksum_list", core.read(listOf(["a.iso", "b.iso", "c.iso"])));
+    await core.rowsShown();
+    expect(within(screen.getByRole("table", { name: "Entries" })).getAllByRole("row")).toHaveLength(4);
+    expect(statuses()).toEqual(["a.iso", "b.iso", "c.iso"].map((name) => `${name} `));
   });
 
   it("shows no computed hash of an entry outside the list's folder, and sends none in its report", async () => {
