@@ -108,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool values = false;
   for (const std::string& argument : arguments) {
     values = values || argument == "-a" || argument == "--algorithms" || argument == "-f" || argument == "--format" ||
-             argument == "--compare" || argument == "--text";
+             argument == "--compare" || argument == "--text" || argument == "--verify-signature" ||
+             argument == "--signature" || argument == "--key" || argument == "--fingerprint";
   }
   if (!values && options.input_kind == InputKind::files) {
     std::vector<std::string> expected;
