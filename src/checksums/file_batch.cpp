@@ -13,8 +13,6 @@
 namespace tarnwick::checksums {
 namespace {
 
-constexpr std::chrono::milliseconds progress_interval{50};
-
 class Batch {
  public:
   Batch(const std::vector<BatchFile>& files, const hasher::CancelToken& token, const BatchEnvironment& environment,
@@ -87,7 +85,7 @@ class Batch {
   void report(bool always) {
     if (!environment_.progress) return;
     const auto now = environment_.clock.now();
-    if (!always && now - last_report_ < progress_interval) return;
+    if (!always && now - last_report_ < hasher::progress_interval) return;
     std::uint64_t bytes = finished_bytes_;
     progress_.active.clear();
     for (const InFlight& part : in_flight_) {

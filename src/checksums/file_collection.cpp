@@ -14,8 +14,6 @@ namespace {
 using failures::Code;
 using platform::EntryKind;
 
-constexpr std::chrono::milliseconds walk_report_interval{50};
-
 std::string joined(const std::string& folder, const std::string& name) {
   if (folder.empty() || platform::is_separator(folder.back())) return folder + name;
   return folder + platform::separator_after(folder) + name;
@@ -115,7 +113,7 @@ class Collection {
   void report() {
     if (environment_ == nullptr || !environment_->progress) return;
     const auto now = environment_->clock.now();
-    if (reported_ && now - last_report_ < walk_report_interval) return;
+    if (reported_ && now - last_report_ < hasher::progress_interval) return;
     reported_ = true;
     last_report_ = now;
     environment_->progress(out_.files.size());

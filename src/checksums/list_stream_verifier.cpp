@@ -24,8 +24,6 @@
 namespace tarnwick::checksums {
 namespace {
 
-constexpr std::chrono::milliseconds report_interval{50};
-
 // A window that has filled up takes new lines again once it is this much below its bounds, so
 // that lines are read, and their entries planned together, a thousand at a time.
 constexpr std::size_t refill_lines = stream_window_lines / 4;
@@ -348,7 +346,7 @@ class StreamVerification {
   std::optional<StreamProgress> due_progress(bool always) {
     if (!environment_.progress) return std::nullopt;
     const auto now = environment_.clock.now();
-    if (!always && now - last_report_ < report_interval) return std::nullopt;
+    if (!always && now - last_report_ < hasher::progress_interval) return std::nullopt;
     last_report_ = now;
     StreamProgress progress{0, bytes_total_, reading_done_ && !read_error_, {}};
     std::uint64_t bytes = bytes_finished_;

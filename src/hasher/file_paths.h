@@ -16,8 +16,6 @@
 
 namespace tarnwick::hasher {
 
-inline constexpr std::chrono::milliseconds progress_interval{50};
-
 // One open file being hashed, and where its progress goes.
 struct FileRun {
   platform::Os& os;

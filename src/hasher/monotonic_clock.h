@@ -13,6 +13,10 @@ class MonotonicClock {
   virtual time_point now() = 0;
 };
 
+// The spacing of progress reports, of every job: a file's, a batch's, a list's verification, a
+// folder walk's.
+inline constexpr std::chrono::milliseconds progress_interval{50};
+
 // std::chrono::steady_clock. Stateless; usable from any thread.
 MonotonicClock& steady_clock_source();
 

@@ -249,8 +249,8 @@ TEST_F(SignatureCommandsTest, ProblemsAndFailuresComeWithTheirCodesBesideTheirTe
     ASSERT_TRUE(answer.ok) << answer.error;
     const Json& check = std::string_view(c.field).empty() ? answer.value : answer.value[c.field];
     Json problem = Json::object();
-    for (const char* key : {"problem", "problemCode", "problemParams", "problemCause"}) {
-      if (check.contains(key)) problem[key] = check[key];
+    for (const char* field : {"problem", "problemCode", "problemParams", "problemCause"}) {
+      if (check.contains(field)) problem[field] = check[field];
     }
     EXPECT_EQ(problem, c.expected);
   }
