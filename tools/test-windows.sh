@@ -55,7 +55,10 @@ nice_run cmake --preset windows >/dev/null
 nice_run cmake --build --preset windows -j "$jobs"
 echo "windows build done in $((SECONDS - step_start)) s"
 step_start=$SECONDS
-nice_run ctest --preset windows -j "$jobs"
+# A second try for a test that failed: now and then, among many started at once, a wine process
+# ends before the program's first line, with no output (seen once in CI, a test that passes on
+# every run by itself). A real failure fails both times.
+nice_run ctest --preset windows -j "$jobs" --repeat until-pass:2
 echo "windows tests done in $((SECONDS - step_start)) s"
 
 # --- tarnwick-cli.exe against the Linux tarnwick-cli and coreutils ---
