@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "checksums/file_identity.h"
+#include "failures/file_errors.h"
 #include "platform/path_syntax.h"
 
 namespace tarnwick::checksums {
@@ -33,10 +34,10 @@ class Collection {
     if (stopped()) return false;
     platform::FileStatus status;
     if (const platform::SystemError error = os_.stat_path(input, status)) {
-      out_.skipped.push_back({input, failures::system_failure(Code::file_open_failed, error), true});
+      out_.skipped.push_back({input, failures::file_open_failed(error), true});
     } else if (status.is_directory) {
       if (!recursive) {
-        out_.skipped.push_back({input, failures::failure(Code::path_is_directory), true});
+        out_.skipped.push_back({input, failures::path_is_directory(), true});
         return true;
       }
       // By path bytes, as `sort` in the C locale would: "a-c" before "a/b".
@@ -46,7 +47,7 @@ class Collection {
     } else if (status.is_regular) {
       add_named_file(input);
     } else {
-      out_.skipped.push_back({input, failures::failure(Code::path_not_regular), true});
+      out_.skipped.push_back({input, failures::path_not_regular(), true});
     }
     return true;
   }
@@ -105,7 +106,7 @@ class Collection {
           out_.skipped.push_back({path, failures::failure(Code::folder_link_not_followed), false});
           break;
         case EntryKind::other:
-          out_.skipped.push_back({path, failures::failure(Code::path_not_regular), false});
+          out_.skipped.push_back({path, failures::path_not_regular(), false});
           break;
       }
     }
