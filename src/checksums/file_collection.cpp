@@ -64,10 +64,9 @@ class Collection {
   }
 
   void add_named_file(const std::string& path) {
-    const std::size_t separator = platform::last_separator(path);
     const std::string folder(platform::folder_of(path));
     std::pair<FileKey, std::string> entry{folder_key(folder.empty() ? "." : folder),
-                                          separator == std::string::npos ? path : path.substr(separator + 1)};
+                                          std::string(platform::file_name_of(path))};
     // A walk of its folder listed it already, or it was named before.
     if (walked_.count(entry.first) != 0) return;
     if (!named_.insert(std::move(entry)).second) return;

@@ -314,13 +314,6 @@ TEST(CompareHash, ReadsAHashOrOneChecksumLine) {
   }
 }
 
-TEST(CompareHash, TheLastNameOfAPath) {
-  EXPECT_EQ(last_name("ubuntu.iso"), "ubuntu.iso");
-  EXPECT_EQ(last_name("./isos/ubuntu.iso"), "ubuntu.iso");
-  EXPECT_EQ(last_name("/"), "");
-  EXPECT_EQ(last_name("-"), "-");
-}
-
 TEST(CompareHash, MatchesIgnoringCaseButNotLength) {
   EXPECT_TRUE(same_hash("ABCDEF01", "abcdef01"));
   EXPECT_FALSE(same_hash("abcdef0", "abcdef01"));
