@@ -27,6 +27,8 @@
 #include "wire/answers.h"
 #include "wire/failure_json.h"
 #include "hasher/path_choice.h"
+#include "platform/ascii.h"
+#include "platform/path_syntax.h"
 
 namespace tarnwick::app {
 namespace {
@@ -38,11 +40,6 @@ constexpr const char* checksum_task_failed = "Checksum task failed: ";
 constexpr std::string_view list_read_replaced = "Checksum list reading stopped: a newer read replaced it";
 
 using checksums::EntryStatus;
-
-std::string file_name_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string label(hasher::Algorithm algorithm) { return std::string(hasher::info(algorithm).label); }
 
@@ -71,7 +68,7 @@ Json list_answer(const checksums::ChecksumList& list, const std::optional<checks
   for (const checksums::BadLine& bad : list.bad_lines) {
     bad_lines.push_back({{"line", bad.line_number}, {"text", display_name(bad.text)}, {"reason", bad.reason}});
   }
-  return Json{{"listName", display_name(list_path == "-" ? list_path : file_name_of(list_path))},
+  return Json{{"listName", display_name(list_path == "-" ? list_path : std::string(platform::file_name_of(list_path)))},
               {"format", checksums::form_name(checksums::main_form(list))},
               {"algorithms", labels(in_order)},
               {"pgpSigned", list.pgp_signed},
@@ -193,7 +190,7 @@ TableLoad load_table(platform::Os& os, ShownList& shown, const std::string& path
 std::string list_file_name(hasher::Algorithm algorithm) {
   std::string tag(checksums::bsd_tag(algorithm));
   tag.erase(std::remove(tag.begin(), tag.end(), '-'), tag.end());
-  std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(tag.begin(), tag.end(), tag.begin(), platform::ascii_upper);
   if (algorithm == hasher::Algorithm::blake3) tag = "B3";
   if (algorithm == hasher::Algorithm::blake2b_512) tag = "B2";
   return tag + "SUMS";

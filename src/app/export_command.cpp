@@ -11,6 +11,7 @@
 #include "export/report_argument.h"
 #include "export/safe_write.h"
 #include "export/verification_report.h"
+#include "hasher/hex.h"
 
 namespace tarnwick::app {
 namespace {
@@ -81,10 +82,7 @@ void render_and_save(CommandContext& context, CallId call, const std::string& co
 }
 
 std::string in_case(std::string hash, bool uppercase) {
-  if (uppercase) {
-    for (char& c : hash) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return hash;
+  return uppercase ? hasher::upper_case_hex(std::move(hash)) : hash;
 }
 
 // The entries of a report of the list shown, and their counts: every entry with a result, in

@@ -1,10 +1,9 @@
 #include "app/media_type.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
-#include <string>
 #include <utility>
+
+#include "platform/ascii.h"
 
 namespace tarnwick::app {
 namespace {
@@ -39,11 +38,9 @@ std::string_view media_type_for(std::string_view file_name) {
   const std::string_view base = slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
   const auto dot = base.rfind('.');
   if (dot == std::string_view::npos) return "application/octet-stream";
-  std::string extension(base.substr(dot + 1));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string_view extension = base.substr(dot + 1);
   for (const auto& [known, type] : media_types) {
-    if (extension == known) return type;
+    if (platform::equals_ignoring_case(extension, known)) return type;
   }
   return "application/octet-stream";
 }

@@ -15,8 +15,7 @@ namespace {
 // checksum lists (packaging/checksum-list.xml): "CHECKSUM", and Fedora's release lists
 // "Fedora-Workstation-Live-x86_64-40-1.14-CHECKSUM".
 bool named_checksum_list(std::string_view path) {
-  const std::size_t slash = platform::last_separator(path);
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = platform::file_name_of(path);
   return name == "CHECKSUM" || (name.size() > 9 && name.ends_with("-CHECKSUM"));
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "platform/ascii.h"
 
 namespace tarnwick::app {
 namespace {
@@ -18,13 +19,6 @@ constexpr std::array<std::pair<std::string_view, ShellFacility>, 7> granted_faci
 }};
 
 constexpr std::array<std::string_view, 4> openable_prefixes{"mailto:", "tel:", "http://", "https://"};
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
 
 }  // namespace
 
@@ -54,7 +48,7 @@ CallRoute route_call(std::string_view name) {
 
 std::optional<std::string> check_openable_url(std::string_view url) {
   const bool allowed = std::any_of(openable_prefixes.begin(), openable_prefixes.end(),
-                                   [url](std::string_view prefix) { return starts_with_ignoring_case(url, prefix); });
+                                   [url](std::string_view prefix) { return platform::starts_with_ignoring_case(url, prefix); });
   if (allowed) return std::nullopt;
   return "Not allowed to open " + std::string(url) + ": only http, https, mailto and tel URLs can be opened";
 }

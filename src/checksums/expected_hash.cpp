@@ -25,11 +25,6 @@ bool ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-std::string file_name_of(const std::string& path) {
-  const std::size_t slash = platform::last_separator(path);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // In a list, "./a.iso" and "a.iso" name the file, "sub/a.iso" does not. A sidecar is about its
 // file whatever folder it was written from ("sha256sum build/a.iso > a.iso.sha256").
 bool names_file(std::string_view entry_name, std::string_view file_name, bool sidecar) {
@@ -76,7 +71,7 @@ std::vector<std::string> expected_hash_candidates(const std::string& file_name,
 
 std::optional<ExpectedHash> find_expected_hash(platform::Os& os, const std::string& file_path) {
   const std::string folder = list_folder(file_path);
-  const std::string file_name = file_name_of(file_path);
+  const std::string file_name(platform::file_name_of(file_path));
   if (file_name.empty()) return std::nullopt;
   std::vector<platform::DirectoryEntry> entries;
   if (os.list_directory(folder.empty() ? "." : folder, entries) != 0) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "checksums/file_identity.h"
+#include "failures/file_errors.h"
 #include "platform/path_syntax.h"
 
 namespace tarnwick::checksums {
@@ -31,10 +32,10 @@ class Collection {
     if (stopped()) return false;
     platform::FileStatus status;
     if (const platform::SystemError error = os_.stat_path(input, status)) {
-      out_.skipped.push_back({input, failures::system_failure(Code::file_open_failed, error), true});
+      out_.skipped.push_back({input, failures::file_open_failed(error), true});
     } else if (status.is_directory) {
       if (!recursive) {
-        out_.skipped.push_back({input, failures::failure(Code::path_is_directory), true});
+        out_.skipped.push_back({input, failures::path_is_directory(), true});
         return true;
       }
       // By path bytes, as `sort` in the C locale would: "a-c" before "a/b".
@@ -44,7 +45,7 @@ class Collection {
     } else if (status.is_regular) {
       add_named_file(input);
     } else {
-      out_.skipped.push_back({input, failures::failure(Code::path_not_regular), true});
+      out_.skipped.push_back({input, failures::path_not_regular(), true});
     }
     return true;
   }
@@ -61,10 +62,9 @@ class Collection {
   }
 
   void add_named_file(const std::string& path) {
-    const std::size_t separator = platform::last_separator(path);
     const std::string folder(platform::folder_of(path));
     std::pair<FileKey, std::string> entry{folder_key(folder.empty() ? "." : folder),
-                                          separator == std::string::npos ? path : path.substr(separator + 1)};
+                                          std::string(platform::file_name_of(path))};
     // A walk of its folder listed it already, or it was named before.
     if (walked_.count(entry.first) != 0) return;
     if (!named_.insert(std::move(entry)).second) return;
@@ -103,7 +103,7 @@ class Collection {
           out_.skipped.push_back({path, failures::failure(Code::folder_link_not_followed), false});
           break;
         case EntryKind::other:
-          out_.skipped.push_back({path, failures::failure(Code::path_not_regular), false});
+          out_.skipped.push_back({path, failures::path_not_regular(), false});
           break;
       }
     }

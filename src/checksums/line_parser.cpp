@@ -8,6 +8,7 @@
 #include "checksums/list_algorithms.h"
 #include "checksums/name_escaping.h"
 #include "hasher/hex.h"
+#include "platform/ascii.h"
 #include "platform/path_syntax.h"
 
 namespace tarnwick::checksums {
@@ -132,11 +133,7 @@ std::variant<std::string, std::string> tagged_digest(Algorithm algorithm, std::s
 // Tags of algorithms that exist but that we do not compute, normalized as list_algorithms
 // does (upper case, no "-" or "_"); anything else is an unknown word.
 bool names_an_algorithm_we_lack(std::string_view tag) {
-  std::string word;
-  for (const char c : tag) {
-    if (c == '-' || c == '_') continue;
-    word.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-  }
+  const std::string word = normalized_tag(tag);
   static constexpr std::array<std::string_view, 9> exact{"SM3",       "ED2K",   "AICH", "BTIH", "TTH",
                                                          "WHIRLPOOL", "HAS160", "BSD",  "SYSV"};
   for (const std::string_view name : exact) {
@@ -335,16 +332,11 @@ std::string_view trim_blank_end(std::string_view text) {
 ListHints hints_from_list_name(std::string_view list_file_name) {
   ListHints hints;
   hints.algorithm = algorithm_from_list_name(list_file_name);
-  const std::size_t slash = platform::last_separator(list_file_name);
-  const std::string_view base = slash == npos ? list_file_name : list_file_name.substr(slash + 1);
+  const std::string_view base = platform::file_name_of(list_file_name);
   const std::size_t dot = base.rfind('.');
   if (dot != npos && dot > 0) {
     hints.sidecar_name.assign(base.substr(0, dot));
-    std::string extension(base.substr(dot + 1));
-    for (char& c : extension) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    hints.sfv_first = extension == "sfv";
+    hints.sfv_first = platform::equals_ignoring_case(base.substr(dot + 1), "sfv");
   }
   return hints;
 }

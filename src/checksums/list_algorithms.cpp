@@ -3,24 +3,13 @@
 #include <array>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/path_syntax.h"
 
 namespace tarnwick::checksums {
 namespace {
 
 using hasher::Algorithm;
-
-// A tag or file-name word with its letters upper-cased and "-" and "_" dropped, so that
-// "SHA2-256", "sha_256" and "Sha256" all read "SHA2256" or "SHA256".
-std::string normalized(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c == '-' || c == '_') continue;
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-  }
-  return out;
-}
 
 struct TagRow {
   std::string_view normalized_tag;
@@ -73,7 +62,7 @@ bool ends_with(std::string_view text, std::string_view end) {
 
 // A word of a list's file name: "SHA256SUMS", "sha512sum", "sha256", "b2", "B2SUMS", "sfv"...
 std::optional<Algorithm> algorithm_from_name_word(std::string_view word) {
-  std::string name = normalized(word);
+  std::string name = normalized_tag(word);
   for (const std::string_view suffix : {std::string_view("SUMS"), std::string_view("SUM")}) {
     if (name.size() > suffix.size() && ends_with(name, suffix)) {
       name.resize(name.size() - suffix.size());
@@ -87,13 +76,22 @@ std::optional<Algorithm> algorithm_from_name_word(std::string_view word) {
 }
 
 bool is_wrapping_extension(std::string_view extension) {
-  const std::string word = normalized(extension);
+  const std::string word = normalized_tag(extension);
   return word == "TXT" || word == "ASC";
 }
 
 }  // namespace
 
-std::optional<Algorithm> algorithm_from_tag(std::string_view tag) { return algorithm_from_normalized(normalized(tag)); }
+std::string normalized_tag(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c != '-' && c != '_') out.push_back(platform::ascii_upper(c));
+  }
+  return out;
+}
+
+std::optional<Algorithm> algorithm_from_tag(std::string_view tag) { return algorithm_from_normalized(normalized_tag(tag)); }
 
 std::string_view bsd_tag(Algorithm algorithm) {
   switch (algorithm) {
@@ -121,8 +119,7 @@ std::string_view bsd_tag(Algorithm algorithm) {
 }
 
 std::optional<Algorithm> algorithm_from_list_name(std::string_view list_file_name) {
-  const std::size_t slash = platform::last_separator(list_file_name);
-  const std::string_view base = slash == std::string_view::npos ? list_file_name : list_file_name.substr(slash + 1);
+  const std::string_view base = platform::file_name_of(list_file_name);
   if (base.empty()) return std::nullopt;
   // The whole name: "SHA256SUMS", "B2SUMS", "sha512sum".
   if (auto algorithm = algorithm_from_name_word(base)) return algorithm;

@@ -3,6 +3,7 @@
 // by the digest's length.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace tarnwick::checksums {
 // "BLAKE2b-512", "BLAKE2s", "XXH3", "CRC32"...). Nothing for a tag of an algorithm we do not
 // compute (e.g. "BLAKE2b-256", "SM3", "XXH128").
 std::optional<hasher::Algorithm> algorithm_from_tag(std::string_view tag);
+
+// A tag or file-name word as algorithm_from_tag compares it: its ASCII letters upper-cased and
+// "-" and "_" dropped, so that "SHA2-256", "sha_256" and "Sha256" read "SHA2256" or "SHA256".
+std::string normalized_tag(std::string_view text);
 
 // The tag our writer puts before "(NAME) = ": coreutils' own where it has one ("SHA256",
 // "BLAKE2b", "SHA3-256"), else the short name rhash, b3sum and xxhsum use ("MD4", "RIPEMD160",

@@ -10,6 +10,7 @@
 
 #include "checksums/list_lines.h"
 #include "checksums/signature_files.h"
+#include "failures/file_errors.h"
 #include "hasher/file_reading.h"
 
 namespace tarnwick::checksums {
@@ -90,16 +91,9 @@ constexpr std::size_t read_chunk = std::size_t{256} << 10;
 // What a read gives: the bytes, why there are none, or that the token stopped it.
 using Read = std::variant<std::string, ListReadError, hasher::JobCancelled>;
 
-using failures::Code;
-
-ListReadError system_error(Code code, platform::SystemError error) {
-  return ListReadError{failures::system_failure(code, error)};
-}
-
-ListReadError plain_error(Code code) { return ListReadError{failures::failure(code)}; }
-
 ListReadError too_large(std::uint64_t max_bytes) {
-  return ListReadError{failures::failure(Code::list_too_large, {{"megabytes", std::to_string(max_bytes >> 20)}})};
+  return ListReadError{
+      failures::failure(failures::Code::list_too_large, {{"megabytes", std::to_string(max_bytes >> 20)}})};
 }
 
 // Reads to the end, never holding more than max_bytes + 1 bytes, whatever the file's size was
@@ -121,13 +115,13 @@ Read read_to_end(platform::Os& os, int fd, std::uint64_t expected_size, std::uin
         hasher::fill_buffer(os, fd, std::span(reinterpret_cast<std::uint8_t*>(content.data()) + held, wanted));
     content.resize(held + result.filled);
     const bool would_block = result.error == EAGAIN || result.error == EWOULDBLOCK;
-    if (result.error != 0 && !would_block) return system_error(Code::file_read_failed, result.error);
+    if (result.error != 0 && !would_block) return ListReadError{failures::file_read_failed(result.error)};
     if (content.size() > max_bytes) return too_large(max_bytes);
     if (would_block) {
       // The bytes before the refused read are whole reads and stay.
       // A pipe or FIFO opened without blocking (as the seam opens files on Linux) says EAGAIN
       // while its writer has not written yet.
-      if (!platform::wait_until_readable(fd)) return system_error(Code::file_read_failed, result.error);
+      if (!platform::wait_until_readable(fd)) return ListReadError{failures::file_read_failed(result.error)};
       continue;
     }
     if (result.filled < wanted) return content;
@@ -139,12 +133,12 @@ Read read_standard_input(platform::Os& os, const ListReadLimits& limits, const h
   platform::FileStatus status;
   std::uint64_t expected_size = 0;
   if (os.stat_fd(standard_input, status) == 0) {
-    if (status.is_directory) return plain_error(Code::path_is_directory);
+    if (status.is_directory) return ListReadError{failures::path_is_directory()};
     if (status.is_regular) {
       if (status.size > limits.max_bytes) return too_large(limits.max_bytes);
       expected_size = status.size;
     } else if (limits.regular_files_only) {
-      return plain_error(Code::path_not_regular);
+      return ListReadError{failures::path_not_regular()};
     }
   }
   return read_to_end(os, standard_input, expected_size, limits.max_bytes, token);
@@ -153,23 +147,23 @@ Read read_standard_input(platform::Os& os, const ListReadLimits& limits, const h
 Read read_named_file(platform::Os& os, const std::string& path, const ListReadLimits& limits,
                      const hasher::CancelToken* token) {
   // The system calls take a C string: a name with a NUL in it would silently name another file.
-  if (path.find('\0') != std::string::npos) return system_error(Code::file_open_failed, EINVAL);
+  if (path.find('\0') != std::string::npos) return ListReadError{failures::file_open_failed(EINVAL)};
   int fd = -1;
   if (const platform::SystemError error = os.open_read_sequential(path, fd)) {
     // A socket cannot be opened at all (ENXIO): say what it is, as for the other special files.
     platform::FileStatus status;
     if (error == ENXIO && limits.regular_files_only && os.stat_path(path, status) == 0 && !status.is_regular &&
         !status.is_directory) {
-      return plain_error(Code::path_not_regular);
+      return ListReadError{failures::path_not_regular()};
     }
-    return system_error(Code::file_open_failed, error);
+    return ListReadError{failures::file_open_failed(error)};
   }
   platform::FileHandle file(os, fd);
   platform::FileStatus status;
   if (const platform::SystemError error = os.stat_fd(fd, status)) {
-    return system_error(Code::file_metadata_failed, error);
+    return ListReadError{failures::file_metadata_failed(error)};
   }
-  if (status.is_directory) return plain_error(Code::path_is_directory);
+  if (status.is_directory) return ListReadError{failures::path_is_directory()};
   // Pipes and FIFOs are read too ("<(...)" in a shell), bounded like any file, unless the caller
   // looks at files nobody named and must not wait on one.
   std::uint64_t expected_size = 0;
@@ -177,7 +171,7 @@ Read read_named_file(platform::Os& os, const std::string& path, const ListReadLi
     if (status.size > limits.max_bytes) return too_large(limits.max_bytes);
     expected_size = status.size;
   } else if (limits.regular_files_only) {
-    return plain_error(Code::path_not_regular);
+    return ListReadError{failures::path_not_regular()};
   }
   return read_to_end(os, fd, expected_size, limits.max_bytes, token);
 }
@@ -192,7 +186,7 @@ Read read_list(platform::Os& os, const std::string& path, const ListReadLimits& 
     }
     return content;
   } catch (const std::exception& error) {
-    return ListReadError{failures::failure_with_reason(Code::file_read_failed, error.what())};
+    return ListReadError{failures::file_read_failed(error)};
   }
 }
 
@@ -220,7 +214,7 @@ ListLoad load_checksum_list(platform::Os& os, const std::string& path, const Lis
     if (!list) return hasher::JobCancelled{};
     return std::move(*list);
   } catch (const std::exception& error) {
-    return ListReadError{failures::failure_with_reason(Code::file_read_failed, error.what())};
+    return ListReadError{failures::file_read_failed(error)};
   }
 }
 

@@ -6,38 +6,34 @@
 #include <utility>
 
 #include "checksums/signature_files.h"
+#include "failures/file_errors.h"
 
 namespace tarnwick::checksums {
 namespace {
 
 constexpr int standard_input_descriptor = 0;
 
-ListReadError read_failure(failures::Code code, platform::SystemError error) {
-  return ListReadError{failures::system_failure(code, error)};
-}
-
 // The list at `path` opened (standard input for "-", left open), checked as read_list_file
 // checks it.
 std::variant<platform::FileHandle, ListReadError> open_descriptor(platform::Os& os, const std::string& path) {
-  using failures::Code;
   platform::FileStatus status;
   if (path == "-") {
     if (os.stat_fd(standard_input_descriptor, status) == 0 && status.is_directory) {
-      return ListReadError{failures::failure(Code::path_is_directory)};
+      return ListReadError{failures::path_is_directory()};
     }
     return platform::FileHandle(os, -1);
   }
   // The system calls take a C string: a name with a NUL in it would silently name another file.
-  if (path.find('\0') != std::string::npos) return read_failure(Code::file_open_failed, EINVAL);
+  if (path.find('\0') != std::string::npos) return ListReadError{failures::file_open_failed(EINVAL)};
   int fd = -1;
   if (const platform::SystemError error = os.open_read_sequential(path, fd)) {
-    return read_failure(Code::file_open_failed, error);
+    return ListReadError{failures::file_open_failed(error)};
   }
   platform::FileHandle file(os, fd);
   if (const platform::SystemError error = os.stat_fd(fd, status)) {
-    return read_failure(Code::file_metadata_failed, error);
+    return ListReadError{failures::file_metadata_failed(error)};
   }
-  if (status.is_directory) return ListReadError{failures::failure(Code::path_is_directory)};
+  if (status.is_directory) return ListReadError{failures::path_is_directory()};
   return file;
 }
 
@@ -58,7 +54,7 @@ std::variant<ListStream, ListReadError> ListStream::open(platform::Os& os, const
     if (auto* error = std::get_if<ListReadError>(&fd)) return std::move(*error);
     return ListStream(os, std::get<platform::FileHandle>(std::move(fd)), name);
   } catch (const std::exception& error) {
-    return ListReadError{failures::failure_with_reason(failures::Code::file_read_failed, error.what())};
+    return ListReadError{failures::file_read_failed(error)};
   }
 }
 
@@ -127,7 +123,7 @@ std::variant<std::size_t, ListReadError, hasher::JobCancelled> ListStream::read_
     buffer_.resize(held + stream_read_bytes);
   } catch (const std::exception& error) {
     buffer_.resize(held);
-    return ListReadError{failures::failure_with_reason(failures::Code::file_read_failed, error.what())};
+    return ListReadError{failures::file_read_failed(error)};
   }
   for (;;) {
     if (token.is_set()) {
@@ -143,7 +139,7 @@ std::variant<std::size_t, ListReadError, hasher::JobCancelled> ListStream::read_
     buffer_.resize(held + (error == 0 ? got : 0));
     if (error != 0) {
       if (token.is_set()) return hasher::JobCancelled{};
-      return read_failure(failures::Code::file_read_failed, error);
+      return ListReadError{failures::file_read_failed(error)};
     }
     if (got == 0) ended_ = true;
     return got;

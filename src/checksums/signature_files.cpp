@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checksums/line_parser.h"
+#include "platform/ascii.h"
 #include "platform/path_syntax.h"
 #include "signatures/openpgp_packets.h"
 
@@ -13,15 +14,6 @@ constexpr std::string_view armour_begin = "-----BEGIN PGP SIGNATURE-----";
 constexpr std::string_view armour_end = "-----END PGP SIGNATURE-----";
 constexpr std::string_view untrusted_comment = "untrusted comment:";
 constexpr std::string_view trusted_comment = "trusted comment:";
-
-bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
-  if (text.size() < end.size()) return false;
-  text.remove_prefix(text.size() - end.size());
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != end[i]) return false;
-  }
-  return true;
-}
 
 // One or more signature packets, as gpg --detach-sign writes them, and nothing else: each of a
 // length its header gives, with a body that begins with a version we know (3 to 6).
@@ -95,10 +87,9 @@ bool is_armoured_signature(std::string_view content) {
 }  // namespace
 
 std::optional<std::string> signed_file_name(std::string_view path) {
-  const std::size_t separator = platform::last_separator(path);
-  const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+  const std::string_view name = platform::file_name_of(path);
   for (const std::string_view extension : signature_extensions) {
-    if (name.size() > extension.size() && ends_with_ignoring_case(name, extension)) {
+    if (name.size() > extension.size() && platform::ends_with_ignoring_case(name, extension)) {
       return std::string(name.substr(0, name.size() - extension.size()));
     }
   }

@@ -138,11 +138,8 @@ void check_combination(const CliOptions& options) {
 }  // namespace
 
 hasher::HashOptions default_algorithms() {
-  hasher::HashOptions options = hasher::HashOptions::all();
-  for (Algorithm off : {Algorithm::sha3_256, Algorithm::sha3_512, Algorithm::crc1, Algorithm::crc8, Algorithm::crc16,
-                        Algorithm::crc24, Algorithm::xxh3_64}) {
-    options.set(off, false);
-  }
+  hasher::HashOptions options;
+  for (const hasher::AlgorithmInfo& row : hasher::catalogue) options.set(row.algorithm, row.enabled_at_first);
   return options;
 }
 

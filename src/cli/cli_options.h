@@ -71,7 +71,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The twelve algorithms the app enables on a fresh installation.
+// The twelve algorithms the app enables on a fresh installation (the catalogue's enabled_at_first).
 hasher::HashOptions default_algorithms();
 
 // The one algorithm of -f sums / --tag output: -a's, or SHA-256 without -a.

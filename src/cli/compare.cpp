@@ -7,7 +7,7 @@
 #include "checksums/line_parser.h"
 #include "checksums/list_algorithms.h"
 #include "cli/shell_quoting.h"
-#include "platform/path_syntax.h"
+#include "platform/ascii.h"
 
 namespace tarnwick::cli {
 namespace {
@@ -107,11 +107,6 @@ std::variant<CompareTarget, std::string> read_compare_text(std::string_view text
   return problem;
 }
 
-std::string_view last_name(std::string_view path) {
-  const std::size_t separator = platform::last_separator(path);
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
 bool is_hex(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(),
                                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
@@ -131,10 +126,6 @@ std::string normalise_compare_hash(std::string_view text) {
   return is_hex(compact) ? compact : std::string(trimmed);
 }
 
-bool same_hash(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+bool same_hash(std::string_view a, std::string_view b) { return platform::equals_ignoring_case(a, b); }
 
 }  // namespace tarnwick::cli

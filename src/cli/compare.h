@@ -30,9 +30,6 @@ struct CompareTarget {
 // worded to follow "Compare: ".
 std::variant<CompareTarget, std::string> read_compare_text(std::string_view text);
 
-// The name a path ends with: what a line's name is checked against.
-std::string_view last_name(std::string_view path);
-
 // "0xAB:CD:EF:01" and " AB CD EF 01 " become "ABCDEF01". A text that is not hexadecimal after
 // that comes back trimmed and otherwise as typed.
 std::string normalise_compare_hash(std::string_view text);

@@ -1,12 +1,14 @@
 #include "cli/list_output.h"
 
 #include <iostream>
+#include <utility>
 
 #include "checksums/file_collection.h"
 #include "checksums/list_writer.h"
 #include "cli/exit_status.h"
 #include "cli/input_hashing.h"
 #include "cli/shell_quoting.h"
+#include "hasher/hex.h"
 #include "hasher/job_outcome.h"
 #include "hasher/path_choice.h"
 #include "platform/process.h"
@@ -15,10 +17,7 @@ namespace tarnwick::cli {
 namespace {
 
 std::string with_case(std::string digest, bool uppercase) {
-  if (uppercase) {
-    for (char& c : digest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return digest;
+  return uppercase ? hasher::upper_case_hex(std::move(digest)) : digest;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "cli/single_hash.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
+#include <utility>
 
 #include "cli/compare.h"
 #include "cli/exit_status.h"
@@ -10,6 +10,8 @@
 #include "cli/shell_quoting.h"
 #include "export/export_format.h"
 #include "export/render.h"
+#include "hasher/hex.h"
+#include "platform/path_syntax.h"
 
 namespace tarnwick::cli {
 namespace {
@@ -58,7 +60,7 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
     // A line for another file does not pass for this one's. Standard input and a text have no
     // name to hold it against: their lines are compared by the hash alone.
     const bool named_input = options.input_kind == InputKind::files && input != "-";
-    if (target->name && named_input && last_name(*target->name) != last_name(input)) {
+    if (target->name && named_input && platform::file_name_of(*target->name) != platform::file_name_of(input)) {
       std::cerr << "tarnwick-cli: This line is for " << quoted_name(*target->name) << ", not " << quoted_name(input)
                 << "\n";
       return exit_failed;
@@ -92,10 +94,7 @@ int run_single_hash(const CliOptions& options, const hasher::CancelToken& token)
   }
   auto& results = std::get<hasher::FileHashes>(outcome).hashes;
   if (options.uppercase) {
-    for (hasher::HashResult& result : results) {
-      std::transform(result.hash.begin(), result.hash.end(), result.hash.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    }
+    for (hasher::HashResult& result : results) result.hash = hasher::upper_case_hex(std::move(result.hash));
   }
   try {
     std::cout << exporting::render_export(format, results);

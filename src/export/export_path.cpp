@@ -3,6 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/ascii.h"
 #include "platform/utf8_path.h"
 
 namespace tarnwick::exporting {
@@ -12,14 +13,6 @@ namespace {
 struct Refusal {
   std::string reason;
 };
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 // The scheme of an answer that starts like a URI (RFC 3986: a letter, then letters, digits,
 // '+', '-' or '.', then ':'), or nothing.
@@ -69,7 +62,7 @@ std::string path_of_file_uri(std::string_view rest) {
     rest.remove_prefix(2);
     const std::size_t slash = rest.find('/');
     const std::string_view host = rest.substr(0, slash);
-    if (!host.empty() && !equals_ignoring_case(host, "localhost")) {
+    if (!host.empty() && !platform::equals_ignoring_case(host, "localhost")) {
       throw Refusal{"file URI on another host '" + std::string(host) + "'"};
     }
     rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
@@ -85,7 +78,7 @@ std::string local_path(std::string_view answer) {
   if (answer.find('\0') != std::string_view::npos) throw Refusal{"path contains a NUL byte"};
   if (answer.front() == '/') return std::string(answer);
   if (const auto scheme = uri_scheme(answer)) {
-    if (!equals_ignoring_case(*scheme, "file")) {
+    if (!platform::equals_ignoring_case(*scheme, "file")) {
       throw Refusal{"'" + std::string(*scheme) + "' URIs do not name local files"};
     }
     return path_of_file_uri(answer.substr(scheme->size() + 1));

@@ -154,11 +154,9 @@ void append_cell(std::string& out, std::string_view text, const char* wrapper = 
 }
 
 std::string render_html(const VerificationReport& report) {
-  const std::size_t separator = platform::last_separator(report.list);
-  const std::string_view file_name =
-      separator == std::string::npos || separator + 1 == report.list.size()
-          ? std::string_view(report.list)
-          : std::string_view(report.list).substr(separator + 1);
+  // A path that ends with a separator names no file: it is shown whole.
+  const std::string_view last_name = platform::file_name_of(report.list);
+  const std::string_view file_name = last_name.empty() ? std::string_view(report.list) : last_name;
   std::string title = "Verification of ";
   append_html_escaped(title, file_name);
 

@@ -1,5 +1,7 @@
 #pragma once
-// The nineteen algorithms: their keys, labels, text lengths, cost weights and result order.
+// The nineteen algorithms: their keys, labels, text lengths, cost weights, result order and
+// which of them a fresh installation enables. The page's algorithm table
+// (ui/src/settings/algorithms.ts) is held to this one by ui/src/settings/catalogue.test.ts.
 
 #include <array>
 #include <cstddef>
@@ -36,33 +38,36 @@ enum class Algorithm : std::uint8_t {
 
 struct AlgorithmInfo {
   Algorithm algorithm;
-  std::string_view key;    // option key, e.g. "sha256"
-  std::string_view label;  // result label, e.g. "SHA-256"
-  unsigned text_length;    // length of the hexadecimal hash text
-  unsigned cost_weight;    // relative cost per byte, used to balance worker threads
+  std::string_view key;      // option key, e.g. "sha256"
+  std::string_view label;    // result label, e.g. "SHA-256"
+  unsigned text_length;      // length of the hexadecimal hash text
+  unsigned cost_weight;      // relative cost per byte, used to balance worker threads
   unsigned result_position;  // 1-based place in every result list
+  bool enabled_at_first;     // on before any choice: the app's first settings, tarnwick-cli without -a
 };
 
 inline constexpr std::array<AlgorithmInfo, algorithm_count> catalogue{{
-    {Algorithm::md4, "md4", "MD4", 32, 1, 10},
-    {Algorithm::md5, "md5", "MD5", 32, 2, 11},
-    {Algorithm::sha1, "sha1", "SHA-1", 40, 2, 12},
-    {Algorithm::sha224, "sha224", "SHA-224", 56, 3, 1},
-    {Algorithm::sha256, "sha256", "SHA-256", 64, 3, 2},
-    {Algorithm::sha384, "sha384", "SHA-384", 96, 2, 3},
-    {Algorithm::sha512, "sha512", "SHA-512", 128, 2, 4},
-    {Algorithm::sha3_256, "sha3256", "SHA3-256", 64, 4, 5},
-    {Algorithm::sha3_512, "sha3512", "SHA3-512", 128, 6, 6},
-    {Algorithm::ripemd160, "ripemd160", "RIPEMD-160", 40, 5, 13},
-    {Algorithm::blake2b_512, "blake2b512", "BLAKE2b-512", 128, 1, 7},
-    {Algorithm::blake2s_256, "blake2s256", "BLAKE2s-256", 64, 2, 8},
-    {Algorithm::blake3, "blake3", "BLAKE3", 64, 1, 9},
-    {Algorithm::crc1, "crc1", "CRC1", 2, 1, 14},
-    {Algorithm::crc8, "crc8", "CRC8", 2, 1, 15},
-    {Algorithm::crc16, "crc16", "CRC16", 4, 1, 16},
-    {Algorithm::crc24, "crc24", "CRC24", 6, 1, 17},
-    {Algorithm::crc32, "crc32", "CRC32", 8, 1, 18},
-    {Algorithm::xxh3_64, "xxh364", "XXH3-64", 16, 1, 19},
+    {Algorithm::md4, "md4", "MD4", 32, 1, 10, true},
+    {Algorithm::md5, "md5", "MD5", 32, 2, 11, true},
+    {Algorithm::sha1, "sha1", "SHA-1", 40, 2, 12, true},
+    {Algorithm::sha224, "sha224", "SHA-224", 56, 3, 1, true},
+    {Algorithm::sha256, "sha256", "SHA-256", 64, 3, 2, true},
+    {Algorithm::sha384, "sha384", "SHA-384", 96, 2, 3, true},
+    {Algorithm::sha512, "sha512", "SHA-512", 128, 2, 4, true},
+    {Algorithm::sha3_256, "sha3256", "SHA3-256", 64, 4, 5, false},
+    {Algorithm::sha3_512, "sha3512", "SHA3-512", 128, 6, 6, false},
+    {Algorithm::ripemd160, "ripemd160", "RIPEMD-160", 40, 5, 13, true},
+    {Algorithm::blake2b_512, "blake2b512", "BLAKE2b-512", 128, 1, 7, true},
+    {Algorithm::blake2s_256, "blake2s256", "BLAKE2s-256", 64, 2, 8, true},
+    {Algorithm::blake3, "blake3", "BLAKE3", 64, 1, 9, true},
+    // "CRC1" is no cyclic redundancy check (a CRC-1 would be one parity bit): it is the 8-bit
+    // byte sum, every byte added modulo 256 (kernels/byte_sum.h), two hexadecimal digits.
+    {Algorithm::crc1, "crc1", "CRC1", 2, 1, 14, false},
+    {Algorithm::crc8, "crc8", "CRC8", 2, 1, 15, false},
+    {Algorithm::crc16, "crc16", "CRC16", 4, 1, 16, false},
+    {Algorithm::crc24, "crc24", "CRC24", 6, 1, 17, false},
+    {Algorithm::crc32, "crc32", "CRC32", 8, 1, 18, true},
+    {Algorithm::xxh3_64, "xxh364", "XXH3-64", 16, 1, 19, false},
 }};
 
 constexpr std::size_t index_of(Algorithm algorithm) { return static_cast<std::size_t>(algorithm); }

@@ -4,23 +4,18 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <utility>
 
+#include "failures/file_errors.h"
 #include "hasher/file_paths.h"
 #include "hasher/path_choice.h"
 
 namespace tarnwick::hasher {
 namespace {
 
-using failures::Code;
-
-JobError system_error(Code code, platform::SystemError error) {
-  return JobError{failures::system_failure(code, error), error};
-}
-
 // Check K: only regular files are hashed.
 std::optional<JobError> kind_error(const platform::FileStatus& status) {
-  if (status.is_directory) return JobError{failures::failure(Code::path_is_directory)};
-  if (!status.is_regular) return JobError{failures::failure(Code::path_not_regular)};
+  if (auto refusal = failures::not_a_regular_file(status)) return JobError{std::move(*refusal)};
   return std::nullopt;
 }
 
@@ -52,7 +47,7 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
 
   // The path may have been replaced between the two looks: what counts is the open file.
   if (const platform::SystemError error = os.stat_fd(fd, status)) {
-    return system_error(Code::file_metadata_failed, error);
+    return JobError{failures::file_metadata_failed(error), error};
   }
   if (auto error = kind_error(status)) return std::move(*error);
   const std::uint64_t size = status.size;
@@ -73,9 +68,9 @@ FileJobOutcome hash_file(const std::string& path, const HashOptions& options, co
 
 }  // namespace
 
-JobError open_error(platform::SystemError error) { return system_error(Code::file_open_failed, error); }
+JobError open_error(platform::SystemError error) { return JobError{failures::file_open_failed(error), error}; }
 
-JobError read_error(platform::SystemError error) { return system_error(Code::file_read_failed, error); }
+JobError read_error(platform::SystemError error) { return JobError{failures::file_read_failed(error), error}; }
 
 FileJobOutcome run_file_job(const std::string& path, const HashOptions& options, const CancelToken& token,
                             const FileJobEnvironment& environment) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "platform/ascii.h"
 
 namespace tarnwick::hasher {
 
@@ -23,6 +26,13 @@ inline std::string hex_value(std::uint64_t value, unsigned width) {
   std::string text(width, '0');
   for (unsigned i = width; i-- > 0; value >>= 4) text[i] = digits[value & 0x0f];
   return text;
+}
+
+// The same digits in upper case ("AB12"), as --uppercase and the page's upper-case display write
+// them.
+inline std::string upper_case_hex(std::string hex) {
+  std::transform(hex.begin(), hex.end(), hex.begin(), platform::ascii_upper);
+  return hex;
 }
 
 }  // namespace tarnwick::hasher

@@ -22,6 +22,13 @@ constexpr std::size_t last_separator(std::string_view path) {
   return std::string_view::npos;
 }
 
+// The last name of a path, after its last separator: "a.iso" for "/srv/a.iso", the whole path when
+// it has no separator, "" when it ends with one.
+constexpr std::string_view file_name_of(std::string_view path) {
+  const std::size_t last = last_separator(path);
+  return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
 // The separator to put after `folder`: the one it already uses (Windows takes both), else '/',
 // so that the names a walk or a list makes read the same on every system.
 constexpr char separator_after(std::string_view folder) {

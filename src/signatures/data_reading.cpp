@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
+#include "failures/file_errors.h"
 #include "hasher/file_reading.h"
 
 namespace tarnwick::signatures {
@@ -28,20 +30,19 @@ struct OpenFile {
 
 std::variant<OpenFile, failures::Failure> open_regular_file(platform::Os& os, const std::string& path) {
   // The system calls take a C string: a name with a NUL in it would silently name another file.
-  if (path.find('\0') != std::string::npos) return failures::system_failure(Code::file_open_failed, EINVAL);
+  if (path.find('\0') != std::string::npos) return failures::file_open_failed(EINVAL);
   int fd = -1;
   if (const platform::SystemError error = os.open_read_sequential(path, fd)) {
-    return failures::system_failure(Code::file_open_failed, error);
+    return failures::file_open_failed(error);
   }
   OpenFile file{platform::FileHandle(os, fd), 0};
   platform::FileStatus status;
   if (const platform::SystemError error = os.stat_fd(fd, status)) {
-    return failures::system_failure(Code::file_metadata_failed, error);
+    return failures::file_metadata_failed(error);
   }
-  if (status.is_directory) return failures::failure(Code::path_is_directory);
   // Signatures and their data are files someone published: a pipe or a device is refused rather
   // than waited on.
-  if (!status.is_regular) return failures::failure(Code::path_not_regular);
+  if (auto refusal = failures::not_a_regular_file(status)) return std::move(*refusal);
   file.size = status.size;
   return file;
 }
@@ -59,7 +60,7 @@ bool read_bounded(platform::Os& os, int fd, std::uint64_t max_bytes, std::string
         hasher::fill_buffer(os, fd, std::span(reinterpret_cast<std::uint8_t*>(out.data()) + held, wanted));
     out.resize(held + result.filled);
     if (result.error != 0) {
-      error = failures::system_failure(Code::file_read_failed, result.error);
+      error = failures::file_read_failed(result.error);
       return false;
     }
     if (result.filled < wanted || out.size() > max_bytes) return true;
@@ -89,7 +90,7 @@ std::ptrdiff_t DataPuller::pull(void* buffer, std::size_t size) {
   const hasher::FillResult result =
       hasher::fill_buffer(signed_file.os, file_->fd(), std::span(static_cast<std::uint8_t*>(buffer), size));
   if (result.error != 0) {
-    error_ = failures::system_failure(Code::file_read_failed, result.error);
+    error_ = failures::file_read_failed(result.error);
     return -1;
   }
   if (result.filled < size) ended_ = true;

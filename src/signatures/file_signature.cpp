@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "failures/file_errors.h"
 #include "signatures/check.h"
 #include "signatures/data_reading.h"
 #include "signatures/finder.h"
@@ -28,7 +29,7 @@ std::variant<std::optional<FileSignatureCheck>, Problem> check_file_signature(co
   // The signed file: held whole when it may be a list, read as the check goes when larger.
   platform::FileStatus status;
   if (const platform::SystemError error = os.stat_path(request.path, status)) {
-    return failure(failures::system_failure(failures::Code::file_open_failed, error));
+    return failure(failures::file_open_failed(error));
   }
   FileSignatureCheck made;
   bool held = false;
@@ -38,9 +39,9 @@ std::variant<std::optional<FileSignatureCheck>, Problem> check_file_signature(co
     made.held = std::move(std::get<SmallFile>(read).bytes);
     held = true;
   } else if (status.is_directory) {
-    return invalid_input(failures::failure(failures::Code::path_is_directory));
+    return invalid_input(failures::path_is_directory());
   } else if (!status.is_regular) {
-    return invalid_input(failures::failure(failures::Code::path_not_regular));
+    return invalid_input(failures::path_not_regular());
   }
 
   const bool names_itself = request.signature_path && *request.signature_path == request.path;

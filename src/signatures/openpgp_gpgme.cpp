@@ -7,6 +7,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "hasher/hex.h"
 #include "signatures/gpg_home.h"
 #include "signatures/openpgp_engine.h"
 
@@ -32,11 +33,8 @@ std::string error_text(gpgme_error_t error) {
   return text.data();
 }
 
-std::string upper(const char* text) {
-  std::string out = text != nullptr ? text : "";
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
+// A fingerprint or key id as gpgme gives it (hexadecimal digits), in upper case.
+std::string upper(const char* hex) { return hasher::upper_case_hex(hex != nullptr ? hex : ""); }
 
 bool is_program(const char* path) {
   struct stat status {};

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/ascii.h"
+
 namespace tarnwick::signatures {
 
 Verdict overall_verdict(const std::vector<SignatureReport>& signatures, bool pins_given) {
@@ -42,7 +44,7 @@ std::optional<std::string> normalised_fingerprint(std::string_view text) {
     if (c == ' ') continue;
     const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     if (!hex) return std::nullopt;
-    digits.push_back(static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c));
+    digits.push_back(platform::ascii_upper(c));
   }
   if (digits.size() != 16 && digits.size() != 40 && digits.size() != 64) return std::nullopt;
   return digits;

@@ -23,6 +23,29 @@ TEST(CliOptions, DefaultsToTheTwelveAlgorithmsTheAppStartsWith) {
   EXPECT_FALSE(options.uppercase);
 }
 
+// The usage text names the algorithms left off without -a; they are the catalogue's.
+TEST(CliOptions, UsageNamesTheAlgorithmsTheCatalogueLeavesOff) {
+  std::vector<std::string_view> off;
+  for (const hasher::AlgorithmInfo& row : hasher::catalogue) {
+    if (!row.enabled_at_first) off.push_back(row.key);
+  }
+  ASSERT_GE(off.size(), 2u);
+  std::string sentence = "all but ";
+  for (std::size_t i = 0; i < off.size(); ++i) {
+    sentence += i == 0 ? "" : i + 1 == off.size() ? " and " : ", ";
+    sentence += off[i];
+  }
+  // The text as one line: its wrapping and indentation folded into single spaces.
+  std::string usage;
+  for (const char c : usage_text()) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!usage.empty() && usage.back() != ' ')) usage += blank ? ' ' : c;
+  }
+  EXPECT_NE(usage.find("default: the twelve the app enables at first (" + sentence + ")"), std::string::npos)
+      << usage;
+  EXPECT_EQ(hasher::algorithm_count - off.size(), 12u);
+}
+
 TEST(CliOptions, ReadsEveryOption) {
   const CliOptions options =
       parse_cli_options({"-a", "sha256,crc32", "-f", "json", "--uppercase", "--compare", "0xAB", "--text", "héllo"});
@@ -289,13 +312,6 @@ TEST(CompareHash, ReadsAHashOrOneChecksumLine) {
     ASSERT_TRUE(std::holds_alternative<std::string>(reading)) << r.text;
     EXPECT_EQ(std::get<std::string>(reading), r.reason);
   }
-}
-
-TEST(CompareHash, TheLastNameOfAPath) {
-  EXPECT_EQ(last_name("ubuntu.iso"), "ubuntu.iso");
-  EXPECT_EQ(last_name("./isos/ubuntu.iso"), "ubuntu.iso");
-  EXPECT_EQ(last_name("/"), "");
-  EXPECT_EQ(last_name("-"), "-");
 }
 
 TEST(CompareHash, MatchesIgnoringCaseButNotLength) {
