@@ -11,7 +11,7 @@ namespace {
 // nothing when it may not run.
 hasher::CancelTokenPtr admit(hasher::CancelRegistry& registry, Host& host, CallId call, std::uint64_t id) {
   hasher::Admission admission = registry.register_calculation(id);
-  if (std::holds_alternative<hasher::LockUnusable>(admission)) {
+  if (std::holds_alternative<hasher::RegistryBroken>(admission)) {
     host.reject(call, std::string(hasher::cancellation_lock_error));
     return nullptr;
   }
@@ -53,7 +53,7 @@ void run_calculation(CommandContext& context, CallId call, hasher::CancelRegistr
 
 void cancel(hasher::CancelRegistry& registry, Host& host, CallId call, const Arguments& arguments) {
   const auto id = arguments.optional_id("calcId");
-  if (registry.request_cancel(id) == hasher::CancelRequest::lock_unusable) {
+  if (registry.request_cancel(id) == hasher::CancelRequest::registry_broken) {
     host.reject(call, std::string(hasher::cancellation_lock_error));
   } else {
     host.resolve(call, nullptr);

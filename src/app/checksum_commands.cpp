@@ -421,7 +421,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
         const auto& listed = std::get<std::vector<checksums::ListedFile>>(outcome);
         if (token.is_set()) return Reply::success(hasher::cancelled_answer());
 
-        if (!save_dialog.take()) return Reply::failure(SaveDialogTurn::busy_text);
+        if (!save_dialog.take()) return Reply::failure(SaveDialogTurn::list_busy_text);
         std::optional<std::string> target;
         {
           const SaveDialogTurn::Held held(save_dialog);

@@ -3,8 +3,9 @@
 // makes sure that every call is answered exactly once through the Host.
 //
 // dispatch() is called on the shell's main thread. Arguments are decoded there, so a bad call is
-// answered before dispatch() returns, and so are the immediate commands (the two cancels and
-// is_flatpak): a cancel never waits behind hashing. The other commands run on a pool for
+// answered before dispatch() returns, and so are the immediate commands (the three cancels,
+// is_flatpak, updates_by_package_manager and close_checksum_list): a cancel never waits behind
+// hashing. The other commands run on a pool for
 // blocking jobs and answer later from their thread.
 
 #include <filesystem>

@@ -35,7 +35,7 @@ void save_export(CommandContext& context, CallId call, exporting::ExportFormat f
                  SaveDialogWords words) {
   SaveDialogTurn& save_dialog = context.save_dialog;
   if (!save_dialog.take()) {
-    context.host.reject(call, SaveDialogTurn::busy_text);
+    context.host.reject(call, SaveDialogTurn::export_busy_text);
     return;
   }
   Host& host = context.host;

@@ -9,7 +9,9 @@ namespace tarnwick::app {
 
 class SaveDialogTurn {
  public:
-  static constexpr const char* busy_text = "Another export is waiting for its save dialog";
+  // What a command told no answers: an export, and the creation of a list whose files are hashed.
+  static constexpr const char* export_busy_text = "Another export is waiting for its save dialog";
+  static constexpr const char* list_busy_text = "Another save dialog is open";
 
   // False when another command holds the turn.
   bool take() { return !taken_.exchange(true); }

@@ -6,7 +6,7 @@ Admission CancelRegistry::register_calculation(std::uint64_t id) {
   // Allocated before taking the lock, so that nothing done under the lock can fail.
   auto token = std::make_shared<CancelToken>();
   std::lock_guard lock(mutex_);
-  if (unusable_) return LockUnusable{};
+  if (broken_) return RegistryBroken{};
   if (pending_.erase(id) != 0) return Refused{};
   if (id <= latest_id_) return Refused{};
 
@@ -20,20 +20,20 @@ Admission CancelRegistry::register_calculation(std::uint64_t id) {
 
 void CancelRegistry::release_calculation(const CancelTokenPtr& token) noexcept {
   std::lock_guard lock(mutex_);
-  if (unusable_) return;
+  if (broken_) return;
   if (current_ && current_.get() == token.get()) current_.reset();
 }
 
 CancelRequest CancelRegistry::request_cancel(std::optional<std::uint64_t> id) {
   std::lock_guard lock(mutex_);
-  if (unusable_) return CancelRequest::lock_unusable;
+  if (broken_) return CancelRequest::registry_broken;
   if (current_ && (!id || *id == current_id_)) {
     current_->set();
   } else if (id && *id > latest_id_) {
     try {
       pending_.insert(*id);
     } catch (...) {
-      unusable_ = true;
+      broken_ = true;
       throw;
     }
   }
@@ -42,7 +42,7 @@ CancelRequest CancelRegistry::request_cancel(std::optional<std::uint64_t> id) {
 
 void CancelRegistry::start_new_sequence() noexcept {
   std::lock_guard lock(mutex_);
-  if (unusable_) return;
+  if (broken_) return;
   if (current_) current_->set();
   current_.reset();
   current_id_ = 0;

@@ -74,8 +74,8 @@ constexpr std::size_t index_of(Algorithm algorithm) { return static_cast<std::si
 
 constexpr const AlgorithmInfo& info(Algorithm algorithm) { return catalogue[index_of(algorithm)]; }
 
-// The checksums: the four CRCs and XXH3-64, computed by the program's own SIMD kernels; the
-// digests come from OpenSSL, libgcrypt and BLAKE3's sources.
+// The checksums: the 8-bit byte sum (labelled CRC1), the four CRCs and XXH3-64, computed by the
+// program's own SIMD kernels; the digests come from OpenSSL, libgcrypt and BLAKE3's sources.
 constexpr bool is_checksum(Algorithm algorithm) {
   switch (algorithm) {
     case Algorithm::crc1:

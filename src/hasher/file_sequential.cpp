@@ -15,11 +15,9 @@ namespace {
 // Small enough to stay in the processor's L2 cache (256 KiB is the per-core L2 of many x86-64
 // processors, 1 MiB and 2 MiB of the recent ones), so the hashers read back from L2 what read(2)
 // has just copied there from the page cache; the lines of a 2 MiB buffer have left L2 again
-// before the hashers come to them. XXH3-64 alone over a cached GiB, median CPU time of 9 runs
-// (page-aligned buffers; AMD EPYC Zen 5, 1 MiB of L2, load average 2.6): 0.075 s with 256 KiB,
-// 0.072 with 512 KiB, 0.085 with 128 KiB, 0.083 with 1 MiB. Another run (load 4.8): 0.234 s with
-// 64 KiB, 0.218 with 128 KiB, 0.202 with 256 KiB, 0.207 with 512 KiB, 0.216 with 1 MiB, 0.224
-// with 2 MiB. Slower hashers save the same time, a smaller share of theirs.
+// before the hashers come to them. Measured with XXH3-64 alone, the fastest hasher, over a cached
+// GiB (bench/README.md, "One algorithm alone"); slower hashers save the same time, a smaller share
+// of theirs.
 std::size_t sequential_buffer_size(std::uint64_t file_size) {
   constexpr std::uint64_t smallest = 65'536;
   constexpr std::uint64_t largest = 262'144;

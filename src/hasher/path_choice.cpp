@@ -21,20 +21,11 @@ PathChoice choose_file_path(std::uint64_t size, std::span<const AlgorithmHasher>
   if (hashers.size() == 1) {
     // One hasher: the parallel path cannot split it; it only moves the read(2) copy to the
     // reader thread, where it overlaps the hashing, and the worker then reads the bytes back
-    // from the other core's cache. One cached GiB, 2 cores, wall / CPU seconds:
-    //                        second core idle (load < 1)    second core busy (load 4.8)
-    //                        sequential     parallel        sequential     parallel
-    //   XXH3-64              0.135 / 0.135  0.178 / 0.220   0.29 / 0.20    0.43 / 0.28
-    //   CRC32                                               0.33 / 0.21    0.39 / 0.27
-    //   BLAKE3               0.275 / 0.275  0.222 / 0.357   0.53 / 0.35    0.66 / 0.44
-    //   SHA-256              0.772 / 0.771  0.689 / 0.842   1.34 / 0.89    1.52 / 0.95
-    //   MD4                  1.078 / 1.077  0.992 / 1.153
-    // (medians of 7 and of 11 alternating runs). An algorithm that outruns the copy never
-    // gains. A slower one gains the copy when the other core is idle, 0.05-0.08 ms a MiB for
-    // BLAKE3, SHA-256 and MD4, which pays for the path's fixed cost (about 1 ms, see below)
-    // from 12-20 MiB: hence above 16 MiB.
-    // The checksums' kernels (45-90 GB/s on one core, bench/README.md) outrun the copy
-    // (10-20 GB/s from the page cache).
+    // from the other core's cache. An algorithm that outruns the copy never gains. A slower one
+    // gains the copy when the other core is idle, 0.05-0.08 ms a MiB for BLAKE3, SHA-256 and
+    // MD4, which pays for the path's fixed cost (about 1 ms, see below) from 12-20 MiB: hence
+    // above 16 MiB. The checksums' kernels (45-90 GB/s on one core) outrun the copy (10-20 GB/s
+    // from the page cache). The measurements: bench/README.md, "One algorithm alone".
     if (is_checksum(hashers.front().algorithm())) return {};
     return parallel_if(processors > 1 && size > 16'777'215, 1, processors);
   }

@@ -8,8 +8,9 @@ namespace tarnwick::shell {
 
 class GtkDesktopShell final : public app::DesktopShell {
  public:
-  // The arguments are handed to GTK only; the program itself takes no options (in a test build
-  // made with TARNWICK_E2E_AUTOMATION, "--automation" lets WebKitWebDriver drive the window).
+  // The arguments go to GTK, then to the application, which reads the program's own command line,
+  // `tarnwick [--text | --checksums] [FILE | FOLDER]` (shell/launch.h); in a test build made with
+  // TARNWICK_E2E_AUTOMATION, "--automation" also lets WebKitWebDriver drive the window.
   GtkDesktopShell(int argc, char** argv) : argc_(argc), argv_(argv) {}
 
   int run(const app::AppContext& context, const app::DispatcherFactory& install_dispatcher) override;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 
@@ -438,6 +439,46 @@ TEST_F(ChecksumCommandsTest, ACreatedListIsSavedWhereTheDialogSaysWithNamesRelat
   EXPECT_EQ(host_.dialog_requests().back().suggested_name, "MD5SUMS");
   EXPECT_EQ(host_.dialog_requests().back().title, "");
   EXPECT_FALSE(fs::exists(at("data/MD5SUMS")));
+}
+
+// One save dialog at a time: a list whose files are hashed while an export's dialog is open is
+// refused with its own text, nothing written, and the next one is saved.
+TEST_F(ChecksumCommandsTest, ACreatedListFindingAnotherSaveDialogOpenIsRefusedAndWritesNothing) {
+  fs::create_directories(dir_.path() / "data");
+  write_file(at("data/abc"), "abc");
+  std::promise<void> close_dialog;
+  std::shared_future<void> closed = close_dialog.get_future().share();
+  host_.while_dialog_open([closed] { closed.wait(); });
+  host_.queue_dialog_answer(std::nullopt);
+  const CallId export_call = ++next_call_;
+  dispatcher_.dispatch(export_call, "export_hashes",
+                       Json::parse(R"({"format": "txt", "defaultFileName": "x", "hashes": []})"));
+  host_.wait_for_dialogs(1);
+
+  const Answer refused = call("create_checksum_list", Json{{"paths", {at("data")}},
+                                                           {"algorithm", "sha256"},
+                                                           {"style", "gnu"},
+                                                           {"calcId", 1},
+                                                           {"onProgress", {{"__channel", 3}}}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error, "Another save dialog is open");
+  EXPECT_EQ(host_.dialog_requests().size(), 1u);
+  close_dialog.set_value();
+  EXPECT_EQ(host_.wait_for(export_call).value, false);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / "data")) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"abc"});
+
+  host_.while_dialog_open({});
+  host_.queue_dialog_answer(at("data/SHA256SUMS"));
+  const Answer saved = call("create_checksum_list", Json{{"paths", {at("data/abc")}},
+                                                         {"algorithm", "sha256"},
+                                                         {"style", "gnu"},
+                                                         {"calcId", 2},
+                                                         {"onProgress", {{"__channel", 4}}}});
+  ASSERT_TRUE(saved.ok) << saved.error;
+  EXPECT_EQ(saved.value["status"], "completed");
+  EXPECT_EQ(read_file(at("data/SHA256SUMS")), std::string(abc_sha256) + "  abc\n");
 }
 
 // The folder of the list holds the list it replaces, that list's signatures and a link to it:

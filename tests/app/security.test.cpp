@@ -75,7 +75,7 @@ TEST(Permissions, OtherReservedNamesAreRefusedBeforeAnythingRuns) {
 }
 
 TEST(Permissions, EveryOtherNameGoesToTheDispatcher) {
-  // The dispatcher answers its seven commands and "Command <name> not found" for the rest.
+  // The dispatcher answers the commands of its table and "Command <name> not found" for the rest.
   for (const char* name : {"calculate_text_hash", "calculate_file_hash", "cancel_file_hash", "cancel_text_hash",
                            "export_hashes", "open_help_documentation", "is_flatpak", "Is_Flatpak", "no_such",
                            "", "Shell:open_url", "plugin:dialog|save"}) {

@@ -147,19 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {{S::new_sequence}, {S::refuse, 0}, {S::admit, 1}, {S::expect_unset, 1}}}),
     [](const ::testing::TestParamInfo<Scenario>& param_info) { return std::string(param_info.param.name); });
 
-TEST(CancelRegistry, FailingToRecordAPendingCancelLeavesTheLockUnusable) {
+TEST(CancelRegistry, FailingToRecordAPendingCancelLeavesTheRegistryBroken) {
   CancelRegistry registry;
   const CancelTokenPtr running = std::get<CancelTokenPtr>(registry.register_calculation(1));
 
   EXPECT_THROW((testing::fail_next_allocation_on_this_thread(), (void)registry.request_cancel(5)), std::bad_alloc);
 
-  EXPECT_TRUE(std::holds_alternative<LockUnusable>(registry.register_calculation(6)));
-  EXPECT_EQ(registry.request_cancel(1), CancelRequest::lock_unusable);
-  EXPECT_EQ(registry.request_cancel(std::nullopt), CancelRequest::lock_unusable);
+  EXPECT_TRUE(std::holds_alternative<RegistryBroken>(registry.register_calculation(6)));
+  EXPECT_EQ(registry.request_cancel(1), CancelRequest::registry_broken);
+  EXPECT_EQ(registry.request_cancel(std::nullopt), CancelRequest::registry_broken);
   registry.release_calculation(running);
   registry.start_new_sequence();
   EXPECT_FALSE(running->is_set());
-  EXPECT_TRUE(std::holds_alternative<LockUnusable>(registry.register_calculation(1)));
+  EXPECT_TRUE(std::holds_alternative<RegistryBroken>(registry.register_calculation(1)));
   EXPECT_EQ(cancellation_lock_error, "Failed to acquire cancellation lock");
 }
 
@@ -197,7 +197,7 @@ TEST(CancelRegistry, AdmitCancelReleaseCyclesAcrossThreads) {
         for (int cycle = 0; cycle < cycles_per_thread; ++cycle) {
           const std::uint64_t id = ++next_id;
           const Admission admission = registry.register_calculation(id);
-          ASSERT_FALSE(std::holds_alternative<LockUnusable>(admission));
+          ASSERT_FALSE(std::holds_alternative<RegistryBroken>(admission));
           const auto* token = std::get_if<CancelTokenPtr>(&admission);
           if (token == nullptr) continue;
           EXPECT_TRUE(std::holds_alternative<Refused>(registry.register_calculation(id)));
