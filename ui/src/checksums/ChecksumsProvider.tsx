@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState, type Dispatch, type MutableRefObject, type ReactNode, type SetStateAction } from "react";
+import { useEffect, useMemo, useRef, useState, type Dispatch, type ReactNode, type SetStateAction } from "react";
 import {
   cancelChecksumList,
   closeChecksumList,
@@ -6,6 +6,17 @@ import {
   readChecksumList,
   verifyChecksumList,
 } from "../commands/client";
+import {
+  abortCalculation,
+  beginCalculation,
+  createCalculationGuard,
+  createIdSequence,
+  finishCalculation,
+  isCurrent,
+  isRunning,
+  restartCalculation,
+  type CalculationGuard,
+} from "../commands/calculationGuard";
 import { errorText } from "../commands/errorText";
 import type { CreateProgressMessage, VerifyProgressMessage } from "../commands/types";
 import { useLatest } from "../hooks";
@@ -59,21 +70,12 @@ function resultsAfterRead(previous: VerifyState, counts: StatusCounts): Pick<Ver
 const STARTED = { running: true, cancelling: false, outcome: null, error: null } as const;
 const ENDED = { running: false, cancelling: false, progress: null } as const;
 
-type RunRef = MutableRefObject<number | null>;
-
-/** Ends the run `calcId` of a workflow; false when it is not that workflow's run any more (abandoned, replaced). */
-function endRun(run: RunRef, calcId: number): boolean {
-  if (run.current !== calcId) return false;
-  run.current = null;
-  return true;
-}
-
 /** Asks the core to stop the workflow's run, if one is under way, and shows that the request is pending. */
 function requestCancel<State extends { running: boolean; cancelling: boolean }>(
-  run: RunRef,
+  guard: CalculationGuard,
   setState: Dispatch<SetStateAction<State>>,
 ): void {
-  const running = run.current;
+  const running = guard.activeId;
   if (running === null) return;
   setState((previous) => (previous.running ? { ...previous, cancelling: true } : previous));
   cancelChecksumList(running).catch(ignoreFailure);
@@ -86,8 +88,8 @@ function requestCancel<State extends { running: boolean; cancelling: boolean }>(
  *
  * Verifications and creations take their ids from one growing counter: the core admits them in one registry, which
  * wants every id above the ones before and stops the job admitted before when it admits a new one. So only one of
- * them runs at a time. A run counts while its id is the one recorded for its workflow; an abandoned run's answer and
- * progress are dropped.
+ * them runs at a time. A run counts while its workflow's guard holds its id; an abandoned run's answer and progress
+ * are dropped.
  */
 export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
   const [tab, setTab] = useState<ChecksumsTab>("verify");
@@ -97,35 +99,29 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
   const latestCreate = useLatest(create);
   // The core's errors are said in the language of the moment they arrive.
   const latestMessages = useLatest(useLocale().t);
-  const lastId = useRef(0);
-  const verifyRun = useRef<number | null>(null);
-  const createRun = useRef<number | null>(null);
-  // Counts the reads of a list; only the latest one's answer is used.
-  const listRead = useRef(0);
+  const [guards] = useState(() => {
+    const ids = createIdSequence();
+    // Only the latest read of a list is used.
+    return { verify: createCalculationGuard(ids), create: createCalculationGuard(ids), read: createCalculationGuard() };
+  });
   const { pinnedSigningKeys } = useSettings();
   const latestPins = useLatest(pinnedSigningKeys);
   // The pins changed while a verification ran: its check of the signature is out of date when it ends.
   const recheckAfterRun = useRef(false);
 
   const actions = useMemo<ChecksumActions>(() => {
-    const nextId = () => {
-      lastId.current += 1;
-      return lastId.current;
-    };
     const abandonVerification = () => {
-      const running = verifyRun.current;
-      verifyRun.current = null;
+      const running = abortCalculation(guards.verify);
       if (running !== null) cancelChecksumList(running).catch(ignoreFailure);
     };
 
     // Reads the list at `path`, its signature checked with the pins of the moment and the key file; `again`: to check
     // its signature anew, keeping the results.
     const readList = (path: string, keyPath: string | null, again: boolean) => {
-      listRead.current += 1;
-      const read = listRead.current;
+      const read = restartCalculation(guards.read);
       readChecksumList(path, { pinned: latestPins.current, keyPath }, again).then(
         (answer) => {
-          if (listRead.current !== read) return;
+          if (!finishCalculation(guards.read, read)) return;
           const list = normaliseChecksumList(answer);
           const signature = listSignatureOf(answer);
           const kept = (list === null ? null : countsOf(answer.summary)) ?? NO_RESULTS;
@@ -136,7 +132,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
           );
         },
         (failure: unknown) => {
-          if (listRead.current !== read) return;
+          if (!finishCalculation(guards.read, read)) return;
           setVerify((previous) => ({
             ...previous,
             reading: false,
@@ -158,7 +154,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
     const recheckSignature = (keyPath?: string) => {
       const { listPath, keyPath: keptKeyPath } = latestVerify.current;
       if (listPath === null) return;
-      if (verifyRun.current !== null) {
+      if (isRunning(guards.verify)) {
         // The running verification checks the signature as it began; the list is read again once it ends.
         recheckAfterRun.current = true;
         return;
@@ -176,9 +172,9 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
     const verifyList = async () => {
       const { listPath, list, keyPath } = latestVerify.current;
       if (listPath === null || list === null || list.entryCount === 0) return;
-      if (verifyRun.current !== null || createRun.current !== null) return;
-      const calcId = nextId();
-      verifyRun.current = calcId;
+      if (isRunning(guards.create)) return;
+      const calcId = beginCalculation(guards.verify);
+      if (calcId === null) return;
       setVerify((previous) => ({
         ...previous,
         ...STARTED,
@@ -192,7 +188,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       });
       // Progress is drawn at most every PROGRESS_PACE_MS.
       const pacer = createPacer<VerifyProgressUpdate>((updates) => {
-        if (verifyRun.current !== calcId) return;
+        if (!isCurrent(guards.verify, calcId)) return;
         const latest = updates[updates.length - 1];
         const listId = updates.reduce<number | null>((id, update) => update.listId ?? id, null);
         setVerify((previous) => ({
@@ -204,7 +200,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         }));
       });
       const onProgress = (message: VerifyProgressMessage) => {
-        if (verifyRun.current === calcId) pacer.push(normaliseVerifyProgress(message));
+        if (isCurrent(guards.verify, calcId)) pacer.push(normaliseVerifyProgress(message));
       };
       let undrawn: VerifyProgressUpdate[] = [];
       try {
@@ -213,7 +209,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
             undrawn = pacer.stop();
           }),
         );
-        if (!endRun(verifyRun, calcId)) return;
+        if (!finishCalculation(guards.verify, calcId)) return;
         const endedAt = Date.now();
         const drawnLast = undrawn[undrawn.length - 1];
         const undrawnListId = undrawn.reduce<number | null>((id, update) => update.listId ?? id, null);
@@ -239,7 +235,7 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         });
         recheckIfAsked();
       } catch (failure) {
-        if (!endRun(verifyRun, calcId)) return;
+        if (!finishCalculation(guards.verify, calcId)) return;
         setVerify((previous) => ({
           ...previous,
           ...ENDED,
@@ -252,16 +248,16 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
 
     const createList = async (dialogTitle: string) => {
       const { paths, algorithm, style } = latestCreate.current;
-      if (paths.length === 0 || createRun.current !== null || verifyRun.current !== null) return;
-      const calcId = nextId();
-      createRun.current = calcId;
+      if (paths.length === 0 || isRunning(guards.verify)) return;
+      const calcId = beginCalculation(guards.create);
+      if (calcId === null) return;
       setCreate((previous) => ({
         ...previous,
         ...STARTED,
         progress: { filesDone: 0, filesTotal: 0, bytesDone: 0, bytesTotal: 0 },
       }));
       const onProgress = (message: CreateProgressMessage) => {
-        if (createRun.current !== calcId) return;
+        if (!isCurrent(guards.create, calcId)) return;
         const progress = normaliseCreateProgress(message);
         setCreate((previous) => ({ ...previous, progress }));
       };
@@ -269,10 +265,10 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
         const outcome = normaliseCreateAnswer(
           await createChecksumList(paths, algorithm, style, calcId, onProgress, dialogTitle),
         );
-        if (!endRun(createRun, calcId)) return;
+        if (!finishCalculation(guards.create, calcId)) return;
         setCreate((previous) => ({ ...previous, ...ENDED, outcome, error: outcome === null ? UNREADABLE_ANSWER : null }));
       } catch (failure) {
-        if (!endRun(createRun, calcId)) return;
+        if (!finishCalculation(guards.create, calcId)) return;
         const error = { core: errorText(failure, latestMessages.current) };
         setCreate((previous) => ({ ...previous, ...ENDED, error }));
       }
@@ -282,31 +278,31 @@ export function ChecksumsProvider({ children }: ChecksumsProviderProps) {
       setTab,
       openList,
       verifyList,
-      cancelVerification: () => requestCancel(verifyRun, setVerify),
+      cancelVerification: () => requestCancel(guards.verify, setVerify),
       recheckSignature,
       clearVerification: () => {
         abandonVerification();
         recheckAfterRun.current = false;
-        listRead.current += 1;
+        abortCalculation(guards.read);
         setVerify(INITIAL_VERIFY_STATE);
         closeChecksumList().catch(ignoreFailure);
       },
       setVerifyError: (error) => setVerify((previous) => ({ ...previous, error })),
       setCreatePaths: (paths) => {
-        if (createRun.current !== null) return;
+        if (isRunning(guards.create)) return;
         setCreate((previous) => ({ ...previous, paths: [...paths], outcome: null }));
       },
       setCreateAlgorithm: (algorithm) => setCreate((previous) => ({ ...previous, algorithm })),
       setCreateStyle: (style) => setCreate((previous) => ({ ...previous, style })),
       createList,
-      cancelCreation: () => requestCancel(createRun, setCreate),
+      cancelCreation: () => requestCancel(guards.create, setCreate),
       clearCreation: () => {
-        if (createRun.current !== null) return;
+        if (isRunning(guards.create)) return;
         setCreate((previous) => ({ ...INITIAL_CREATE_STATE, algorithm: previous.algorithm, style: previous.style }));
       },
       setCreateError: (error) => setCreate((previous) => ({ ...previous, error })),
     };
-  }, [latestVerify, latestCreate, latestPins, latestMessages]);
+  }, [guards, latestVerify, latestCreate, latestPins, latestMessages]);
 
   // Other pins change what counts as a good signature: the list shown is checked again with them.
   const pinsChecked = useRef(pinnedSigningKeys);
