@@ -1,3 +1,4 @@
 export { focusIsLost, useFocusWhenLost } from "./useFocusWhenLost";
 export { useIsShown } from "./useIsShown";
 export { useLatest } from "./useLatest";
+export { useShellDialog } from "./useShellDialog";

@@ -700,6 +700,37 @@ describe("creating a list", () => {
   });
 });
 
+describe("the open dialogs of both tabs", () => {
+  const buttons = [
+    ["Verify", "Choose list"],
+    ["Create", "Choose files"],
+    ["Create", "Choose folders"],
+  ] as const;
+  const dialogCount = () => bridge.callsOf("shell:open_file_dialog").length;
+
+  it.each(buttons)("open one at a time (%s tab, %s)", async (tab, button) => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("tab", { name: tab }));
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    expect(dialogCount()).toBe(1);
+    await answer("shell:open_file_dialog", null);
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    expect(dialogCount()).toBe(2);
+  });
+
+  it.each(buttons)("show a failure in the tab's error dialog (%s tab, %s)", async (tab, button) => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("tab", { name: tab }));
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    await fail("shell:open_file_dialog", "No display to show the dialog on");
+    const dialog = screen.getByRole("dialog", { name: "An error occurred" });
+    expect(dialogLines()).toEqual(["No display to show the dialog on"]);
+    await userEvent.click(within(dialog).getByRole("button", { name: "OK" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
+  });
+});
+
 describe("for assistive technology and the keyboard", () => {
   it("names the spinner of the reading and the bar of the verification; the focus goes to Cancel and back to Verify", async () => {
     await renderPage();
