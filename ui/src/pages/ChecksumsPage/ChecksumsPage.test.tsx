@@ -3,7 +3,15 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { judgeVerification, useChecksumActions } from "../../checksums";
 import { DropZone } from "../../components/DropZone";
-import { callFailure, deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import {
+  answerStartupQueries,
+  callFailure,
+  deferred,
+  installFakeBridge,
+  removeBridge,
+  renderInApp,
+  type FakeBridge,
+} from "../../test-utils";
 import { installFakeListCore, type FakeList, type FakeListCore, type FakeResult } from "../../test-utils/fakeListCore";
 import { ENGLISH_MESSAGES } from "../../i18n";
 import { useSettingsActions } from "../../settings";
@@ -52,10 +60,9 @@ async function fail(command: string, text: string, index = answers[command].leng
 }
 
 beforeEach(() => {
-  bridge = installFakeBridge();
+  bridge = answerStartupQueries(installFakeBridge());
   core = installFakeListCore(bridge);
   answers = {};
-  bridge.respond("is_flatpak", () => false);
   bridge.respond("cancel_checksum_list", () => null);
   for (const command of ["shell:open_file_dialog", "read_checksum_list", "create_checksum_list"]) {
     answerLater(command);
