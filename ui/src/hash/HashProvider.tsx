@@ -1,12 +1,5 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import {
-  calculateFileHash,
-  calculateTextHash,
-  cancelFileHash,
-  cancelTextHash,
-  findExpectedHash,
-} from "../commands/client";
-import {
   abortCalculation,
   beginCalculation,
   createCalculationGuard,
@@ -14,6 +7,13 @@ import {
   isLatest,
   restartCalculation,
 } from "../commands/calculationGuard";
+import {
+  calculateFileHash,
+  calculateTextHash,
+  cancelFileHash,
+  cancelTextHash,
+  findExpectedHash,
+} from "../commands/client";
 import { errorText } from "../commands/errorText";
 import { useLatest } from "../hooks";
 import type { AlgorithmKey, FileHashProgress, HashOptions } from "../commands/types";
