@@ -1,5 +1,6 @@
-import { createContext, useContext } from "react";
+import { createContext } from "react";
 import type { AlgorithmKey, ChecksumListStyle } from "../commands/types";
+import { useRequiredContext } from "../hooks";
 import type { ChecksumError, ChecksumsTab, CreateState, VerifyState } from "./state";
 
 /** The operations of the checksum-list workflows; the record never changes while the page lives. */
@@ -47,15 +48,10 @@ export interface ChecksumsView {
 export const ChecksumActionsContext = createContext<ChecksumActions | null>(null);
 export const ChecksumsContext = createContext<ChecksumsView | null>(null);
 
-function required<T>(view: T | null, hook: string): T {
-  if (view === null) throw new Error(`${hook} must be used within ChecksumsProvider`);
-  return view;
-}
-
 export function useChecksumActions(): ChecksumActions {
-  return required(useContext(ChecksumActionsContext), "useChecksumActions");
+  return useRequiredContext(ChecksumActionsContext, "useChecksumActions", "ChecksumsProvider");
 }
 
 export function useChecksums(): ChecksumsView {
-  return required(useContext(ChecksumsContext), "useChecksums");
+  return useRequiredContext(ChecksumsContext, "useChecksums", "ChecksumsProvider");
 }

@@ -11,7 +11,6 @@ export {
 } from "./normalise";
 export { actualHashOf } from "./actualHash";
 export { gnuChecksumLine } from "./checksumLine";
-export { CHECKSUMS_ROUTE } from "./route";
 export { localDateTime, reportFileName, verificationReport, type ReportSource } from "./report";
 export {
   ENTRY_STATUSES,

@@ -1,5 +1,13 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import {
+  abortCalculation,
+  beginCalculation,
+  createCalculationGuard,
+  finishCalculation,
+  isLatest,
+  restartCalculation,
+} from "../commands/calculationGuard";
+import {
   calculateFileHash,
   calculateTextHash,
   cancelFileHash,
@@ -12,7 +20,6 @@ import type { AlgorithmKey, FileHashProgress, HashOptions } from "../commands/ty
 import { ALL_ALGORITHMS } from "../settings/algorithms";
 import { loadAlgorithmToggles, storeAlgorithmToggle, storeDefaultAlgorithmToggles } from "../settings/algorithmToggles";
 import { useSettings } from "../settings/contexts";
-import { abortCalculation, beginCalculation, createCalculationGuard, finishCalculation } from "./calculationGuard";
 import {
   HashActionsContext,
   HashAlgorithmsContext,
@@ -60,8 +67,8 @@ export function HashProvider({ children }: HashProviderProps) {
   // Plain records changed synchronously by the operations and read by every answer; never published.
   const fileGuard = useRef(createCalculationGuard());
   const textGuard = useRef(createCalculationGuard());
-  // Counts the expected-hash look-ups; only the latest one's answer is used.
-  const expectedLookup = useRef(0);
+  // Only the latest expected-hash look-up's answer is used.
+  const expectedLookup = useRef(createCalculationGuard());
   const hasEnabledAlgorithms = Object.values(algorithms).some(Boolean);
 
   const abortText = useCallback(() => {
@@ -76,11 +83,10 @@ export function HashProvider({ children }: HashProviderProps) {
       setProgress(null);
     };
     const lookUpExpectedHash = (path: string) => {
-      expectedLookup.current += 1;
-      const lookup = expectedLookup.current;
+      const lookup = restartCalculation(expectedLookup.current);
       findExpectedHash(path).then(
         (answer) => {
-          if (expectedLookup.current !== lookup) return;
+          if (!finishCalculation(expectedLookup.current, lookup)) return;
           const expected = normaliseExpectedHash(answer);
           setFile((previous) => (previous.path === path ? { ...previous, expected } : previous));
         },
@@ -128,14 +134,14 @@ export function HashProvider({ children }: HashProviderProps) {
         setFile((previous) => ({ ...previous, error, errorPath: error === null ? null : (errorPath ?? null) })),
       clearFile: () => {
         abortFile();
-        expectedLookup.current += 1;
+        abortCalculation(expectedLookup.current);
         setFile(INITIAL_FILE_STATE);
       },
       cancelFileCalculation: () => {
-        const guard = fileGuard.current;
-        if (!guard.loading || guard.activeId === null) return;
+        const running = fileGuard.current.activeId;
+        if (running === null) return;
         setFile((previous) => (previous.loading ? { ...previous, cancelling: true } : previous));
-        cancelFileHash(guard.activeId).catch(ignoreFailure);
+        cancelFileHash(running).catch(ignoreFailure);
       },
       setTextInput: (input) => {
         abortText();
@@ -171,7 +177,7 @@ export function HashProvider({ children }: HashProviderProps) {
         cancelling: false,
       }));
       const onProgress = (message: FileHashProgress) => {
-        if (guard.latestId === calcId) setProgress(message);
+        if (isLatest(guard, calcId)) setProgress(message);
       };
       try {
         const answer = await calculateFileHash(path, options, onProgress, calcId);

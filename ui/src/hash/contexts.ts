@@ -1,5 +1,6 @@
 import { createContext, useContext } from "react";
 import type { AlgorithmKey, FileHashProgress, HashOptions } from "../commands/types";
+import { useRequiredContext } from "../hooks";
 import type { FileHashState, TextHashState } from "./state";
 
 /** The thirteen operations of the hash workflows; the record never changes while the page lives. */
@@ -65,21 +66,16 @@ export const HashFileContext = createContext<HashFileView | null>(null);
 export const HashProgressContext = createContext<FileHashProgress | null>(null);
 export const HashTextContext = createContext<HashTextView | null>(null);
 
-function required<T>(view: T | null, hook: string): T {
-  if (view === null) throw new Error(`${hook} must be used within HashProvider`);
-  return view;
-}
-
 export function useHashActions(): HashActions {
-  return required(useContext(HashActionsContext), "useHashActions");
+  return useRequiredContext(HashActionsContext, "useHashActions", "HashProvider");
 }
 
 export function useHashAlgorithms(): HashAlgorithmsView {
-  return required(useContext(HashAlgorithmsContext), "useHashAlgorithms");
+  return useRequiredContext(HashAlgorithmsContext, "useHashAlgorithms", "HashProvider");
 }
 
 export function useHashFile(): HashFileView {
-  return required(useContext(HashFileContext), "useHashFile");
+  return useRequiredContext(HashFileContext, "useHashFile", "HashProvider");
 }
 
 /** The latest progress message of the running file calculation; null when there is none or outside the provider. */
@@ -88,5 +84,5 @@ export function useHashProgress(): FileHashProgress | null {
 }
 
 export function useHashText(): HashTextView {
-  return required(useContext(HashTextContext), "useHashText");
+  return useRequiredContext(HashTextContext, "useHashText", "HashProvider");
 }

@@ -1,11 +1,4 @@
 export {
-  abortCalculation,
-  beginCalculation,
-  createCalculationGuard,
-  finishCalculation,
-  type CalculationGuard,
-} from "./calculationGuard";
-export {
   useHashActions,
   useHashAlgorithms,
   useHashFile,

@@ -1,7 +1,14 @@
 import { act, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { deferred, type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../test-utils";
+import {
+  answerStartupQueries,
+  deferred,
+  type FakeBridge,
+  installFakeBridge,
+  removeBridge,
+  renderApp,
+} from "../test-utils";
 import { removeClipboard, stubClipboard } from "../test-utils/clipboardStub";
 import { installFakeListCore, type FakeList } from "../test-utils/fakeListCore";
 
@@ -13,8 +20,7 @@ let bridge: FakeBridge;
 let clipboard: ReturnType<typeof stubClipboard> | null = null;
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
   bridge.respond("shell:open_file_dialog", () => deferred().promise);
   bridge.respond("open_help_documentation", () => null);
   bridge.respond("cancel_file_hash", () => null);

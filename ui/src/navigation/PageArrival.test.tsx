@@ -1,13 +1,12 @@
 import { act, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../test-utils";
+import { answerStartupQueries, type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../test-utils";
 
 let bridge: FakeBridge;
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
 });
 afterEach(() => {
   removeBridge();

@@ -3,15 +3,14 @@ import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ENGLISH_MESSAGES, type LocaleEntry, type Messages } from "../i18n";
 import { createMessageStore, type MessageStore } from "../i18n/messageStore";
-import { deferred, installFakeBridge, removeBridge, type FakeBridge } from "../test-utils";
+import { answerStartupQueries, deferred, installFakeBridge, removeBridge, type FakeBridge } from "../test-utils";
 import { useHashDisplay, useLocale, useSettings, useSettingsActions } from "./contexts";
 import { SettingsProvider } from "./SettingsProvider";
 
 let bridge: FakeBridge;
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
 });
 
 afterEach(() => {

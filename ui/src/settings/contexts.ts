@@ -1,4 +1,5 @@
-import { createContext, useContext } from "react";
+import { createContext } from "react";
+import { useRequiredContext } from "../hooks";
 import type { LocaleCode, Messages } from "../i18n";
 import type { Settings } from "./settings";
 
@@ -57,23 +58,18 @@ export const LocaleContext = createContext<LocaleView | null>(null);
 export const HashDisplayContext = createContext<HashDisplayView | null>(null);
 export const SettingsActionsContext = createContext<SettingsActions | null>(null);
 
-function required<T>(view: T | null, hook: string): T {
-  if (view === null) throw new Error(`${hook} must be used within SettingsProvider`);
-  return view;
-}
-
 export function useSettings(): SettingsView {
-  return required(useContext(SettingsContext), "useSettings");
+  return useRequiredContext(SettingsContext, "useSettings", "SettingsProvider");
 }
 
 export function useLocale(): LocaleView {
-  return required(useContext(LocaleContext), "useLocale");
+  return useRequiredContext(LocaleContext, "useLocale", "SettingsProvider");
 }
 
 export function useHashDisplay(): HashDisplayView {
-  return required(useContext(HashDisplayContext), "useHashDisplay");
+  return useRequiredContext(HashDisplayContext, "useHashDisplay", "SettingsProvider");
 }
 
 export function useSettingsActions(): SettingsActions {
-  return required(useContext(SettingsActionsContext), "useSettingsActions");
+  return useRequiredContext(SettingsActionsContext, "useSettingsActions", "SettingsProvider");
 }

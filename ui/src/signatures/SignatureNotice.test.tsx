@@ -1,7 +1,7 @@
 import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFakeBridge, removeBridge, renderInApp } from "../test-utils";
+import { answerStartupQueries, installFakeBridge, removeBridge, renderInApp } from "../test-utils";
 import {
   checkAnswer,
   MINISIGN_KEY_ID,
@@ -13,7 +13,7 @@ import { normaliseSignatureCheck } from "./signatureCheck";
 import { SignatureNotice } from "./SignatureNotice";
 
 beforeEach(() => {
-  installFakeBridge().respond("is_flatpak", () => false);
+  answerStartupQueries(installFakeBridge());
 });
 afterEach(removeBridge);
 

@@ -3,3 +3,4 @@ export { mediaQueryState } from "./media";
 export { render } from "./render";
 export { renderInApp } from "./renderInApp";
 export { renderApp } from "./renderApp";
+export { answerStartupQueries } from "./startupQueries";

@@ -1,7 +1,14 @@
 import { act, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../test-utils";
+import {
+  answerStartupQueries,
+  deferred,
+  installFakeBridge,
+  removeBridge,
+  renderInApp,
+  type FakeBridge,
+} from "../test-utils";
 import type { UpdateInfo } from "./fetchUpdateInfo";
 import { UpdateDialog } from "./UpdateDialog";
 
@@ -19,8 +26,7 @@ let bridge: FakeBridge;
 let opened: string[];
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
   opened = [];
   bridge.respond("shell:open_url", (args) => {
     opened.push(String(args?.url));

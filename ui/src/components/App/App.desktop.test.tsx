@@ -1,7 +1,15 @@
 import { act, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, expect, it } from "vitest";
-import { deferred, type FakeBridge, installFakeBridge, mediaQueryState, removeBridge, renderApp } from "../../test-utils";
+import {
+  answerStartupQueries,
+  deferred,
+  type FakeBridge,
+  installFakeBridge,
+  mediaQueryState,
+  removeBridge,
+  renderApp,
+} from "../../test-utils";
 
 const DARK_DESKTOP = {
   colorScheme: "dark",
@@ -12,9 +20,7 @@ const DARK_DESKTOP = {
 let bridge: FakeBridge;
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
-  bridge.respond("shell:set_color_scheme", () => null);
+  bridge = answerStartupQueries(installFakeBridge());
 });
 
 afterEach(() => {

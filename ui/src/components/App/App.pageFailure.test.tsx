@@ -1,6 +1,6 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { installFakeBridge, removeBridge } from "../../test-utils";
+import { answerStartupQueries, installFakeBridge, removeBridge } from "../../test-utils";
 import { App } from "./App";
 import { AppStores } from "./AppStores";
 
@@ -10,7 +10,7 @@ vi.mock("../../pages/AboutPage", () => {
 });
 
 beforeEach(() => {
-  installFakeBridge().respond("is_flatpak", () => false);
+  answerStartupQueries(installFakeBridge());
 });
 
 afterEach(() => {

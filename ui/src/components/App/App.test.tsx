@@ -2,14 +2,13 @@ import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { DRAG_DROP_EVENT_TYPES } from "../../commands/bridge";
-import { type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../../test-utils";
+import { answerStartupQueries, type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../../test-utils";
 import { installFakeListCore } from "../../test-utils/fakeListCore";
 
 let bridge: FakeBridge;
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
 });
 
 afterEach(() => {

@@ -1,11 +1,11 @@
 import { AppShell, MantineProvider } from "@mantine/core";
 import { useMemo, useState } from "react";
 import { BrowserRouter } from "react-router";
-import { CHECKSUMS_ROUTE, useChecksumActions } from "../../checksums";
+import { useChecksumActions } from "../../checksums";
 import { useDesktopAppearance, WindowColorScheme, withDesktopFonts } from "../../desktop";
 import { useHashActions } from "../../hash";
 import { useSettings } from "../../settings";
-import { ARRIVAL_TARGET, MAIN_REGION_ID, PageArrivalProvider } from "../../navigation";
+import { ARRIVAL_TARGET, MAIN_REGION_ID, PageArrivalProvider, ROUTES } from "../../navigation";
 import { cssVariablesResolver, theme } from "../../theme";
 import { UpdateDialog, useStartupUpdateCheck } from "../../update";
 import { AppHeader } from "../AppHeader";
@@ -27,7 +27,7 @@ export function App() {
   const { setFilePath } = useHashActions();
   const { openList } = useChecksumActions();
   const pageDrops = useMemo<Record<string, PageDrop>>(
-    () => ({ [CHECKSUMS_ROUTE]: { onDrop: openList, prompt: t.dropListPrompt } }),
+    () => ({ [ROUTES.checksums]: { onDrop: openList, prompt: t.dropListPrompt } }),
     [openList, t],
   );
   // Below the `sm` breakpoint the navigation is shown only while this is set.
@@ -43,7 +43,7 @@ export function App() {
       <ErrorGuard title={t.errorTitle} buttonLabel={t.reload}>
         <BrowserRouter>
           <OpenRequests />
-          <DropZone onDrop={setFilePath} enabled={canDragDrop} reRoute="/file" pageDrops={pageDrops}>
+          <DropZone onDrop={setFilePath} enabled={canDragDrop} reRoute={ROUTES.file} pageDrops={pageDrops}>
             <AppShell
               header={{ height: 56 }}
               navbar={{ width: 240, breakpoint: "sm", collapsed: { mobile: !navOpened } }}

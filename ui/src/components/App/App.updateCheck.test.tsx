@@ -1,7 +1,14 @@
 import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
-import { deferred, type FakeBridge, installFakeBridge, removeBridge, renderApp } from "../../test-utils";
+import {
+  answerStartupQueries,
+  deferred,
+  type FakeBridge,
+  installFakeBridge,
+  removeBridge,
+  renderApp,
+} from "../../test-utils";
 
 const DOWNLOAD = "https://releases.example.com/tarnwick-3.1.0.tar.gz";
 const INFO = "https://releases.example.com/tarnwick/3.1.0";
@@ -18,8 +25,7 @@ function offering(build: object) {
 }
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
   bridge.respond("shell:app_version", () => "3.0.0");
   fetchSpy = vi.spyOn(window, "fetch").mockImplementation(offering({ downloadUrl: DOWNLOAD, infoUrl: INFO }));
 });

@@ -1,10 +1,11 @@
 import { useEffect, useEffectEvent } from "react";
 import { useNavigate } from "react-router";
-import { CHECKSUMS_ROUTE, useChecksumActions } from "../../checksums";
+import { useChecksumActions } from "../../checksums";
 import { subscribeOpenRequests, takeOpenRequest } from "../../commands/client";
 import { coreTextOf, shownCoreText } from "../../commands/coreText";
 import { useHashActions } from "../../hash";
 import { loadMessages, type Messages } from "../../i18n";
+import { ROUTES } from "../../navigation";
 import { useLocale } from "../../settings";
 
 function ignoreFailure(): void {
@@ -39,15 +40,15 @@ export function OpenRequests(): null {
         } else if (path !== undefined) {
           openList(path);
         }
-        void navigate(CHECKSUMS_ROUTE);
+        void navigate(ROUTES.checksums);
       } else if (page === "text") {
-        void navigate("/text");
+        void navigate(ROUTES.text);
       } else {
         if (path !== undefined) {
           setFilePath(path);
           if (shownError !== null) setFileError(shownError, path);
         }
-        void navigate("/file");
+        void navigate(ROUTES.file);
       }
     }, ignoreFailure);
   });

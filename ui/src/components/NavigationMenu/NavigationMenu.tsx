@@ -11,10 +11,10 @@ import {
 } from "@tabler/icons-react";
 import { useRef, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
-import { CHECKSUMS_ROUTE } from "../../checksums/route";
 import { openHelpDocumentation } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
 import { ariaKeyShortcuts, SHORTCUTS, ShortcutsDialog, useShortcut, withShortcut } from "../../keyboard";
+import { ROUTES, showsRoute, type PagePath } from "../../navigation";
 import { useLocale } from "../../settings";
 
 export interface NavigationMenuProps {
@@ -22,11 +22,6 @@ export interface NavigationMenuProps {
   onNavigate: () => void;
   /** Receives the text of a failure to open the help document. */
   onError: (message: string) => void;
-}
-
-/** The File page also answers at "/", so File counts as current there. */
-function isCurrent(pathname: string, target: string): boolean {
-  return target === "/file" ? pathname === "/" || pathname === "/file" : pathname === target;
 }
 
 /**
@@ -40,9 +35,9 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
   // One help request at a time: further clicks or F1 presses while the core is still answering send nothing.
   const helpInProgress = useRef(false);
 
-  const go = (target: string) => {
+  const go = (target: PagePath) => {
     onNavigate();
-    if (!isCurrent(pathname, target)) void navigate(target);
+    if (!showsRoute(pathname, target)) void navigate(target);
   };
 
   const requestHelp = () => {
@@ -55,7 +50,7 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
       });
   };
   useShortcut(SHORTCUTS.help, requestHelp);
-  useShortcut(SHORTCUTS.settings, () => go("/settings"));
+  useShortcut(SHORTCUTS.settings, () => go(ROUTES.settings));
   const [shortcutsShown, setShortcutsShown] = useState(false);
   useShortcut(SHORTCUTS.shortcuts, () => setShortcutsShown(true));
 
@@ -66,13 +61,13 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
 
   // The current page's entry stays as it is under the pointer: choosing it does nothing, and the toolkit's darker
   // shade for it would bring its text under 4.5:1 in the light scheme.
-  const page = (target: string, label: string, icon: ReactNode) => (
+  const page = (target: PagePath, label: string, icon: ReactNode) => (
     <NavLink
       component="button"
       label={label}
       leftSection={icon}
-      active={isCurrent(pathname, target)}
-      aria-current={isCurrent(pathname, target) ? "page" : undefined}
+      active={showsRoute(pathname, target)}
+      aria-current={showsRoute(pathname, target) ? "page" : undefined}
       styles={{ root: { "--nl-hover": "var(--nl-bg)" } }}
       onClick={() => go(target)}
     />
@@ -81,12 +76,12 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
   return (
     <Stack gap="xs">
       <NavLink component="button" label={t.cryptography} leftSection={<IconKey size={18} />} defaultOpened childrenOffset={24}>
-        {page("/file", t.file, <IconFile size={16} />)}
-        {page("/text", t.text, <IconFileText size={16} />)}
-        {page(CHECKSUMS_ROUTE, t.checksums, <IconListCheck size={16} />)}
+        {page(ROUTES.file, t.file, <IconFile size={16} />)}
+        {page(ROUTES.text, t.text, <IconFileText size={16} />)}
+        {page(ROUTES.checksums, t.checksums, <IconListCheck size={16} />)}
       </NavLink>
       <Divider />
-      {page("/settings", t.settings, <IconSettings size={18} />)}
+      {page(ROUTES.settings, t.settings, <IconSettings size={18} />)}
       <Divider />
       <Tooltip label={withShortcut(t.help, SHORTCUTS.help, t)} position="right">
         <NavLink
@@ -110,7 +105,7 @@ export function NavigationMenu({ onNavigate, onError }: NavigationMenuProps) {
           }}
         />
       </Tooltip>
-      {page("/about", t.about, <IconInfoCircle size={18} />)}
+      {page(ROUTES.about, t.about, <IconInfoCircle size={18} />)}
       <ShortcutsDialog opened={shortcutsShown} onClose={() => setShortcutsShown(false)} />
     </Stack>
   );

@@ -1,15 +1,21 @@
 import { act, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, expect, it } from "vitest";
-import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import {
+  answerStartupQueries,
+  deferred,
+  installFakeBridge,
+  removeBridge,
+  renderInApp,
+  type FakeBridge,
+} from "../../test-utils";
 import { AboutPage } from "./AboutPage";
 
 let bridge: FakeBridge;
 let opened: string[];
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
   bridge.respond("shell:app_version", () => "3.1.4");
   opened = [];
   bridge.respond("shell:open_url", (args) => {

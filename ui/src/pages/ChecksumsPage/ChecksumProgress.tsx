@@ -1,5 +1,3 @@
-import { Group } from "@mantine/core";
-import type { ReactNode } from "react";
 import { ProgressRow } from "../../components/ProgressRow";
 import { fillMessage } from "../../i18n/placeholders";
 import { formatBytes, formatCount } from "../../results";
@@ -51,25 +49,5 @@ export function ChecksumProgress({ label, countTemplate, counts, cancelling, onC
       onCancel={onCancel}
       cancelLabel={language.t.cancel}
     />
-  );
-}
-
-export interface RunRowProps {
-  /** The progress of the run under way; null when none is. */
-  progress: ChecksumProgressProps | null;
-  /** The buttons on the left while no run is under way. */
-  actions: ReactNode;
-  /** The button that starts a run, on the right. */
-  start: ReactNode;
-}
-
-/** The row under a workflow's card: the progress and Cancel of its run, or else its actions and its start button. */
-export function RunRow({ progress, actions, start }: RunRowProps) {
-  if (progress !== null) return <ChecksumProgress {...progress} />;
-  return (
-    <Group justify="space-between">
-      <Group gap="xs">{actions}</Group>
-      {start}
-    </Group>
   );
 }

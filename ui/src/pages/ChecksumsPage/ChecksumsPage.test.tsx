@@ -3,7 +3,15 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { judgeVerification, useChecksumActions } from "../../checksums";
 import { DropZone } from "../../components/DropZone";
-import { callFailure, deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import {
+  answerStartupQueries,
+  callFailure,
+  deferred,
+  installFakeBridge,
+  removeBridge,
+  renderInApp,
+  type FakeBridge,
+} from "../../test-utils";
 import { installFakeListCore, type FakeList, type FakeListCore, type FakeResult } from "../../test-utils/fakeListCore";
 import { ENGLISH_MESSAGES } from "../../i18n";
 import { useSettingsActions } from "../../settings";
@@ -52,10 +60,9 @@ async function fail(command: string, text: string, index = answers[command].leng
 }
 
 beforeEach(() => {
-  bridge = installFakeBridge();
+  bridge = answerStartupQueries(installFakeBridge());
   core = installFakeListCore(bridge);
   answers = {};
-  bridge.respond("is_flatpak", () => false);
   bridge.respond("cancel_checksum_list", () => null);
   for (const command of ["shell:open_file_dialog", "read_checksum_list", "create_checksum_list"]) {
     answerLater(command);
@@ -697,6 +704,37 @@ describe("creating a list", () => {
         "/data/SHA256SUMS: Die Liste, die gerade geschrieben wird/data/new: Left out for a newer reason",
     );
     expect(failed()).toHaveTextContent("/data/locked: Die Datei konnte nicht geöffnet werden: Keine Berechtigung");
+  });
+});
+
+describe("the open dialogs of both tabs", () => {
+  const buttons = [
+    ["Verify", "Choose list"],
+    ["Create", "Choose files"],
+    ["Create", "Choose folders"],
+  ] as const;
+  const dialogCount = () => bridge.callsOf("shell:open_file_dialog").length;
+
+  it.each(buttons)("open one at a time (%s tab, %s)", async (tab, button) => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("tab", { name: tab }));
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    expect(dialogCount()).toBe(1);
+    await answer("shell:open_file_dialog", null);
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    expect(dialogCount()).toBe(2);
+  });
+
+  it.each(buttons)("show a failure in the tab's error dialog (%s tab, %s)", async (tab, button) => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("tab", { name: tab }));
+    await userEvent.click(screen.getByRole("button", { name: button }));
+    await fail("shell:open_file_dialog", "No display to show the dialog on");
+    const dialog = screen.getByRole("dialog", { name: "An error occurred" });
+    expect(dialogLines()).toEqual(["No display to show the dialog on"]);
+    await userEvent.click(within(dialog).getByRole("button", { name: "OK" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
   });
 });
 

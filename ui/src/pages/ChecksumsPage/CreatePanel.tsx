@@ -7,14 +7,13 @@ import { shownCoreText } from "../../commands/coreText";
 import { errorText } from "../../commands/errorText";
 import { displayPath } from "../../commands/paths";
 import type { AlgorithmKey, ChecksumListStyle } from "../../commands/types";
-import { MessageDialog } from "../../components/MessageDialog";
-import { useFocusWhenLost, useIsShown } from "../../hooks";
+import { useFocusWhenLost, useShellDialog } from "../../hooks";
 import type { Messages } from "../../i18n/messages";
 import { fillMessage } from "../../i18n/placeholders";
 import { formatCount } from "../../results";
 import { ALL_ALGORITHMS, useLocale } from "../../settings";
-import { RunRow } from "./ChecksumProgress";
-import { errorMessage } from "./VerifyPanel";
+import { ChecksumErrorDialog } from "./ChecksumErrorDialog";
+import { RunRow } from "./RunRow";
 
 const ALGORITHM_OPTIONS = ALL_ALGORITHMS.map(({ key, label }) => ({ value: key, label }));
 
@@ -102,44 +101,36 @@ export function CreatePanel() {
   const { setCreatePaths, setCreateAlgorithm, setCreateStyle, createList, cancelCreation, clearCreation, setCreateError } =
     useChecksumActions();
   const { paths, algorithm, style, running, cancelling, progress, outcome, error } = create;
-  const dialogOpen = useRef(false);
-  const isShown = useIsShown();
+  const openDialog = useShellDialog();
   // The button comes back when the run ends, in the place of Cancel, which may have had the focus.
   const startButton = useRef<HTMLButtonElement>(null);
   useFocusWhenLost(startButton, !running);
 
-  const choose = async (directory: boolean) => {
-    if (running || dialogOpen.current) return;
-    dialogOpen.current = true;
-    try {
-      const chosen = await selectPaths(directory, directory ? t.chooseFoldersTitle : t.chooseFilesTitle);
-      if (chosen.length > 0 && isShown()) setCreatePaths(chosen);
-    } catch (failure) {
-      if (isShown()) setCreateError({ core: errorText(failure) });
-    } finally {
-      dialogOpen.current = false;
-    }
+  const choose = (directory: boolean) => {
+    if (running) return;
+    void openDialog(
+      () => selectPaths(directory, directory ? t.chooseFoldersTitle : t.chooseFilesTitle),
+      (chosen) => {
+        if (chosen.length > 0) setCreatePaths(chosen);
+      },
+      (failure) => setCreateError({ core: errorText(failure) }),
+    );
   };
 
   return (
     <Stack gap="md">
-      <MessageDialog
-        opened={error !== null}
-        title={t.errorTitle}
-        message={error === null ? "" : errorMessage(t, error)}
-        onClose={() => setCreateError(null)}
-      />
+      <ChecksumErrorDialog error={error} onClose={() => setCreateError(null)} />
       <Card withBorder>
         <Stack gap="md">
           <Group gap="sm">
-            <Button leftSection={<IconFiles size={16} />} disabled={running} onClick={() => void choose(false)}>
+            <Button leftSection={<IconFiles size={16} />} disabled={running} onClick={() => choose(false)}>
               {t.chooseFiles}
             </Button>
             <Button
               variant="default"
               leftSection={<IconFolderOpen size={16} />}
               disabled={running}
-              onClick={() => void choose(true)}
+              onClick={() => choose(true)}
             >
               {t.chooseFolders}
             </Button>

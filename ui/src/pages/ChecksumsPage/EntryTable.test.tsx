@@ -2,7 +2,7 @@ import { act, fireEvent, screen, waitFor, within } from "@testing-library/react"
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { ActiveRead } from "../../checksums";
-import { installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import { answerStartupQueries, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
 import { removeClipboard, stubClipboard } from "../../test-utils/clipboardStub";
 import {
   installFakeListCore,
@@ -24,8 +24,7 @@ let bridge: FakeBridge;
 let core: FakeListCore;
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
   core = installFakeListCore(bridge);
 });
 afterEach(() => {

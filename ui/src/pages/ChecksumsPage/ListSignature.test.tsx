@@ -1,7 +1,14 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { callFailure, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import {
+  answerStartupQueries,
+  callFailure,
+  installFakeBridge,
+  removeBridge,
+  renderInApp,
+  type FakeBridge,
+} from "../../test-utils";
 import { installFakeListCore, type FakeList, type FakeListCore, type FakeResult, type FakeResults } from "../../test-utils/fakeListCore";
 import {
   checkAnswer,
@@ -40,9 +47,8 @@ let reads: FakeList[];
 let dialogAnswers: unknown[];
 
 beforeEach(() => {
-  bridge = installFakeBridge();
+  bridge = answerStartupQueries(installFakeBridge());
   core = installFakeListCore(bridge);
-  bridge.respond("is_flatpak", () => false);
   bridge.respond("cancel_checksum_list", () => null);
   reads = [];
   dialogAnswers = [];

@@ -8,17 +8,16 @@ import {
   useChecksumActions,
   useChecksums,
   verificationReport,
-  type ChecksumError,
 } from "../../checksums";
 import { exportVerificationReport, selectFile, type FileDialogFilter } from "../../commands/client";
 import { errorText } from "../../commands/errorText";
-import { displayFileName, displayPath } from "../../commands/paths";
+import { displayPath } from "../../commands/paths";
 import { BusyIndicator } from "../../components/BusyIndicator";
-import { MessageDialog } from "../../components/MessageDialog";
-import { useFocusWhenLost, useIsShown } from "../../hooks";
+import { useFocusWhenLost, useShellDialog } from "../../hooks";
 import type { Messages } from "../../i18n";
 import { ExportButton } from "../../results";
 import { useHashDisplay, useLocale, useSettings } from "../../settings";
+import { ChecksumErrorDialog } from "./ChecksumErrorDialog";
 import { ChecksumProgress } from "./ChecksumProgress";
 import { EntryTable } from "./EntryTable";
 import { ListDetails } from "./ListDetails";
@@ -35,10 +34,6 @@ export function listFilters(t: Messages): FileDialogFilter[] {
   ];
 }
 
-export function errorMessage(t: Messages, error: ChecksumError): string {
-  return "core" in error ? error.core : t[error.ours];
-}
-
 /**
  * The Verify tab: choose a list (or drop one on the window), see what it holds, verify it with progress and cancel,
  * then read the verdict and the outcome per entry, problems first, and export the report. It takes the height of
@@ -53,23 +48,20 @@ export function VerifyPanel() {
   const { listPath, list, reading, counts, running, cancelling, progress, active, outcome, error, signature } = verify;
   const [onlyProblems, setOnlyProblems] = useState(false);
   const [nameFilter, setNameFilter] = useState("");
-  const dialogOpen = useRef(false);
-  const isShown = useIsShown();
+  const openDialog = useShellDialog();
   // The button comes back when the run ends, in the place of Cancel, which may have had the focus.
   const startButton = useRef<HTMLButtonElement>(null);
   useFocusWhenLost(startButton, !running);
 
-  const chooseList = async () => {
-    if (running || dialogOpen.current) return;
-    dialogOpen.current = true;
-    try {
-      const chosen = await selectFile(t.chooseListTitle, listFilters(t));
-      if (chosen !== null && isShown()) openList(chosen);
-    } catch (failure) {
-      if (isShown()) setVerifyError({ core: errorText(failure) });
-    } finally {
-      dialogOpen.current = false;
-    }
+  const chooseList = () => {
+    if (running) return;
+    void openDialog(
+      () => selectFile(t.chooseListTitle, listFilters(t)),
+      (chosen) => {
+        if (chosen !== null) openList(chosen);
+      },
+      (failure) => setVerifyError({ core: errorText(failure) }),
+    );
   };
 
   // Only a completed verification has a report: a cancelled one would leave entries unverified.
@@ -95,13 +87,7 @@ export function VerifyPanel() {
 
   return (
     <Stack gap="sm" style={{ flex: 1, minHeight: 0 }}>
-      <MessageDialog
-        opened={error !== null}
-        title={t.errorTitle}
-        message={error === null ? "" : errorMessage(t, error)}
-        detail={error?.path === undefined ? undefined : displayFileName(error.path)}
-        onClose={() => setVerifyError(null)}
-      />
+      <ChecksumErrorDialog error={error} onClose={() => setVerifyError(null)} />
       <Stack gap="sm" style={{ flexShrink: 0 }}>
         <Group gap="sm" wrap="nowrap">
           <TextInput
@@ -110,7 +96,7 @@ export function VerifyPanel() {
             placeholder={t.checksumList}
             value={listPath === null ? "" : displayPath(listPath)}
             disabled={running}
-            onClick={() => void chooseList()}
+            onClick={chooseList}
             style={{ flex: 1 }}
             styles={{ input: { cursor: running ? "default" : "pointer" } }}
             rightSectionPointerEvents="all"
@@ -123,7 +109,7 @@ export function VerifyPanel() {
               )
             }
           />
-          <Button disabled={running} onClick={() => void chooseList()}>
+          <Button disabled={running} onClick={chooseList}>
             {t.chooseList}
           </Button>
           {!running && (

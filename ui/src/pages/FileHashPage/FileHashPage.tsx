@@ -6,7 +6,7 @@ import { displayFileName, displayPath } from "../../commands/paths";
 import { chosenFileName, CompareTargetContext, quickVerifyKeys } from "../../compare";
 import { HashPageLayout } from "../../components/HashPageLayout";
 import { useHashActions, useHashAlgorithms, useHashFile } from "../../hash";
-import { useFocusWhenLost, useIsShown, useLatest } from "../../hooks";
+import { useFocusWhenLost, useLatest, useShellDialog } from "../../hooks";
 import { ariaKeyShortcuts, SHORTCUTS, useShortcut, withShortcut } from "../../keyboard";
 import { ExportButton, VirusTotalButton } from "../../results";
 import { useSettings } from "../../settings";
@@ -32,22 +32,19 @@ export function FileHashPage() {
 
   const signature = useFileSignature(path);
 
-  const dialogOpen = useRef(false);
+  const openDialog = useShellDialog();
   // A dialog answer is applied only if no calculation is under way when it arrives, not when the dialog was opened.
   const latestLoading = useLatest(loading);
-  const isShown = useIsShown();
 
-  const chooseFile = async () => {
-    if (latestLoading.current || dialogOpen.current) return;
-    dialogOpen.current = true;
-    try {
-      const chosen = await selectFile(t.selectFileTitle);
-      if (chosen !== null && isShown() && !latestLoading.current) setFilePath(chosen);
-    } catch (failure) {
-      if (isShown()) setFileError(errorText(failure));
-    } finally {
-      dialogOpen.current = false;
-    }
+  const chooseFile = () => {
+    if (latestLoading.current) return;
+    void openDialog(
+      () => selectFile(t.selectFileTitle),
+      (chosen) => {
+        if (chosen !== null && !latestLoading.current) setFilePath(chosen);
+      },
+      (failure) => setFileError(errorText(failure)),
+    );
   };
 
   const calculate = () => {
@@ -80,7 +77,7 @@ export function FileHashPage() {
   const pathField = useRef<HTMLInputElement>(null);
   // Calculate comes back in the place of the progress row when the calculation ends.
   useFocusWhenLost(calculateButton, !loading);
-  useShortcut(SHORTCUTS.chooseFile, () => void chooseFile(), !loading);
+  useShortcut(SHORTCUTS.chooseFile, chooseFile, !loading);
   useShortcut(SHORTCUTS.calculate, calculate, canCalculate && !loading);
 
   // Clear goes away with what it cleared: the keyboard goes on from the path field.
@@ -106,9 +103,9 @@ export function FileHashPage() {
               placeholder={t.filePath}
               value={path === null ? "" : displayPath(path)}
               disabled={loading}
-              onClick={() => void chooseFile()}
+              onClick={chooseFile}
               onKeyDown={(event) => {
-                if (event.key === "Enter") void chooseFile();
+                if (event.key === "Enter") chooseFile();
               }}
               style={{ flex: 1 }}
               styles={{ input: { cursor: loading ? "default" : "pointer" } }}
@@ -117,7 +114,7 @@ export function FileHashPage() {
               <Button
                 disabled={loading}
                 aria-keyshortcuts={ariaKeyShortcuts(SHORTCUTS.chooseFile)}
-                onClick={() => void chooseFile()}
+                onClick={chooseFile}
               >
                 {t.select}
               </Button>

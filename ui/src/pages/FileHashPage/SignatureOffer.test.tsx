@@ -1,7 +1,14 @@
 import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { callFailure, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import {
+  answerStartupQueries,
+  callFailure,
+  installFakeBridge,
+  removeBridge,
+  renderInApp,
+  type FakeBridge,
+} from "../../test-utils";
 import {
   checkAnswer,
   keyAnswer,
@@ -21,8 +28,7 @@ let checks: Record<string, unknown[]>;
 let dialogAnswers: unknown[];
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
   bridge.respond("find_expected_hash", () => null);
   checks = {};
   dialogAnswers = [];

@@ -2,7 +2,14 @@ import { act, fireEvent, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from "vitest";
 import { AppHeader } from "../../components/AppHeader";
-import { deferred, installFakeBridge, removeBridge, renderInApp, type FakeBridge } from "../../test-utils";
+import {
+  answerStartupQueries,
+  deferred,
+  installFakeBridge,
+  removeBridge,
+  renderInApp,
+  type FakeBridge,
+} from "../../test-utils";
 import { UPDATE_TIMEOUT_MS } from "../../update";
 import { SettingsPage } from "./SettingsPage";
 
@@ -17,8 +24,7 @@ function serving(document: unknown) {
 }
 
 beforeEach(() => {
-  bridge = installFakeBridge();
-  bridge.respond("is_flatpak", () => false);
+  bridge = answerStartupQueries(installFakeBridge());
   bridge.respond("shell:app_version", () => "3.0.0");
   fetchSpy = vi.spyOn(window, "fetch").mockImplementation(serving({ semver: "3.0.0" }));
 });
