@@ -12,11 +12,10 @@
 #include "app/arguments.h"
 #include "app/calculation_admission.h"
 #include "app/commands.h"
-#include "app/path_text.h"
-#include "app/signature_wire.h"
+#include "app/signature_arguments.h"
 #include "checksums/expected_hash.h"
-#include "checksums/list_algorithms.h"
 #include "checksums/file_collection.h"
+#include "checksums/list_algorithms.h"
 #include "checksums/list_reader.h"
 #include "checksums/list_scope.h"
 #include "checksums/list_target.h"
@@ -24,9 +23,11 @@
 #include "checksums/list_writer.h"
 #include "checksums/signed_list.h"
 #include "export/safe_write.h"
+#include "hasher/path_choice.h"
 #include "wire/answers.h"
 #include "wire/failure_json.h"
-#include "hasher/path_choice.h"
+#include "wire/path_text.h"
+#include "wire/signature_json.h"
 
 namespace tarnwick::app {
 namespace {
@@ -69,13 +70,13 @@ Json list_answer(const checksums::ChecksumList& list, const std::optional<checks
   }
   Json bad_lines = Json::array();
   for (const checksums::BadLine& bad : list.bad_lines) {
-    bad_lines.push_back({{"line", bad.line_number}, {"text", display_name(bad.text)}, {"reason", bad.reason}});
+    bad_lines.push_back({{"line", bad.line_number}, {"text", wire::display_name(bad.text)}, {"reason", bad.reason}});
   }
-  return Json{{"listName", display_name(list_path == "-" ? list_path : file_name_of(list_path))},
+  return Json{{"listName", wire::display_name(list_path == "-" ? list_path : file_name_of(list_path))},
               {"format", checksums::form_name(checksums::main_form(list))},
               {"algorithms", labels(in_order)},
               {"pgpSigned", list.pgp_signed},
-              {"signature", signature ? list_signature_json(*signature) : Json()},
+              {"signature", signature ? to_json(*signature) : Json()},
               {"entryCount", list.entries.size()},
               {"outsideCount", outside},
               {"badLines", std::move(bad_lines)},
@@ -88,7 +89,7 @@ Json result_json(const checksums::EntryResult& result) {
   // The digest of a file outside the list's folder is not sent: the list chose that file.
   if (result.outside) out["outside"] = true;
   if (result.status == EntryStatus::failed) out["actual"] = result.outside ? Json() : Json(result.actual);
-  if (!result.error.message.empty()) failures::put_failure(out, "error", for_display(result.error));
+  if (!result.error.message.empty()) failures::put_failure(out, "error", wire::for_display(result.error));
   return out;
 }
 
@@ -105,7 +106,7 @@ Json row_json(const checksums::ListTable& table, std::size_t index) {
   const std::optional<checksums::EntryResult> result = table.result(index);
   return {{"index", index},
           {"line", entry.line_number},
-          {"name", display_name(entry.name)},
+          {"name", wire::display_name(entry.name)},
           {"algorithms", labels(entry.candidates)},
           {"expected", entry.expected},
           {"outside", table.outside(index)},
@@ -125,8 +126,8 @@ const char* group_name(checksums::RowGroup group) {
 
 // {path, reason, reasonCode?, reasonParams?}: a path the new list leaves out, and why.
 Json skipped_json(const std::string& path, const failures::Failure& reason) {
-  Json item{{"path", path_to_text(path)}};
-  failures::put_failure(item, "reason", for_display(reason));
+  Json item{{"path", wire::path_to_text(path)}};
+  failures::put_failure(item, "reason", wire::for_display(reason));
   return item;
 }
 
@@ -232,7 +233,7 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
                     const std::lock_guard turn(reads.turn);
                     TableLoad loaded = load_table(os, shown, path, signature, token, !keep_results);
                     if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
-                      return Reply::failure(for_display(*error));
+                      return Reply::failure(wire::for_display(*error));
                     }
                     auto* shown_list = std::get_if<LoadedTable>(&loaded);
                     if (shown_list == nullptr) return Reply::failure(std::string(list_read_replaced));
@@ -265,7 +266,7 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
       [&host, &os, &clock, &shown, path = std::move(path), channel, shown_id,
        signature = std::move(signature)](const hasher::CancelToken& token) {
         TableLoad loaded = load_table(os, shown, path, signature, token, true, shown_id);
-        if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(for_display(*error));
+        if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(wire::for_display(*error));
         if (std::holds_alternative<hasher::JobCancelled>(loaded)) return Reply::success(hasher::cancelled_answer());
         // The list verified is the one shown, and its results are kept as they come: the page
         // asks for the rows it draws.
@@ -303,7 +304,7 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
             [&](const checksums::VerifyProgress& progress) { host.send(channel, progress_message(progress)); },
             [&](std::size_t index, const checksums::EntryResult& result) {
               ++counts[static_cast<std::size_t>(result.status)];
-              const auto name = [&] { return display_name(std::string(table->entries().name(index))); };
+              const auto name = [&] { return wire::display_name(std::string(table->entries().name(index))); };
               if (judged["first"].is_null()) judged["first"] = name();
               if (judged["firstPresent"].is_null() && result.status != EntryStatus::missing) judged["firstPresent"] = name();
               shown.record(*table, round, index, result);
@@ -319,7 +320,7 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
                                {"list", list_answer(table->list(), list_signature, path)},
                                {"summary", counts_json(counts)},
                                {"judgedNames", std::move(judged)},
-                               {"signature", list_signature ? list_signature_json(*list_signature) : Json()}});
+                               {"signature", list_signature ? to_json(*list_signature) : Json()}});
       });
 }
 
@@ -377,7 +378,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
     if (!value.is_array() || value.empty()) throw std::invalid_argument("invalid value: expected a list of paths");
     std::vector<std::string> decoded;
     for (const Json& item : value) {
-      auto path = path_from_text(item.get<std::string>());
+      auto path = wire::path_from_text(item.get<std::string>());
       if (!path) throw std::invalid_argument("invalid value: a path marked as bytes whose rest is not base64");
       decoded.push_back(std::move(*path));
     }
@@ -459,13 +460,13 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
           if (file.error.message.empty()) {
             ++written;
           } else {
-            Json item{{"path", path_to_text(file.path)}};
-            failures::put_failure(item, "error", for_display(file.error));
+            Json item{{"path", wire::path_to_text(file.path)}};
+            failures::put_failure(item, "error", wire::for_display(file.error));
             failed.push_back(std::move(item));
           }
         }
         return Reply::success({{"status", "completed"},
-                               {"listPath", path_to_text(*target)},
+                               {"listPath", wire::path_to_text(*target)},
                                {"fileCount", written},
                                {"skipped", std::move(skipped)},
                                {"failed", std::move(failed)}});
@@ -485,7 +486,7 @@ void find_expected_hash(CommandContext& context, CallId call, const std::string&
     if (!found) return Reply::success(nullptr);
     std::string algorithms;
     for (hasher::Algorithm algorithm : found->algorithms) algorithms += (algorithms.empty() ? "" : " / ") + label(algorithm);
-    return Reply::success({{"algorithm", algorithms}, {"hash", found->hash}, {"source", display_name(found->source)}});
+    return Reply::success({{"algorithm", algorithms}, {"hash", found->hash}, {"source", wire::display_name(found->source)}});
   });
 }
 
