@@ -1,5 +1,5 @@
-// The signature commands: check_signature, read_signing_key and import_signing_key. The
-// verdict record of the signatures module becomes the JSON the page reads here.
+// The signature commands: check_signature, read_signing_key and import_signing_key. Their
+// answers are written in wire/signature_json.h.
 
 #include <optional>
 #include <string>
@@ -22,16 +22,6 @@ namespace sig = signatures;
 
 constexpr const char* signature_task_failed = "Signature task failed: ";
 
-Json unsigned_lines_json(const sig::SignedText& text, std::string_view content) {
-  Json lines = Json::array();
-  for (const sig::UnsignedLine& line : text.unsigned_lines) {
-    lines.push_back({{"line", line.line},
-                     {"text", wire::display_name(content.substr(line.offset, line.length))},
-                     {"after", line.after}});
-  }
-  return lines;
-}
-
 struct CheckRequest {
   std::string path;
   std::optional<std::string> signature_path;
@@ -45,16 +35,7 @@ Reply check(platform::Os& os, const CheckRequest& request) {
   if (auto* problem = std::get_if<sig::Problem>(&checked)) return Reply::failure(wire::for_display(problem->failure));
   const std::optional<sig::FileSignatureCheck>& found = std::get<std::optional<sig::FileSignatureCheck>>(checked);
   if (!found) return Reply::success(nullptr);
-  Json answer = sig::check_json(found->check, found->signature_path);
-  if (found->check.form == sig::Form::detached) {
-    Json other_paths = Json::array();
-    for (const std::string& other : found->other_signatures) other_paths.push_back(wire::path_to_text(other));
-    answer["otherSignatures"] = std::move(other_paths);
-  } else if (found->signed_text) {
-    answer["unsignedLines"] = unsigned_lines_json(*found->signed_text, found->held);
-    answer["unsignedLineCount"] = found->signed_text->unsigned_line_count;
-  }
-  return Reply::success(std::move(answer));
+  return Reply::success(sig::to_json(*found));
 }
 
 // The key file's bytes, or the reply that says why there are none.
@@ -83,9 +64,7 @@ void read_signing_key(CommandContext& context, CallId call, const std::string& c
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto described = sig::describe_key_file(std::get<std::string>(bytes), sig::OpenPgpSetup{os, "", "", ""});
     if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(wire::for_display(problem->failure));
-    Json keys = Json::array();
-    for (const sig::KeyDescription& key : std::get<std::vector<sig::KeyDescription>>(described)) keys.push_back(to_json(key));
-    return Reply::success({{"keys", std::move(keys)}});
+    return Reply::success(sig::keys_answer(std::get<std::vector<sig::KeyDescription>>(described)));
   });
 }
 
@@ -111,13 +90,7 @@ void import_signing_key(CommandContext& context, CallId call, const std::string&
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto imported = sig::import_key_file(std::get<std::string>(bytes), agreed, sig::OpenPgpSetup{os, "", "", ""});
     if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(wire::for_display(problem->failure));
-    const sig::ImportSummary& summary = std::get<sig::ImportSummary>(imported);
-    Json fingerprints = Json::array();
-    for (const std::string& fingerprint : summary.fingerprints) fingerprints.push_back(fingerprint);
-    return Reply::success({{"fingerprints", std::move(fingerprints)},
-                           {"imported", summary.imported},
-                           {"updated", summary.updated},
-                           {"unchanged", summary.unchanged}});
+    return Reply::success(sig::to_json(std::get<sig::ImportSummary>(imported)));
   });
 }
 

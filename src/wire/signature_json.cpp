@@ -1,6 +1,8 @@
 #include "wire/signature_json.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "wire/failure_json.h"
@@ -84,8 +86,8 @@ Json signature_json(const SignatureReport& report) {
   return out;
 }
 
-}  // namespace
-
+// {scheme, form, signaturePath, verdict, signatures, problem?...}: what a file's and a list's
+// signature share.
 Json check_json(const SignatureCheck& check, const std::string& signature_path) {
   Json reports = Json::array();
   for (const SignatureReport& report : check.signatures) reports.push_back(signature_json(report));
@@ -96,6 +98,31 @@ Json check_json(const SignatureCheck& check, const std::string& signature_path) 
            {"signatures", std::move(reports)}};
   if (!check.problem.message.empty()) failures::put_failure(out, "problem", for_display(check.problem));
   return out;
+}
+
+Json unsigned_lines_json(const SignedText& text, std::string_view content) {
+  Json lines = Json::array();
+  for (const UnsignedLine& line : text.unsigned_lines) {
+    lines.push_back({{"line", line.line},
+                     {"text", display_name(content.substr(line.offset, line.length))},
+                     {"after", line.after}});
+  }
+  return lines;
+}
+
+}  // namespace
+
+Json to_json(const FileSignatureCheck& found) {
+  Json answer = check_json(found.check, found.signature_path);
+  if (found.check.form == Form::detached) {
+    Json other_paths = Json::array();
+    for (const std::string& other : found.other_signatures) other_paths.push_back(path_to_text(other));
+    answer["otherSignatures"] = std::move(other_paths);
+  } else if (found.signed_text) {
+    answer["unsignedLines"] = unsigned_lines_json(*found.signed_text, found.held);
+    answer["unsignedLineCount"] = found.signed_text->unsigned_line_count;
+  }
+  return answer;
 }
 
 Json to_json(const KeyDescription& key) {
@@ -110,6 +137,21 @@ Json to_json(const KeyDescription& key) {
            {"importable", key.scheme == Scheme::openpgp}};
   if (!key.comment.empty()) out["comment"] = display_name(key.comment);
   return out;
+}
+
+Json keys_answer(const std::vector<KeyDescription>& keys) {
+  Json described = Json::array();
+  for (const KeyDescription& key : keys) described.push_back(to_json(key));
+  return {{"keys", std::move(described)}};
+}
+
+Json to_json(const ImportSummary& summary) {
+  Json fingerprints = Json::array();
+  for (const std::string& fingerprint : summary.fingerprints) fingerprints.push_back(fingerprint);
+  return {{"fingerprints", std::move(fingerprints)},
+          {"imported", summary.imported},
+          {"updated", summary.updated},
+          {"unchanged", summary.unchanged}};
 }
 
 }  // namespace tarnwick::signatures
