@@ -57,15 +57,15 @@
 #include "app/host.h"
 #include "export/export_format.h"
 #include "export/export_path.h"
-#include "export/hash_list.h"
 #include "export/render.h"
-#include "export/report_argument.h"
 #include "fuzz_check.h"
 #include "hasher/catalogue.h"
 #include "hasher/hash_options.h"
 #include "hasher/hex.h"
 #include "shell/call_request.h"
+#include "wire/hash_list_json.h"
 #include "wire/hash_options_json.h"
+#include "wire/report_json.h"
 
 namespace {
 
@@ -323,7 +323,7 @@ void check_export(const Json& args, const std::optional<std::string>& dialog_ans
   FUZZ_CHECK(target.path.has_value(), "export answered true for an unusable path: " + target.error);
   const std::string expected =
       args.contains("hashes")
-          ? tarnwick::exporting::render_export(*format, tarnwick::exporting::decode_hash_list(args.at("hashes")))
+          ? tarnwick::exporting::render_export(*format, tarnwick::hasher::decode_hash_list(args.at("hashes")))
           : tarnwick::exporting::render_verification_report(
                 *format, tarnwick::exporting::decode_verification_report(args.at("report")));
   FUZZ_CHECK(read_whole(*target.path) == expected, "the exported file is not the rendering of its content");

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "export/export_format.h"
-#include "export/hash_list.h"
 #include "export/render.h"
 #include "fuzz_check.h"
 #include "hasher/hash_result.h"
+#include "wire/hash_list_json.h"
 #include "wire/hash_result_json.h"
 
 namespace {
@@ -227,7 +227,7 @@ void check_json(const Records& records) {
   } catch (const Json::exception& error) {
     FUZZ_CHECK(false, std::string("JSON export does not parse: ") + error.what());
   }
-  FUZZ_CHECK(tarnwick::exporting::decode_hash_list(parsed) == records,
+  FUZZ_CHECK(tarnwick::hasher::decode_hash_list(parsed) == records,
              "JSON export does not parse back to its records: " + describe(records));
 }
 
@@ -274,15 +274,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Records records;
   try {
-    records = tarnwick::exporting::decode_hash_list(value);
-  } catch (const tarnwick::exporting::InvalidHashList& error) {
+    records = tarnwick::hasher::decode_hash_list(value);
+  } catch (const tarnwick::hasher::InvalidHashList& error) {
     const std::string_view text = error.what();
     FUZZ_CHECK(text.rfind("element ", 0) == 0 || text.rfind("expected an array", 0) == 0,
                "unexpected decoding error text: " + std::string(text));
     return 0;
   }
   FUZZ_CHECK(records.size() == value.size(), "decoding lost or added records");
-  FUZZ_CHECK(tarnwick::exporting::decode_hash_list(tarnwick::hasher::to_json(records)) == records,
+  FUZZ_CHECK(tarnwick::hasher::decode_hash_list(tarnwick::hasher::to_json(records)) == records,
              "records do not survive their own JSON form: " + describe(records));
   check_records(records);
   return 0;

@@ -1,7 +1,7 @@
 #include "app/arguments.h"
 
-#include "app/path_text.h"
 #include "wire/hash_options_json.h"
+#include "wire/path_text.h"
 
 namespace tarnwick::app {
 
@@ -61,7 +61,7 @@ bool Arguments::optional_flag(const std::string& key) const {
 
 std::string Arguments::required_path(const std::string& key) const {
   const std::string text = required_string(key);
-  std::optional<std::string> path = path_from_text(text);
+  std::optional<std::string> path = wire::path_from_text(text);
   if (!path) throw fail(key, "invalid value: a path marked as bytes whose rest is not base64");
   return std::move(*path);
 }

@@ -39,7 +39,7 @@ class Arguments {
   bool optional_flag(const std::string& key) const;
   // Whether the key is there with a value other than null.
   bool present(const std::string& key) const;
-  // A path in the form paths travel in (app/path_text.h), as the bytes it stands for.
+  // A path in the form paths travel in (wire/path_text.h), as the bytes it stands for.
   std::string required_path(const std::string& key) const;
   std::uint64_t required_id(const std::string& key) const;
   // Absent and null both give no value.

@@ -1,8 +1,8 @@
 // The checksum-list commands: read_checksum_list, verify_checksum_list, create_checksum_list,
-// cancel_checksum_list and find_expected_hash.
+// cancel_checksum_list and find_expected_hash. Their answers and progress messages are written in
+// wire/checksum_list_json.h.
 
 #include <algorithm>
-#include <bitset>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,23 +12,22 @@
 #include "app/arguments.h"
 #include "app/calculation_admission.h"
 #include "app/commands.h"
-#include "app/path_text.h"
-#include "app/signature_wire.h"
+#include "app/signature_arguments.h"
 #include "checksums/expected_hash.h"
-#include "checksums/list_algorithms.h"
 #include "checksums/file_collection.h"
+#include "checksums/list_algorithms.h"
 #include "checksums/list_reader.h"
-#include "checksums/list_scope.h"
 #include "checksums/list_target.h"
 #include "checksums/list_verifier.h"
 #include "checksums/list_writer.h"
 #include "checksums/signed_list.h"
 #include "export/safe_write.h"
-#include "wire/answers.h"
-#include "wire/failure_json.h"
 #include "hasher/path_choice.h"
 #include "platform/ascii.h"
 #include "platform/path_syntax.h"
+#include "wire/answers.h"
+#include "wire/checksum_list_json.h"
+#include "wire/path_text.h"
 
 namespace tarnwick::app {
 namespace {
@@ -40,92 +39,6 @@ constexpr const char* checksum_task_failed = "Checksum task failed: ";
 constexpr std::string_view list_read_replaced = "Checksum list reading stopped: a newer read replaced it";
 
 using checksums::EntryStatus;
-
-std::string label(hasher::Algorithm algorithm) { return std::string(hasher::info(algorithm).label); }
-
-Json labels(const std::vector<hasher::Algorithm>& algorithms) {
-  Json out = Json::array();
-  for (hasher::Algorithm algorithm : algorithms) out.push_back(label(algorithm));
-  return out;
-}
-
-
-// What read_checksum_list answers of a list but its id: all but its entries, which the page
-// asks for a few rows at a time (checksum_list_rows).
-Json list_answer(const checksums::ChecksumList& list, const std::optional<checksums::ListSignature>& signature,
-                 const std::string& list_path) {
-  std::bitset<hasher::algorithm_count> used;
-  std::size_t outside = 0;
-  for (std::size_t i = 0; i < list.entries.size(); ++i) {
-    used |= list.entries.candidates(i);
-    if (checksums::leaves_list_folder(list.entries.name(i))) ++outside;
-  }
-  std::vector<hasher::Algorithm> in_order;
-  for (hasher::Algorithm algorithm : hasher::result_order) {
-    if (used.test(hasher::index_of(algorithm))) in_order.push_back(algorithm);
-  }
-  Json bad_lines = Json::array();
-  for (const checksums::BadLine& bad : list.bad_lines) {
-    bad_lines.push_back({{"line", bad.line_number}, {"text", display_name(bad.text)}, {"reason", bad.reason}});
-  }
-  return Json{{"listName", display_name(list_path == "-" ? list_path : std::string(platform::file_name_of(list_path)))},
-              {"format", checksums::form_name(checksums::main_form(list))},
-              {"algorithms", labels(in_order)},
-              {"pgpSigned", list.pgp_signed},
-              {"signature", signature ? list_signature_json(*signature) : Json()},
-              {"entryCount", list.entries.size()},
-              {"outsideCount", outside},
-              {"badLines", std::move(bad_lines)},
-              {"badLineCount", list.bad_line_count}};
-}
-
-Json result_json(const checksums::EntryResult& result) {
-  Json out{{"status", checksums::status_code(result.status)},
-           {"algorithm", result.algorithm ? Json(label(*result.algorithm)) : Json()}};
-  // The digest of a file outside the list's folder is not sent: the list chose that file.
-  if (result.outside) out["outside"] = true;
-  if (result.status == EntryStatus::failed) out["actual"] = result.outside ? Json() : Json(result.actual);
-  if (!result.error.message.empty()) failures::put_failure(out, "error", for_display(result.error));
-  return out;
-}
-
-Json counts_json(const checksums::StatusCounts& counts) {
-  return {{"ok", counts[static_cast<std::size_t>(EntryStatus::ok)]},
-          {"failed", counts[static_cast<std::size_t>(EntryStatus::failed)]},
-          {"missing", counts[static_cast<std::size_t>(EntryStatus::missing)]},
-          {"error", counts[static_cast<std::size_t>(EntryStatus::error)]}};
-}
-
-// One row of checksum_list_rows: the entry, and its result once it has one.
-Json row_json(const checksums::ListTable& table, std::size_t index) {
-  const checksums::ListEntry entry = table.entries()[index];
-  const std::optional<checksums::EntryResult> result = table.result(index);
-  return {{"index", index},
-          {"line", entry.line_number},
-          {"name", display_name(entry.name)},
-          {"algorithms", labels(entry.candidates)},
-          {"expected", entry.expected},
-          {"outside", table.outside(index)},
-          {"result", result ? result_json(*result) : Json()}};
-}
-
-const char* group_name(checksums::RowGroup group) {
-  switch (group) {
-    case checksums::RowGroup::failed: return "failed";
-    case checksums::RowGroup::error: return "error";
-    case checksums::RowGroup::missing: return "missing";
-    case checksums::RowGroup::other: return "other";
-  }
-  return "other";
-}
-
-
-// {path, reason, reasonCode?, reasonParams?}: a path the new list leaves out, and why.
-Json skipped_json(const std::string& path, const failures::Failure& reason) {
-  Json item{{"path", path_to_text(path)}};
-  failures::put_failure(item, "reason", for_display(reason));
-  return item;
-}
 
 // What the page asks of a list's signature: the one to check, a key, pinned keys.
 checksums::ListSignatureRequest decode_signature_request(const Arguments& arguments, platform::Os& os) {
@@ -229,16 +142,14 @@ void read_checksum_list(CommandContext& context, CallId call, const std::string&
                     const std::lock_guard turn(reads.turn);
                     TableLoad loaded = load_table(os, shown, path, signature, token, !keep_results);
                     if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
-                      return Reply::failure(for_display(*error));
+                      return Reply::failure(wire::for_display(*error));
                     }
                     auto* shown_list = std::get_if<LoadedTable>(&loaded);
                     if (shown_list == nullptr) return Reply::failure(std::string(list_read_replaced));
                     // Everything but the entries is answered: the page asks for the rows it shows.
                     return shown.with(*shown_list->table, [&](const checksums::ListTable& table) {
-                      Json answer = list_answer(table.list(), shown_list->signature, path);
-                      answer["listId"] = shown_list->id;
-                      answer["summary"] = counts_json(table.counts());
-                      return Reply::success(std::move(answer));
+                      return Reply::success(
+                          checksums::read_list_answer(shown_list->id, table, shown_list->signature, path));
                     });
                   });
 }
@@ -262,7 +173,9 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
       [&host, &os, &clock, &shown, path = std::move(path), channel, shown_id,
        signature = std::move(signature)](const hasher::CancelToken& token) {
         TableLoad loaded = load_table(os, shown, path, signature, token, true, shown_id);
-        if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) return Reply::failure(for_display(*error));
+        if (const auto* error = std::get_if<checksums::ListReadError>(&loaded)) {
+          return Reply::failure(wire::for_display(*error));
+        }
         if (std::holds_alternative<hasher::JobCancelled>(loaded)) return Reply::success(hasher::cancelled_answer());
         // The list verified is the one shown, and its results are kept as they come: the page
         // asks for the rows it draws.
@@ -276,21 +189,9 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
         // This verification's own counts and judged names: the table may be verified or opened
         // anew before it ends. Both callbacks run on one thread at a time.
         checksums::StatusCounts counts{};
-        Json judged{{"first", nullptr}, {"firstPresent", nullptr}};
+        checksums::JudgedNames judged;
         const auto progress_message = [&](const checksums::VerifyProgress& progress) {
-          Json active = Json::array();
-          for (const checksums::ActiveEntry& entry : progress.active) {
-            active.push_back(
-                {{"index", entry.index}, {"bytesDone", entry.bytes_done}, {"bytesTotal", entry.bytes_total}});
-          }
-          return Json{{"listId", list_id},
-                      {"entriesDone", progress.entries_done},
-                      {"entriesTotal", progress.entries_total},
-                      {"bytesDone", progress.bytes_done},
-                      {"bytesTotal", progress.bytes_total},
-                      {"bytesTotalKnown", progress.bytes_total_known},
-                      {"summary", counts_json(counts)},
-                      {"active", std::move(active)}};
+          return checksums::verify_progress_message(list_id, progress, counts);
         };
         // The page learns the list's id before any result.
         host.send(channel, progress_message({0, total, 0, 0, false, {}}));
@@ -300,9 +201,9 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
             [&](const checksums::VerifyProgress& progress) { host.send(channel, progress_message(progress)); },
             [&](std::size_t index, const checksums::EntryResult& result) {
               ++counts[static_cast<std::size_t>(result.status)];
-              const auto name = [&] { return display_name(std::string(table->entries().name(index))); };
-              if (judged["first"].is_null()) judged["first"] = name();
-              if (judged["firstPresent"].is_null() && result.status != EntryStatus::missing) judged["firstPresent"] = name();
+              const auto name = [&] { return std::string(table->entries().name(index)); };
+              if (!judged.first) judged.first = name();
+              if (!judged.first_present && result.status != EntryStatus::missing) judged.first_present = name();
               shown.record(*table, round, index, result);
             }};
         const checksums::VerifyOutcome outcome =
@@ -311,12 +212,8 @@ void verify_checksum_list(CommandContext& context, CallId call, const std::strin
         if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
           return Reply::failure(checksum_task_failed + failed->description);
         }
-        return Reply::success({{"status", "completed"},
-                               {"listId", list_id},
-                               {"list", list_answer(table->list(), list_signature, path)},
-                               {"summary", counts_json(counts)},
-                               {"judgedNames", std::move(judged)},
-                               {"signature", list_signature ? list_signature_json(*list_signature) : Json()}});
+        return Reply::success(
+            checksums::verify_completed_answer(list_id, table->list(), list_signature, path, counts, judged));
       });
 }
 
@@ -338,7 +235,7 @@ void checksum_list_rows(CommandContext& context, CallId call, const std::string&
   run_blocking(context, call, checksum_task_failed, [&shown, list_id, query, name_filter = std::move(name_filter)] {
     // Another list is shown now: the page learns of it from the answer of its read or its
     // verification, and asks again.
-    const Json elsewhere{{"listId", nullptr}, {"segments", Json::array()}, {"rows", Json::array()}};
+    const Json elsewhere = checksums::no_rows_answer();
     std::shared_ptr<const checksums::EntrySet> names;
     if (!name_filter.empty()) {
       auto matches = shown.names_matching(list_id, name_filter);
@@ -348,17 +245,7 @@ void checksum_list_rows(CommandContext& context, CallId call, const std::string&
     return shown.with_shown([&](std::uint64_t id, const checksums::ListTable* table) {
       if (id != list_id || table == nullptr) return Reply::success(elsewhere);
       const checksums::RowPage page = checksums::list_rows(*table, names.get(), query);
-      Json segments = Json::array();
-      for (const checksums::RowSegment& segment : page.segments) {
-        segments.push_back(
-            {{"group", group_name(segment.group)}, {"count", segment.count}, {"longestDigits", segment.longest_digits}});
-      }
-      Json rows = Json::array();
-      for (std::size_t index : page.entries) rows.push_back(row_json(*table, index));
-      return Reply::success({{"listId", id},
-                             {"summary", counts_json(table->counts())},
-                             {"segments", std::move(segments)},
-                             {"rows", std::move(rows)}});
+      return Reply::success(checksums::rows_answer(id, *table, page));
     });
   });
 }
@@ -374,7 +261,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
     if (!value.is_array() || value.empty()) throw std::invalid_argument("invalid value: expected a list of paths");
     std::vector<std::string> decoded;
     for (const Json& item : value) {
-      auto path = path_from_text(item.get<std::string>());
+      auto path = wire::path_from_text(item.get<std::string>());
       if (!path) throw std::invalid_argument("invalid value: a path marked as bytes whose rest is not base64");
       decoded.push_back(std::move(*path));
     }
@@ -399,20 +286,15 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
         // While the folders are walked, the files found so far are the total.
         checksums::CollectOutcome collected = checksums::collect_files(
             os, paths, true, token, {clock, [&](std::size_t files_found) {
-                                       host.send(channel, {{"filesDone", 0},
-                                                           {"filesTotal", files_found},
-                                                           {"bytesDone", 0},
-                                                           {"bytesTotal", 0}});
+                                       checksums::BatchProgress walked;
+                                       walked.files_total = files_found;
+                                       host.send(channel, checksums::to_json(walked));
                                      }});
         if (std::holds_alternative<hasher::JobCancelled>(collected)) return Reply::success(hasher::cancelled_answer());
         const auto& collection = std::get<checksums::FileCollection>(collected);
         const checksums::BatchEnvironment environment{
-            os, clock, hasher::logical_processor_count(os), [&](const checksums::BatchProgress& progress) {
-              host.send(channel, {{"filesDone", progress.files_done},
-                                  {"filesTotal", progress.files_total},
-                                  {"bytesDone", progress.bytes_done},
-                                  {"bytesTotal", progress.bytes_total}});
-            }};
+            os, clock, hasher::logical_processor_count(os),
+            [&](const checksums::BatchProgress& progress) { host.send(channel, checksums::to_json(progress)); }};
         checksums::ListHashOutcome outcome = checksums::hash_files_for_list(collection.files, algorithm, token, environment);
         if (std::holds_alternative<hasher::JobCancelled>(outcome)) return Reply::success(hasher::cancelled_answer());
         if (const auto* failed = std::get_if<hasher::JobFailed>(&outcome)) {
@@ -428,12 +310,9 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
           target = host.choose_save_path({"Checksum list", "", list_file_name(algorithm),
                                           starting_folder(os, paths.front()), title});
         }
-        if (!target) return Reply::success(Json{{"status", "dismissed"}});
+        if (!target) return Reply::success(checksums::dismissed_answer());
 
-        Json skipped = Json::array();
-        for (const checksums::SkippedPath& path : collection.skipped) {
-          skipped.push_back(skipped_json(path.path, path.reason));
-        }
+        std::vector<checksums::SkippedPath> skipped = collection.skipped;
         // Looked at before the write, which makes the target exist: the list and the signatures
         // of the one it replaces were hashed with the rest, and are left out now.
         const checksums::ListTarget list_target(os, *target);
@@ -441,7 +320,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
         kept.reserve(listed.size());
         for (const checksums::ListedFile& file : listed) {
           if (const auto reason = list_target.reason_to_leave_out(file.path)) {
-            skipped.push_back(skipped_json(file.path, failures::failure(*reason)));
+            skipped.push_back({file.path, failures::failure(*reason)});
           } else {
             kept.push_back(file);
           }
@@ -449,23 +328,7 @@ void create_checksum_list(CommandContext& context, CallId call, const std::strin
 
         const std::string text = checksums::render_list(kept, style, algorithm, checksums::list_folder(*target));
         if (auto error = exporting::write_file_safely(os, *target, text)) return Reply::failure(std::move(*error));
-
-        Json failed = Json::array();
-        std::size_t written = 0;
-        for (const checksums::ListedFile& file : kept) {
-          if (file.error.message.empty()) {
-            ++written;
-          } else {
-            Json item{{"path", path_to_text(file.path)}};
-            failures::put_failure(item, "error", for_display(file.error));
-            failed.push_back(std::move(item));
-          }
-        }
-        return Reply::success({{"status", "completed"},
-                               {"listPath", path_to_text(*target)},
-                               {"fileCount", written},
-                               {"skipped", std::move(skipped)},
-                               {"failed", std::move(failed)}});
+        return Reply::success(checksums::created_list_answer(*target, kept, skipped));
       });
 }
 
@@ -480,9 +343,7 @@ void find_expected_hash(CommandContext& context, CallId call, const std::string&
   run_blocking(context, call, checksum_task_failed, [&os, path = std::move(path)] {
     const std::optional<checksums::ExpectedHash> found = checksums::find_expected_hash(os, path);
     if (!found) return Reply::success(nullptr);
-    std::string algorithms;
-    for (hasher::Algorithm algorithm : found->algorithms) algorithms += (algorithms.empty() ? "" : " / ") + label(algorithm);
-    return Reply::success({{"algorithm", algorithms}, {"hash", found->hash}, {"source", display_name(found->source)}});
+    return Reply::success(checksums::to_json(*found));
   });
 }
 

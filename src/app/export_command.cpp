@@ -3,15 +3,15 @@
 
 #include "app/arguments.h"
 #include "app/commands.h"
-#include "app/path_text.h"
 #include "export/export_format.h"
 #include "export/export_path.h"
-#include "export/hash_list.h"
 #include "export/render.h"
-#include "export/report_argument.h"
 #include "export/safe_write.h"
 #include "export/verification_report.h"
 #include "hasher/hex.h"
+#include "wire/hash_list_json.h"
+#include "wire/path_text.h"
+#include "wire/report_json.h"
 
 namespace tarnwick::app {
 namespace {
@@ -98,12 +98,12 @@ bool fill_from_shown(ShownList& shown, std::uint64_t list_id, bool uppercase, ex
       if (!result) continue;
       const checksums::ListEntry entry = table->entries()[i];
       exporting::ReportEntry& out = report.entries.emplace_back();
-      out.name = display_name(entry.name);
+      out.name = wire::display_name(entry.name);
       out.status = result->status;
       if (result->algorithm) out.algorithm = std::string(hasher::info(*result->algorithm).label);
       out.expected = in_case(entry.expected, uppercase);
       if (!result->actual.empty()) out.actual = in_case(result->actual, uppercase);
-      if (!result->error.message.empty()) out.error = display_name(result->error.message);
+      if (!result->error.message.empty()) out.error = wire::display_name(result->error.message);
     }
     return true;
   });
@@ -116,7 +116,7 @@ void export_hashes(CommandContext& context, CallId call, const std::string& comm
   const std::string code = arguments.required_string("format");
   SaveDialogWords words = read_dialog_words(arguments);
   const std::vector<hasher::HashResult> hashes =
-      arguments.decode("hashes", [](const Json& value) { return exporting::decode_hash_list(value); });
+      arguments.decode("hashes", [](const Json& value) { return hasher::decode_hash_list(value); });
   render_and_save(context, call, code, std::move(words),
                   [&](exporting::ExportFormat format) { return exporting::render_export(format, hashes); });
 }

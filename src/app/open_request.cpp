@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "app/path_text.h"
 #include "checksums/list_recognition.h"
 #include "hasher/file_job.h"
 #include "platform/path_syntax.h"
 #include "wire/failure_json.h"
+#include "wire/path_text.h"
 
 namespace tarnwick::app {
 namespace {
@@ -55,7 +55,7 @@ Json open_request_json(const OpenRequest& request) {
       json = {{"page", "checksums"}, {"tab", "create"}};
       break;
   }
-  if (request.path) json["path"] = path_to_text(*request.path);
+  if (request.path) json["path"] = wire::path_to_text(*request.path);
   if (request.error) failures::put_failure(json, "error", *request.error);
   return json;
 }

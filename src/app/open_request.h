@@ -31,7 +31,7 @@ std::optional<OpenRequest> open_request(platform::Os& os, const std::optional<st
                                         std::optional<StartPage> page);
 
 // {"page": "file" | "text" | "checksums", "tab"?: "create", "path"?: path in the page's form
-// (app/path_text.h), "error"?: text, "errorCode"?, "errorParams"?}
+// (wire/path_text.h), "error"?: text, "errorCode"?, "errorParams"?}
 Json open_request_json(const OpenRequest& request);
 
 }  // namespace tarnwick::app

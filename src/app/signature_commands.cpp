@@ -1,5 +1,5 @@
-// The signature commands: check_signature, read_signing_key and import_signing_key. The
-// verdict record of the signatures module becomes the JSON the page reads here.
+// The signature commands: check_signature, read_signing_key and import_signing_key. Their
+// answers are written in wire/signature_json.h.
 
 #include <optional>
 #include <string>
@@ -8,11 +8,12 @@
 
 #include "app/arguments.h"
 #include "app/commands.h"
-#include "app/path_text.h"
-#include "app/signature_wire.h"
+#include "app/signature_arguments.h"
 #include "signatures/data_reading.h"
 #include "signatures/file_signature.h"
 #include "signatures/signing_keys.h"
+#include "wire/path_text.h"
+#include "wire/signature_json.h"
 
 namespace tarnwick::app {
 namespace {
@@ -20,16 +21,6 @@ namespace {
 namespace sig = signatures;
 
 constexpr const char* signature_task_failed = "Signature task failed: ";
-
-Json unsigned_lines_json(const sig::SignedText& text, std::string_view content) {
-  Json lines = Json::array();
-  for (const sig::UnsignedLine& line : text.unsigned_lines) {
-    lines.push_back({{"line", line.line},
-                     {"text", display_name(content.substr(line.offset, line.length))},
-                     {"after", line.after}});
-  }
-  return lines;
-}
 
 struct CheckRequest {
   std::string path;
@@ -41,25 +32,16 @@ struct CheckRequest {
 Reply check(platform::Os& os, const CheckRequest& request) {
   auto checked = sig::check_file_signature(
       {request.path, request.signature_path, request.key_path, request.pins, sig::OpenPgpSetup{os, "", "", ""}});
-  if (auto* problem = std::get_if<sig::Problem>(&checked)) return Reply::failure(for_display(problem->failure));
+  if (auto* problem = std::get_if<sig::Problem>(&checked)) return Reply::failure(wire::for_display(problem->failure));
   const std::optional<sig::FileSignatureCheck>& found = std::get<std::optional<sig::FileSignatureCheck>>(checked);
   if (!found) return Reply::success(nullptr);
-  Json answer = check_json(found->check, found->signature_path);
-  if (found->check.form == sig::Form::detached) {
-    Json other_paths = Json::array();
-    for (const std::string& other : found->other_signatures) other_paths.push_back(path_to_text(other));
-    answer["otherSignatures"] = std::move(other_paths);
-  } else if (found->signed_text) {
-    answer["unsignedLines"] = unsigned_lines_json(*found->signed_text, found->held);
-    answer["unsignedLineCount"] = found->signed_text->unsigned_line_count;
-  }
-  return Reply::success(std::move(answer));
+  return Reply::success(sig::to_json(*found));
 }
 
 // The key file's bytes, or the reply that says why there are none.
 std::variant<std::string, Reply> key_file_bytes(platform::Os& os, const std::string& path) {
   auto key = sig::read_small_file(os, path, sig::max_key_file_bytes, failures::Code::key_file_too_large);
-  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(for_display(*error));
+  if (auto* error = std::get_if<sig::SmallFileError>(&key)) return Reply::failure(wire::for_display(*error));
   return std::move(std::get<sig::SmallFile>(key).bytes);
 }
 
@@ -81,10 +63,8 @@ void read_signing_key(CommandContext& context, CallId call, const std::string& c
     auto bytes = key_file_bytes(os, path);
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto described = sig::describe_key_file(std::get<std::string>(bytes), sig::OpenPgpSetup{os, "", "", ""});
-    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(for_display(problem->failure));
-    Json keys = Json::array();
-    for (const sig::KeyDescription& key : std::get<std::vector<sig::KeyDescription>>(described)) keys.push_back(key_json(key));
-    return Reply::success({{"keys", std::move(keys)}});
+    if (auto* problem = std::get_if<sig::Problem>(&described)) return Reply::failure(wire::for_display(problem->failure));
+    return Reply::success(sig::keys_answer(std::get<std::vector<sig::KeyDescription>>(described)));
   });
 }
 
@@ -109,14 +89,8 @@ void import_signing_key(CommandContext& context, CallId call, const std::string&
     auto bytes = key_file_bytes(os, path);
     if (auto* reply = std::get_if<Reply>(&bytes)) return std::move(*reply);
     auto imported = sig::import_key_file(std::get<std::string>(bytes), agreed, sig::OpenPgpSetup{os, "", "", ""});
-    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(for_display(problem->failure));
-    const sig::ImportSummary& summary = std::get<sig::ImportSummary>(imported);
-    Json fingerprints = Json::array();
-    for (const std::string& fingerprint : summary.fingerprints) fingerprints.push_back(fingerprint);
-    return Reply::success({{"fingerprints", std::move(fingerprints)},
-                           {"imported", summary.imported},
-                           {"updated", summary.updated},
-                           {"unchanged", summary.unchanged}});
+    if (auto* problem = std::get_if<sig::Problem>(&imported)) return Reply::failure(wire::for_display(problem->failure));
+    return Reply::success(sig::to_json(std::get<sig::ImportSummary>(imported)));
   });
 }
 

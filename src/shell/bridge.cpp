@@ -6,13 +6,13 @@
 #include <utility>
 
 #include "app/arguments.h"
-#include "app/path_text.h"
 #include "shell/bridge_script.h"
 #include "shell/call_request.h"
 #include "shell/opener.h"
 #include "shell/page_string.h"
 #include "shell/session_language.h"
 #include "wire/failure_json.h"
+#include "wire/path_text.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -285,16 +285,16 @@ void Bridge::run_facility(app::CallId call, app::ShellFacility facility, const J
       case app::ShellFacility::open_file_dialog: {
         OpenDialogRequest request{arguments.optional_title("title"), decode_filters(arguments),
                                   arguments.optional_flag("multiple"), arguments.optional_flag("directory")};
-        // Paths travel in the page's form (app/path_text.h): any file can be chosen and used.
+        // Paths travel in the page's form (wire/path_text.h): any file can be chosen and used.
         dialogs_.show_open(request, [this, call, multiple = request.multiple](std::vector<std::string> paths) {
           if (paths.empty()) {
             resolve(call, Json());
           } else if (multiple) {
             Json chosen = Json::array();
-            for (const std::string& path : paths) chosen.push_back(app::path_to_text(path));
+            for (const std::string& path : paths) chosen.push_back(wire::path_to_text(path));
             resolve(call, chosen);
           } else {
-            resolve(call, Json(app::path_to_text(paths.front())));
+            resolve(call, Json(wire::path_to_text(paths.front())));
           }
         });
         return;

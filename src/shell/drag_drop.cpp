@@ -1,7 +1,7 @@
 #include "shell/drag_drop.h"
 
-#include "app/path_text.h"
 #include "shell/gobject_ptr.h"
+#include "wire/path_text.h"
 
 namespace tarnwick::shell {
 namespace {
@@ -11,7 +11,7 @@ Json paths_of(GtkSelectionData* selection) {
   gchar** uris = gtk_selection_data_get_uris(selection);
   for (gchar** uri = uris; uri && *uri; ++uri) {
     GCharPtr path(g_filename_from_uri(*uri, nullptr, nullptr));  // null for non-file URIs
-    if (path) paths.push_back(app::path_to_text(path.get()));
+    if (path) paths.push_back(wire::path_to_text(path.get()));
   }
   g_strfreev(uris);
   return paths;

@@ -15,13 +15,13 @@
 #include <set>
 
 #include "app/dispatcher.h"
-#include "app/path_text.h"
 #include "fake_host.h"
 #include "support/abc_digests.h"
 #include "support/forwarding_os.h"
 #include "support/held_midway_os.h"
 #include "support/rushing_clock.h"
 #include "support/scratch_dir.h"
+#include "wire/path_text.h"
 
 namespace tarnwick::app {
 namespace {
@@ -33,6 +33,7 @@ using testing::abc_sha256;
 
 using testing::read_file;
 using testing::write_file;
+using wire::path_to_text;
 
 // checksum_list_rows of the list with this id: its first 1,000 rows unless `query` says otherwise.
 Json list_rows(Dispatcher& dispatcher, FakeHost& host, CallId call, const Json& list_id, Json query = Json::object()) {

@@ -11,13 +11,13 @@
 #include <functional>
 
 #include "app/dispatcher.h"
-#include "app/path_text.h"
 #include "export/fault_os.h"
 #include "fake_host.h"
 #include "support/abc_digests.h"
 #include "support/fake_os.h"
 #include "support/forwarding_os.h"
 #include "support/scratch_dir.h"
+#include "wire/path_text.h"
 
 namespace tarnwick::app {
 namespace {
@@ -28,6 +28,7 @@ using failures::Parameter;
 
 using testing::read_file;
 using testing::write_file;
+using wire::path_to_text;
 
 Json file_args(const fs::path& path) {
   return Json{{"filePath", path_to_text(path.string())},

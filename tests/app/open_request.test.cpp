@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/path_text.h"
 #include "support/scratch_dir.h"
+#include "wire/path_text.h"
 
 namespace tarnwick::app {
 namespace {
 
 using testing::ScratchDir;
+using wire::path_from_text;
 
 std::vector<std::uint8_t> bytes(const std::string& text) { return {text.begin(), text.end()}; }
 

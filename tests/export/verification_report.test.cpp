@@ -6,8 +6,8 @@
 #include <string>
 
 #include "export/render.h"
-#include "export/report_argument.h"
 #include "support/abc_digests.h"
+#include "wire/report_json.h"
 
 namespace tarnwick::exporting {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/path_text.h"
+#include "wire/path_text.h"
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::app {
+namespace tarnwick::wire {
 namespace {
 
 TEST(PathText, UTF8PathsTravelAsThemselvesAndOthersAsBase64) {
@@ -41,4 +41,4 @@ TEST(PathText, AMarkedTextThatIsNotBase64StandsForNoPath) {
 }
 
 }  // namespace
-}  // namespace tarnwick::app
+}  // namespace tarnwick::wire

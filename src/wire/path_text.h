@@ -2,7 +2,8 @@
 // Paths as they travel between the page and the core. File paths are bytes and need not be
 // UTF-8, but the page's strings are Unicode: a path that is valid UTF-8 travels as itself, any
 // other as U+0000 followed by the base64 (RFC 4648) of its bytes. No real path holds U+0000, so
-// the two forms cannot be confused.
+// the two forms cannot be confused. A path is no record of the engine: these functions sit in the
+// protocol's own namespace.
 
 #include <optional>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "failures/failure.h"
 
-namespace tarnwick::app {
+namespace tarnwick::wire {
 
 std::string path_to_text(std::string_view path);
 
@@ -24,4 +25,4 @@ std::string display_name(std::string_view path);
 // name a file, whose name need not be UTF-8.
 failures::Failure for_display(failures::Failure failure);
 
-}  // namespace tarnwick::app
+}  // namespace tarnwick::wire

@@ -1,4 +1,4 @@
-#include "app/path_text.h"
+#include "wire/path_text.h"
 
 #include <array>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "export/utf8.h"
 
-namespace tarnwick::app {
+namespace tarnwick::wire {
 namespace {
 
 constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -85,4 +85,4 @@ failures::Failure for_display(failures::Failure failure) {
   return failure;
 }
 
-}  // namespace tarnwick::app
+}  // namespace tarnwick::wire

@@ -1,11 +1,9 @@
-#include "export/hash_list.h"
+#include "wire/hash_list_json.h"
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::exporting {
+namespace tarnwick::hasher {
 namespace {
-
-using hasher::HashResult;
 
 TEST(HashList, AcceptedForms) {
   struct Case {
@@ -57,4 +55,4 @@ TEST(HashList, RejectedFormsNameWhatIsWrong) {
 }
 
 }  // namespace
-}  // namespace tarnwick::exporting
+}  // namespace tarnwick::hasher

@@ -1,11 +1,9 @@
-#include "export/hash_list.h"
+#include "wire/hash_list_json.h"
 
 #include <string>
 
-namespace tarnwick::exporting {
+namespace tarnwick::hasher {
 namespace {
-
-using hasher::HashResult;
 
 [[noreturn]] void reject(std::size_t index, const std::string& reason) {
   throw InvalidHashList("element " + std::to_string(index) + ": " + reason);
@@ -55,4 +53,4 @@ std::vector<HashResult> decode_hash_list(const Json& value) {
   return results;
 }
 
-}  // namespace tarnwick::exporting
+}  // namespace tarnwick::hasher

@@ -1,5 +1,6 @@
 #pragma once
-// Decoding of the `report` argument of the verification-report export.
+// Decoding of the `report` argument of the verification-report export. The functions sit in the
+// namespace of the record they decode.
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "export/report_argument.h"
+#include "wire/report_json.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
 #pragma once
-// Decoding of the `hashes` argument of the export command.
+// Decoding of the `hashes` argument of the export command. The functions sit in the namespace of
+// the record they decode.
 
 #include <stdexcept>
 #include <vector>
@@ -7,7 +8,7 @@
 #include "hasher/hash_result.h"
 #include "wire/json.h"
 
-namespace tarnwick::exporting {
+namespace tarnwick::hasher {
 
 // A JSON value that is not a list of results. what() is the reason alone, e.g.
 // "element 2: missing field `hash`"; the caller adds which argument and command it concerns.
@@ -22,6 +23,6 @@ class InvalidHashList : public std::invalid_argument {
 //
 // A duplicate member ({"type": "a", "type": "b"}) never reaches this function from the page: the
 // shell's call reader refuses it (shell/call_request.h).
-std::vector<hasher::HashResult> decode_hash_list(const Json& value);
+std::vector<HashResult> decode_hash_list(const Json& value);
 
-}  // namespace tarnwick::exporting
+}  // namespace tarnwick::hasher
