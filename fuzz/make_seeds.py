@@ -260,6 +260,11 @@ def list_file_seeds():
     seeds.append(b"SHA256SUMS\n" + b"x\n" * 5000 + gnu)
     # One line longer than the 64 KiB judged, with entries after it.
     seeds.append(b"long-line\n" + b"y" * (70 * 1024) + b"\n" + gnu)
+    # A signed message after a signature whose END line never comes: the plain reader passed over
+    # the message as the broken signature's until fuzz_list_files found it.
+    signature = b"-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n-----END PGP SIGNATURE-----\n"
+    signed = b"-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" + gnu + signature
+    seeds.append(b"SHA256SUMS\n" + gnu + b"-----BEGIN PGP SIGNATURE-----\niQIzBAEBCAAdFiEE\n" + signed + gnu)
     return seeds
 
 
