@@ -6,6 +6,7 @@ OpenSSL, rhash, xxhsum) for a few files with awkward names; the other seeds are 
 Run it from anywhere; it needs the tools that tools/install-deps.sh installs.
 """
 
+import hashlib
 import json
 import os
 import random
@@ -251,12 +252,46 @@ def checksum_seeds():
     return seeds
 
 
+def list_file_seeds():
+    """Lists read from files and pipes: the checksum-list seeds, and a few the hand-off or a reader
+    of long lists meets: lists named for what they are, and lists longer than the 64 KiB the
+    hand-off judges a file by and than a pipe's buffer."""
+    # The files fuzz/fuzz_list_files.cpp puts beside the lists: the names and contents the
+    # checksum-list seeds were written for.
+    names = ["hello.txt", "empty file", "back\\slash", "new\nline", " lead", "par(en)s.iso", "-dash", "ümlaut"]
+    plain = [(name, b"x" * i) for i, name in enumerate(names) if "\n" not in name and "\\" not in name]
+    gnu = b"".join(hashlib.sha256(data).hexdigest().encode() + b"  " + name.encode() + b"\n" for name, data in plain)
+    bsd = b"".join(b"SHA512 (" + name.encode() + b") = " + hashlib.sha512(data).hexdigest().encode() + b"\n"
+                   for name, data in plain)
+    signatures = Path(__file__).resolve().parent.parent / "tests" / "data" / "checksums" / "signatures"
+    seeds = [
+        b"CHECKSUM\n" + bsd,
+        b"Fedora-Workstation-Live-x86_64-40-1.14-CHECKSUM\n" + (signatures / "CLEARSIGNED.asc").read_bytes(),
+        b"x-CHECKSUM\nnot a list\n",
+    ]
+    # 86 KiB of lines: more of them entries than not in the first 64 KiB, fewer in the whole.
+    entries = (gnu + b"not a checksum line\n") * 160
+    seeds.append(b"release-list\n" + entries + b"junk\n" * 2000 + gnu)
+    # More lines than the verifier's window holds.
+    seeds.append(b"SHA256SUMS\n" + b"x\n" * 5000 + gnu)
+    # One line longer than the 64 KiB judged, with entries after it.
+    seeds.append(b"long-line\n" + b"y" * (70 * 1024) + b"\n" + gnu)
+    # A signed message after a signature whose END line never comes: the plain reader passed over
+    # the message as the broken signature's until fuzz_list_files found it.
+    signature = b"-----BEGIN PGP SIGNATURE-----\n\niQIzBAEBCAAdFiEE\n-----END PGP SIGNATURE-----\n"
+    signed = b"-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA256\n\n" + gnu + signature
+    seeds.append(b"SHA256SUMS\n" + gnu + b"-----BEGIN PGP SIGNATURE-----\niQIzBAEBCAAdFiEE\n" + signed + gnu)
+    return seeds
+
+
 def main():
     write_corpus("fuzz_dispatcher", dispatcher_seeds())
     write_corpus("fuzz_parcels", parcel_seeds())
     write_corpus("fuzz_export", export_seeds())
     write_corpus("fuzz_cli_options", cli_seeds())
-    write_corpus("fuzz_checksum_list", checksum_seeds())
+    checksum_list = checksum_seeds()
+    write_corpus("fuzz_checksum_list", checksum_list)
+    write_corpus("fuzz_list_files", checksum_list + list_file_seeds())
 
 
 if __name__ == "__main__":

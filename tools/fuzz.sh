@@ -13,7 +13,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   echo "usage: $0 [SECONDS]" >&2
   exit 2
 fi
-targets=(fuzz_dispatcher fuzz_parcels fuzz_export fuzz_cli_options fuzz_checksum_list fuzz_signatures)
+targets=(fuzz_dispatcher fuzz_parcels fuzz_export fuzz_cli_options fuzz_checksum_list fuzz_signatures fuzz_list_files)
 parallel=$(nproc)
 
 # The targets are built in the AddressSanitizer tree, beside its tests.

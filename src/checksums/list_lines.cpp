@@ -44,7 +44,10 @@ std::optional<ListLine> ListLines::read(std::string_view stored, bool whole) {
   const std::string_view armour_line = trim_blank_end(stored);
   if (armour_ == Armour::signature) {
     if (armour_line == pgp_signature_end) armour_ = Armour::outside;
-    return std::nullopt;
+    // No signature holds this line: the one before it was cut short, and a new message begins,
+    // as the reader of signed lists (signatures/clear_signed.h) finds it.
+    if (armour_line != pgp_message_begin) return std::nullopt;
+    armour_ = Armour::outside;
   }
   if (armour_ == Armour::headers) {
     if (armour_line.empty()) {

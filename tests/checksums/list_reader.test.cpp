@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -413,6 +414,32 @@ TEST(ListLayout, ArmourHeadersWithoutTheirBlankLineDoNotHideTheList) {
   EXPECT_TRUE(list.pgp_signed);
   ASSERT_EQ(list.entries.size(), 1u);
   EXPECT_EQ(list.entries[0].line_number, 3u);
+}
+
+// A signature whose END line never comes does not hide the signed message after it, nor its
+// entries: lines 3 to 11 were once read as the broken signature's, and the entry on line 7 lost.
+TEST(ListLayout, AMessageAfterASignatureCutShortIsRead) {
+  const std::string content = sha256_of_abc + "  a\n"                   // 1
+                              "-----BEGIN PGP SIGNATURE-----\n"          // 2: never ends
+                              "iQIzBAEBCAAdFiEE\n"                       // 3
+                              "-----BEGIN PGP SIGNED MESSAGE-----\n"     // 4
+                              "Hash: SHA256\n"                           // 5
+                              "\n" +                                     // 6
+                              sha256_of_abc + "  b\n"                    // 7
+                              "-----BEGIN PGP SIGNATURE-----\n"          // 8
+                              "\n"                                       // 9
+                              "iQIzBAEBCAAdFiEE\n"                       // 10
+                              "-----END PGP SIGNATURE-----\n" +          // 11
+                              sha256_of_abc + "  c\n";                   // 12
+  const ChecksumList list = parse_checksum_list(content, "SHA256SUMS");
+  EXPECT_TRUE(list.pgp_signed);
+  ASSERT_EQ(list.entries.size(), 3u);
+  const std::pair<std::size_t, std::string> expected[] = {{1, "a"}, {7, "b"}, {12, "c"}};
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(list.entries[i].line_number, expected[i].first);
+    EXPECT_EQ(list.entries[i].name, expected[i].second);
+  }
+  EXPECT_EQ(list.bad_line_count, 0u);
 }
 
 struct NameHint {
