@@ -521,7 +521,7 @@ void read_stream(checksums::ListStream& stream, Streamed& streamed, const std::s
 
 void check_result(const Scratch& folder, const ListEntry& entry, const EntryResult& result) {
   const std::string what = "the result of " + about(entry) + " (" + std::string(checksums::status_code(result.status)) +
-                           ", " + result.error + ")";
+                           ", " + result.error.message + ")";
   if (result.status == EntryStatus::ok) {
     FUZZ_CHECK(result.algorithm && std::count(entry.candidates.begin(), entry.candidates.end(), *result.algorithm) == 1,
                what + ": ok by an algorithm that is no candidate");
@@ -765,19 +765,20 @@ void check_signed_read(const Case& c) {
       (first_begin != std::string_view::npos && c.content.find(begin, first_begin + 1) != std::string_view::npos)) {
     return;
   }
-  std::map<std::size_t, const ListEntry*> plain;
-  for (const ListEntry& entry : c.parsed.entries) plain.emplace(entry.line_number, &entry);
-  std::map<std::size_t, const ListEntry*> covered;
-  for (const ListEntry& entry : list.entries) covered.emplace(entry.line_number, &entry);
+  // Entries are made whole as they are read from a list: kept by value.
+  std::map<std::size_t, ListEntry> plain;
+  for (const ListEntry& entry : c.parsed.entries) plain.emplace(entry.line_number, entry);
+  std::map<std::size_t, ListEntry> covered;
+  for (const ListEntry& entry : list.entries) covered.emplace(entry.line_number, entry);
   for (const auto& [number, entry] : covered) {
     if (!comparable(lines[number - 1], outside, number)) continue;
     const auto found = plain.find(number);
-    FUZZ_CHECK(found != plain.end() && same_entry(*found->second, *entry),
-               "the page's " + about(*entry) + " under the signature is not the plain reading's");
+    FUZZ_CHECK(found != plain.end() && same_entry(found->second, entry),
+               "the page's " + about(entry) + " under the signature is not the plain reading's");
   }
   for (const auto& [number, entry] : plain) {
     if (!comparable(lines[number - 1], outside, number)) continue;
-    FUZZ_CHECK(covered.count(number) == 1, "the plain reading's " + about(*entry) + " is not the page's");
+    FUZZ_CHECK(covered.count(number) == 1, "the plain reading's " + about(entry) + " is not the page's");
   }
 }
 
