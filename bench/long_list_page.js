@@ -12,7 +12,7 @@ import { mkdirSync, writeFileSync, existsSync } from "node:fs";
 import { createHash } from "node:crypto";
 import path from "node:path";
 import { parseArgs } from "node:util";
-import { binary, freshHome, programPid, removeHome, startApp, treeResidentBytes } from "../tests/e2e/harness.js";
+import { binary, freshHome, programPid, removeHome, startApp, watchProgram } from "../tests/e2e/harness.js";
 import { answerOpenDialog } from "../tests/e2e/desktop.js";
 import { By, button, click, find, tab, waitForFieldValue } from "../tests/e2e/ui.js";
 
@@ -48,21 +48,6 @@ function makeList() {
   writeFileSync(list, lines.join(""));
 }
 
-const PROBE = `
-  const probe = { longest: 0, waitingSince: null };
-  probe.timer = setInterval(() => {
-    if (probe.waitingSince !== null) return;
-    probe.waitingSince = performance.now();
-    window.__TARNWICK__.invoke("is_flatpak").then(() => {
-      probe.longest = Math.max(probe.longest, performance.now() - probe.waitingSince);
-      probe.waitingSince = null;
-    });
-  }, 100);
-  window.__stopProbe = () => {
-    clearInterval(probe.timer);
-    return Math.max(probe.longest, probe.waitingSince === null ? 0 : performance.now() - probe.waitingSince);
-  };`;
-
 async function run(program) {
   const home = freshHome();
   const app = await startApp({ home, program });
@@ -70,13 +55,7 @@ async function run(program) {
     const { driver } = app;
     await click(driver, button("Checksums"));
     await find(driver, tab("Verify"));
-    const pid = programPid(home, program);
-    const idle = treeResidentBytes(pid);
-    let peak = idle;
-    const sampler = setInterval(() => {
-      peak = Math.max(peak, treeResidentBytes(pid));
-    }, 100);
-    await driver.executeScript(PROBE);
+    const watch = await watchProgram(driver, programPid(home, program));
     try {
       const opened = performance.now();
       await answerOpenDialog(list, () => click(driver, button("Choose list")));
@@ -87,10 +66,11 @@ async function run(program) {
       await click(driver, By.xpath("//button[not(@role='tab')][normalize-space(.)='Verify']"));
       await find(driver, By.xpath(`//*[normalize-space(text())='${changed.size} of ${present} files failed']`), maxWaitMs);
       const verified = performance.now() - started;
-      const longest = await driver.executeScript("return window.__stopProbe();");
+      const { idle, peak, longest } = await watch.stop();
       return { grown: (peak - idle) / 2 ** 20, idle: idle / 2 ** 20, read, verified, longest };
-    } finally {
-      clearInterval(sampler);
+    } catch (error) {
+      watch.abandon();
+      throw error;
     }
   } finally {
     await app.close();

@@ -170,7 +170,7 @@ export function programPid(home, program = binary) {
 
 // The resident memory of the process `pid` and every process below it (the program's WebKit
 // processes), in bytes.
-export function treeResidentBytes(pid) {
+function treeResidentBytes(pid) {
   let total = 0;
   for (const each of [pid, ...descendants(pid)]) {
     try {
@@ -180,6 +180,46 @@ export function treeResidentBytes(pid) {
     }
   }
   return total;
+}
+
+// In the page: a trivial command (is_flatpak) every 100 ms, never two at once.
+const TRIVIAL_CALLS = `
+  const probe = { longest: 0, count: 0, waitingSince: null };
+  probe.timer = setInterval(() => {
+    if (probe.waitingSince !== null) return;
+    probe.waitingSince = performance.now();
+    window.__TARNWICK__.invoke("is_flatpak").then(() => {
+      probe.longest = Math.max(probe.longest, performance.now() - probe.waitingSince);
+      probe.count += 1;
+      probe.waitingSince = null;
+    });
+  }, 100);
+  window.__stopTrivialCalls = () => {
+    clearInterval(probe.timer);
+    const pending = probe.waitingSince === null ? 0 : performance.now() - probe.waitingSince;
+    return { longest: Math.max(probe.longest, pending), count: probe.count };
+  };`;
+
+// Watches the program while it works: the resident memory of its processes (`pid` and below,
+// sampled every 100 ms) and how long the page waits for a trivial command sent every 100 ms.
+// stop() gives { idle, peak } in bytes (idle: before the watch began) and { longest, count } of
+// the calls, one still waiting counted as waiting until then.
+export async function watchProgram(driver, pid) {
+  const idle = treeResidentBytes(pid);
+  let peak = idle;
+  const sampler = setInterval(() => {
+    peak = Math.max(peak, treeResidentBytes(pid));
+  }, 100);
+  await driver.executeScript(TRIVIAL_CALLS);
+  return {
+    async stop() {
+      clearInterval(sampler);
+      const { longest, count } = await driver.executeScript("return window.__stopTrivialCalls();");
+      return { idle, peak, longest, count };
+    },
+    // The sampler alone, when the page cannot be asked any more.
+    abandon: () => clearInterval(sampler),
+  };
 }
 
 // Every process below `pid`, read from /proc.

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
-import { freshHome, programPid, startApp, treeResidentBytes } from "./harness.js";
+import { freshHome, programPid, startApp, watchProgram } from "./harness.js";
 import { answerOpenDialog } from "./desktop.js";
 import { By, button, click, find, tab, waitForFieldValue } from "./ui.js";
 
@@ -21,25 +21,6 @@ const LONGEST_WAIT_MS = 2000;
 
 const paragraph = (content) => By.xpath(`//p[normalize-space(.)='${content}']`);
 const md5 = (text) => createHash("md5").update(text).digest("hex");
-
-// In the page: a trivial command (is_flatpak) every 100 ms, never two at once; stop() gives the
-// longest round trip, counting one still waiting as waiting until now.
-const PROBE = `
-  const probe = { longest: 0, count: 0, waitingSince: null, running: true };
-  probe.timer = setInterval(() => {
-    if (probe.waitingSince !== null) return;
-    probe.waitingSince = performance.now();
-    window.__TARNWICK__.invoke("is_flatpak").then(() => {
-      probe.longest = Math.max(probe.longest, performance.now() - probe.waitingSince);
-      probe.count += 1;
-      probe.waitingSince = null;
-    });
-  }, 100);
-  window.__stopProbe = () => {
-    clearInterval(probe.timer);
-    const pending = probe.waitingSince === null ? 0 : performance.now() - probe.waitingSince;
-    return { longest: Math.max(probe.longest, pending), count: probe.count };
-  };`;
 
 describe("a list of a million entries", () => {
   let app;
@@ -65,13 +46,7 @@ describe("a list of a million entries", () => {
     const list = path.join(folder, "MD5SUMS");
     writeFileSync(list, lines.join(""));
 
-    const pid = programPid(home);
-    const idle = treeResidentBytes(pid);
-    let peak = idle;
-    const sampler = setInterval(() => {
-      peak = Math.max(peak, treeResidentBytes(pid));
-    }, 100);
-    await driver.executeScript(PROBE);
+    const watch = await watchProgram(driver, programPid(home));
     try {
       await answerOpenDialog(list, () => click(driver, button("Choose list")));
       await waitForFieldValue(driver, "Checksum list", list);
@@ -87,10 +62,11 @@ describe("a list of a million entries", () => {
       await find(driver, By.xpath(`//*[@role='row'][*[@role='cell'][2][normalize-space(.)='f/${ENTRIES - 1}']]`), 20000);
       const drawn = await driver.executeScript("return arguments[0].querySelectorAll(\"[role='row']\").length;", table);
       assert.ok(drawn < 100, `${drawn} rows drawn`);
-    } finally {
-      clearInterval(sampler);
+    } catch (error) {
+      watch.abandon();
+      throw error;
     }
-    const { longest, count } = await driver.executeScript("return window.__stopProbe();");
+    const { idle, peak, longest, count } = await watch.stop();
     const grown = peak - idle;
     console.log(`# memory: idle ${(idle / 2 ** 20).toFixed(0)} MiB, peak ${(peak / 2 ** 20).toFixed(0)} MiB; ` +
       `trivial calls: ${count}, longest ${longest.toFixed(0)} ms`);
