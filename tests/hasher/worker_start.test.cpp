@@ -2,6 +2,8 @@
 // starts, the second cannot, and the job must stop and join the first before failing.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,7 +30,18 @@ constexpr int not_enforced = 77;
 // Runs `body` in a child process that may run two threads in all (its own and one more), and
 // returns the child's exit status: 0 when the body held, 1 when not, `not_enforced` when this
 // system does not apply the limit. The child gives up root first, since root is exempt.
+// The limit counts every thread of the user the child becomes, so children of two such tests
+// running at once (ctest -j, or two test runs side by side) would count each other's threads:
+// they take turns, behind a lock every run on this machine shares.
 int run_with_one_spare_thread(const std::function<bool()>& body) {
+  const int turn = ::open("/tmp/tarnwick-thread-limit-tests.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (turn >= 0) ::flock(turn, LOCK_EX);
+  struct Release {
+    int fd;
+    ~Release() {
+      if (fd >= 0) ::close(fd);  // closing releases the lock
+    }
+  } release{turn};
   const pid_t child = ::fork();
   if (child == 0) {
     if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(not_enforced);
