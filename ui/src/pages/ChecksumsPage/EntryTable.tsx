@@ -169,7 +169,7 @@ function OutsideMark() {
 }
 
 const EntryRow = memo(function EntryRow(props: EntryRowProps) {
-  const { row, entry, result, ignoreMissing, rowIndex, top, height, onMenu } = props;
+  const { row, entry, result, rowIndex, top, height, onMenu } = props;
   const { t } = useLocale();
   const { uppercaseHashes } = useHashDisplay();
   const cell = hashCellOf(entry, result);
@@ -241,13 +241,7 @@ const EntryRow = memo(function EntryRow(props: EntryRowProps) {
           );
         })}
         {reason !== null && (
-          <Text
-            size="xs"
-            lh={`${TEXT_LINE_HEIGHT}px`}
-            c={result?.status === "missing" && ignoreMissing ? "dimmed" : "orange"}
-            truncate
-            title={reason}
-          >
+          <Text size="xs" lh={`${TEXT_LINE_HEIGHT}px`} c="orange" truncate title={reason}>
             {reason}
           </Text>
         )}

@@ -65,13 +65,14 @@ describe("the hash cell", () => {
     ["an unreadable file: the hash and its reason", SHA512, unreadable, 200, 2],
     ["an entry not yet laid out", SHA512, failed(SHA512), Infinity, 2],
   ])("of %s", (_name, expected, result, lineColumns, lines) => {
-    expect(hashCellLines(hashCellOf(entry(expected), result), LABELS, lineColumns)).toBe(lines);
+    const cell = hashCellOf(entry(expected), result);
+    expect(hashCellLines(cell.hashes, cell.reason !== null, LABELS, lineColumns)).toBe(lines);
   });
 
   it("holds only the expected hash of a failed entry outside the list's folder, whatever hash the result holds", () => {
     const cell = hashCellOf(entry(SHA512, true), failed(SHA512.replace("b", "c")));
     expect(cell).toEqual({ hashes: [{ hash: SHA512, labelled: null }], reason: null });
-    expect(hashCellLines(cell, LABELS, 100)).toBe(2);
+    expect(hashCellLines(cell.hashes, false, LABELS, 100)).toBe(2);
   });
 
   it("holds the labelled expected and actual hash of a failed entry, and the reason of an unreadable one only", () => {
@@ -103,7 +104,8 @@ describe("the height of a kind of row", () => {
     ["other", undefined, 40],
     ["other", undefined, Infinity],
   ])("of %s rows is that of its tallest row (%#)", (group, result, lineColumns) => {
-    const tallest = rowHeight(hashCellLines(hashCellOf(entry(SHA512), result), LABELS, lineColumns));
+    const cell = hashCellOf(entry(SHA512), result);
+    const tallest = rowHeight(hashCellLines(cell.hashes, cell.reason !== null, LABELS, lineColumns));
     expect(segmentRowHeight({ group, count: 3, longestDigits: SHA512.length }, LABELS, lineColumns)).toBe(tallest);
   });
 

@@ -66,10 +66,18 @@ export interface LabelColumns {
   actual: number;
 }
 
-/** The lines of an entry's hash cell in lines `lineColumns` wide (Infinity while the width is not known). */
-export function hashCellLines(cell: HashCell, labels: LabelColumns, lineColumns: number): number {
-  let lines = cell.reason === null ? 0 : 1;
-  for (const { hash, labelled } of cell.hashes) {
+/**
+ * The lines of a hash cell that shows `hashes` (and a line of reason below them when `withReason`) in lines
+ * `lineColumns` wide (Infinity while the width is not known).
+ */
+export function hashCellLines(
+  hashes: HashCell["hashes"],
+  withReason: boolean,
+  labels: LabelColumns,
+  lineColumns: number,
+): number {
+  let lines = withReason ? 1 : 0;
+  for (const { hash, labelled } of hashes) {
     const label = labelled === null ? 0 : labels[labelled];
     lines += wrappedLines(label + hash.length, lineColumns);
   }
@@ -81,14 +89,18 @@ export function rowHeight(lines: number): number {
   return 2 * ROW_PADDING + ROW_BORDER + NAME_LINE_HEIGHT + lines * TEXT_LINE_HEIGHT;
 }
 
-/** The height of every row of a kind: failed rows show both hashes with their labels, unreadable ones a reason. */
+/**
+ * The height of every row of a kind, that of its tallest row: failed rows show both hashes with their labels,
+ * unreadable ones a reason.
+ */
 export function segmentRowHeight(segment: RowSegment, labels: LabelColumns, lineColumns: number): number {
-  const digits = segment.longestDigits;
-  let lines = wrappedLines(digits, lineColumns);
-  if (segment.group === "failed") {
-    lines = wrappedLines(labels.expected + digits, lineColumns) + wrappedLines(labels.actual + digits, lineColumns);
-  } else if (segment.group === "error") {
-    lines += 1;
-  }
-  return rowHeight(lines);
+  const digest = "0".repeat(segment.longestDigits);
+  const hashes: HashCell["hashes"] =
+    segment.group === "failed"
+      ? [
+          { hash: digest, labelled: "expected" },
+          { hash: digest, labelled: "actual" },
+        ]
+      : [{ hash: digest, labelled: null }];
+  return rowHeight(hashCellLines(hashes, segment.group === "error", labels, lineColumns));
 }
