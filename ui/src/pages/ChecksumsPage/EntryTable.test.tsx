@@ -155,8 +155,7 @@ describe("a row per status", () => {
   it("gives a missing file's reason as its badge's title, and an unreadable file's on a line of its own", async () => {
     await shownTable([entry("gone.iso"), entry("bad.iso")], [missing, unreadable], { ignoreMissing: false });
     expect(within(table()).getByText("Missing").closest("[title]")).toHaveAttribute("title", "No such file or directory");
-    // Any other badge's title is its status, whole where the column cuts it.
-    expect(within(table()).getByText("Error").closest("[title]")).toHaveAttribute("title", "Error");
+    expect(within(table()).getByText("Error").closest("[title]")).toBeNull();
     expect(within(table()).getByText("Input/output error")).toHaveAttribute("title", "Input/output error");
   });
 

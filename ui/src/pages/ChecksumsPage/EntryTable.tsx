@@ -49,7 +49,7 @@ const RULER_DIGITS = 32;
 
 const GRID: CSSProperties = {
   display: "grid",
-  // The status column holds the status badges of most languages whole ("Abweichend").
+  // The status column holds the longest badge of every language ("Abweichend", "Uyuşmuyor") whole.
   gridTemplateColumns: "116px minmax(0, 1fr) 112px 28px",
   columnGap: "var(--mantine-spacing-sm)",
   paddingInline: "var(--mantine-spacing-xs)",
@@ -120,18 +120,15 @@ interface EntryRowProps {
 function StatusCell({ result, reading, running, ignoreMissing }: Pick<EntryRowProps, "result" | "reading" | "running" | "ignoreMissing">) {
   const { locale, t } = useLocale();
   if (result !== undefined) {
-    // A missing file's reason says no more than its status: it is there to hover over. A status too long for its
-    // column in some languages ("Error de lectura") is cut, and whole in its title.
-    const label = statusLabel(t, result.status);
+    // A missing file's reason says no more than its status: it is there to hover over.
     return (
       <Badge
         color={statusColour(result.status, ignoreMissing)}
         variant="light"
         tt="none"
-        maw="100%"
-        title={result.status === "missing" && result.error !== null ? shownCoreText(t, result.error) : label}
+        title={result.status === "missing" && result.error !== null ? shownCoreText(t, result.error) : undefined}
       >
-        {label}
+        {statusLabel(t, result.status)}
       </Badge>
     );
   }
