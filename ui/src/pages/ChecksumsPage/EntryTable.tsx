@@ -49,8 +49,7 @@ const RULER_DIGITS = 32;
 
 const GRID: CSSProperties = {
   display: "grid",
-  // The status column holds the longest badge of every language ("Abweichend", "Uyuşmuyor") whole.
-  gridTemplateColumns: "116px minmax(0, 1fr) 112px 28px",
+  gridTemplateColumns: "96px minmax(0, 1fr) 112px 28px",
   columnGap: "var(--mantine-spacing-sm)",
   paddingInline: "var(--mantine-spacing-xs)",
   boxSizing: "border-box",
